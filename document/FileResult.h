@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+// What became of reading or writing a phrase file, for the caller to show. Data code never shows
+// anything itself; the frame and the view turn a failure into a message box.
+class CFileResult
+{
+public:
+    // The causes of a file error, as the framework's file exception names them.
+    enum Cause {
+        none,
+        genericException,
+        fileNotFound,
+        badPath,
+        tooManyOpenFiles,
+        accessDenied,
+        invalidFile,
+        removeCurrentDir,
+        directoryFull,
+        badSeek,
+        hardIO,
+        sharingViolation,
+        lockViolation,
+        diskFull,
+        endOfFile
+    };
+
+    enum class Kind {
+        Ok,
+        FileError,    // the operating system refused: m_cause and m_strPath tell why and where
+        EndOfArchive, // a field or the characters of a text ran past the end of the data
+        Failed        // anything else (memory, a device error without a known cause)
+    };
+
+    static CFileResult Ok() { return CFileResult(Kind::Ok, none, {}); }
+    static CFileResult FileError(Cause cause, const QString& strPath) { return {Kind::FileError, cause, strPath}; }
+    static CFileResult EndOfArchive() { return CFileResult(Kind::EndOfArchive, none, {}); }
+    static CFileResult Failed() { return CFileResult(Kind::Failed, none, {}); }
+
+    // The cause of a failed open(), write() or rename() with errno err.
+    static Cause CauseFromErrno(int err);
+
+    bool IsOk() const { return m_kind == Kind::Ok; }
+    Kind GetKind() const { return m_kind; }
+    Cause GetCause() const { return m_cause; }
+    const QString& GetPath() const { return m_strPath; }
+
+    // Opening a document: the file error's text with the path, "Unexpected file format." for a run
+    // past the end, "Failed to open document." otherwise. Empty when Ok.
+    QString OpenMessage() const;
+    // Saving a document: the file error's text with the path (disk full included), "Failed to save
+    // document." otherwise. Empty when Ok.
+    QString SaveMessage() const;
+    // Import and Export: the file error's text with the path; a run past the end as the archive's
+    // "Attempted to access an unnamed file past its end."; the generic file text otherwise.
+    QString CommandMessage() const;
+
+private:
+    CFileResult(Kind kind, Cause cause, QString strPath) : m_kind(kind), m_cause(cause), m_strPath(std::move(strPath)) {}
+
+    Kind m_kind;
+    Cause m_cause;
+    QString m_strPath;
+};

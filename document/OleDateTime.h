@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// A date-time value: a day count since 30 December 1899 00:00:00 with a status. Copied freely.
+class COleDateTime
+{
+public:
+    enum DateTimeStatus : std::int32_t { valid = 0, invalid = 1, null = 2 };
+
+    COleDateTime() = default;
+    COleDateTime(double dt, std::int32_t status) : m_dt(dt), m_status(status) {}
+
+    // Taking a picker's value: the day count from the calendar fields, valid when it converts back
+    // to the same fields, else invalid (day count as computed, or unchanged when out of range).
+    void SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec);
+    // A picker that reports no value, or an error: only the status changes.
+    void SetStatus(std::int32_t status) { m_status = status; }
+
+    std::int32_t GetStatus() const { return m_status; }
+
+    // -1 when the status is not valid or the day count does not convert.
+    int GetHour() const;
+    int GetMinute() const;
+    int GetSecond() const;
+
+    // The long date text for "%A, %B %d, %Y" in English, whatever the system locale: empty for null,
+    // "Invalid DateTime" for invalid or a day count that does not convert.
+    QString Format() const;
+
+    // Half-second equality and the ordering along a continuous line; see the .cpp for the rules.
+    bool operator==(const COleDateTime& other) const;
+    bool operator>(const COleDateTime& other) const;
+
+    double m_dt = 0.0;
+    std::int32_t m_status = valid;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "FileResult.h"
+#include "TellamoDoc.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class CArchive;
+
+// The phrase file: a count, then that many records (date, time, text, check byte), little-endian.
+
+void WritePhraseCount(CArchive& ar, std::uint64_t nCount);
+void WritePhrase(CArchive& ar, const CPhrase& phrase);
+
+// Reads the count and the records from ar, appending each phrase at the tail of phrases in file
+// order. Stops at the first failure, which the archive's status then holds; the phrase being read
+// at that moment is never appended. Never allocates for a claimed length the data cannot hold.
+void ReadPhrases(CArchive& ar, CPhraseList& phrases);
+
+// Opens strPath for reading (others may read it meanwhile) and hands read() an archive over it. A file
+// that cannot be opened gives a file error with the path and read() is not called; after read(), the
+// archive's status decides: a run past the end gives EndOfArchive, another failure Failed.
+CFileResult ReadPhraseFile(const QString& strPath, const std::function<void(CArchive&)>& read);
+
+// Writes strPath through a QSaveFile: write() fills the archive; the file replaces the old one only
+// when everything was written, so a failure leaves the old file as it was and no partial file.
+CFileResult WritePhraseFile(const QString& strPath, const std::function<void(CArchive&)>& write);

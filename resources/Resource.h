@@ -1,0 +1,119 @@
+#pragma once
+
+// Command, control and string numbers. Numbers are the program's own vocabulary: menus, toolbars,
+// accelerators and prompts all refer to commands by these ids.
+
+// Resources shared by the frame (menu, accelerators, icon, main toolbar, document string).
+inline constexpr int IDR_MAINFRAME = 128;
+inline constexpr int IDR_INPUTBAR = 314;
+inline constexpr int IDD_ABOUTBOX = 100;
+
+// Controls.
+inline constexpr int IDC_DATE = 1001;
+inline constexpr int IDC_TIME = 1002;
+inline constexpr int IDC_PHRASE = 1003;
+inline constexpr int IDC_LIST = 1004;
+
+// Timers of the view.
+inline constexpr int ID_TIMER_CLOCK = 1001;
+inline constexpr int ID_TIMER_STATUS = 1002;
+
+// Commands of the program.
+inline constexpr int ID_VIEW_EFFECTSTOOLBAR = 32773;
+inline constexpr int ID_EFFECTS_EXPAND = 32777;
+inline constexpr int ID_EFFECTS_REVERSE = 32779;
+inline constexpr int ID_EFFECTS_SETTIME = 32780;
+inline constexpr int ID_PHRASE_DELETE = 32781;
+inline constexpr int ID_PHRASE_ADD = 32782;
+inline constexpr int ID_EFFECTS_TIMEUPDATE = 32791;
+inline constexpr int ID_SELECT_ALL = 32792;
+inline constexpr int ID_SELECT_NONE = 32793;
+inline constexpr int ID_EFFECTS_RANDOMIZE = 32797;
+inline constexpr int ID_EFFECTS_SETDATE = 32798;
+inline constexpr int ID_EFFECTS_SHUFFLE = 32799;
+inline constexpr int ID_VIEW_DATECOLUMN = 32802;
+inline constexpr int ID_VIEW_TIMECOLUMN = 32803;
+inline constexpr int ID_VIEW_PHRASECOLUMN = 32804;
+inline constexpr int ID_VIEW_BACKWARDSCOLUMN = 32806;
+inline constexpr int ID_FILE_IMPORT = 32807;
+inline constexpr int ID_FILE_EXPORT = 32808;
+inline constexpr int ID_VIEW_QUESTIONCOLUMN = 32811;
+inline constexpr int ID_INPUTBAR_BUTTON = 32814;
+inline constexpr int ID_VIEW_INPUTTOOLBAR = 32815;
+
+// Commands whose numbers are the framework's.
+inline constexpr int ID_FILE_NEW = 57600;
+inline constexpr int ID_FILE_OPEN = 57601;
+inline constexpr int ID_FILE_SAVE = 57603;
+inline constexpr int ID_FILE_SAVE_AS = 57604;
+inline constexpr int ID_FILE_PRINT_DIRECT = 57608;
+inline constexpr int ID_FILE_MRU_FILE1 = 57616;
+inline constexpr int ID_FILE_MRU_LAST = 57631;
+inline constexpr int ID_EDIT_COPY = 57634;
+inline constexpr int ID_EDIT_CUT = 57635;
+inline constexpr int ID_EDIT_PASTE = 57637;
+inline constexpr int ID_EDIT_UNDO = 57643;
+inline constexpr int ID_APP_ABOUT = 57664;
+inline constexpr int ID_APP_EXIT = 57665;
+inline constexpr int ID_NEXT_PANE = 57680;
+inline constexpr int ID_PREV_PANE = 57681;
+inline constexpr int ID_INDICATOR_CAPS = 59137;
+inline constexpr int ID_INDICATOR_NUM = 59138;
+inline constexpr int ID_INDICATOR_SCRL = 59139;
+inline constexpr int ID_VIEW_TOOLBAR = 59392;
+inline constexpr int ID_VIEW_STATUS_BAR = 59393;
+
+// Strings of the program.
+inline constexpr int IDS_SORT_REVERSE = 201;
+inline constexpr int IDS_SORT_ASCENDING = 202;
+inline constexpr int IDS_SORT_DESCENDING = 203;
+inline constexpr int IDS_SORT_NORMAL = 204;
+inline constexpr int IDS_COLUMN_QUESTION = 211;
+inline constexpr int IDS_COLUMN_TIME = 212;
+inline constexpr int IDS_COLUMN_DATE = 213;
+inline constexpr int IDS_COLUMN_PHRASE = 214;
+inline constexpr int IDS_COLUMN_BACKWARDS = 215;
+inline constexpr int IDS_INVALID_DATETIME = 220;
+inline constexpr int IDS_IMPORT_TITLE = 231;
+inline constexpr int IDS_EXPORT_TITLE = 232;
+inline constexpr int IDS_FILE_FILTER = 233;        // "Tellamo Files (*.tlq)"
+inline constexpr int IDS_FILE_EXTENSION = 234;     // "tlq"
+inline constexpr int IDS_ABOUT_CAPTION = 241;
+inline constexpr int IDS_ABOUT_VERSION = 242;
+inline constexpr int IDS_OK = 243;
+inline constexpr int IDS_INDICATOR_CAPS = 251;
+inline constexpr int IDS_INDICATOR_NUM = 252;
+inline constexpr int IDS_INDICATOR_SCRL = 253;
+inline constexpr int IDS_RECENT_FILE = 261;
+inline constexpr int IDS_NO_DISPLAY = 271;
+
+// Strings whose numbers are the framework's.
+inline constexpr int AFX_IDS_APP_TITLE = 57344;
+inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;
+inline constexpr int AFX_IDS_OPENFILE = 61440;
+inline constexpr int AFX_IDS_SAVEFILE = 61441;
+inline constexpr int AFX_IDS_ALLFILTER = 61442;
+inline constexpr int AFX_IDS_UNTITLED = 61443;
+inline constexpr int AFX_IDS_UNNAMED_FILE = 61446;
+inline constexpr int AFX_IDS_UNREG_DONE = 61458;
+inline constexpr int AFX_IDP_FAILED_TO_OPEN_DOC = 61697;
+inline constexpr int AFX_IDP_FAILED_TO_SAVE_DOC = 61698;
+inline constexpr int AFX_IDP_ASK_TO_SAVE = 61699;
+inline constexpr int AFX_IDP_FAILED_TO_CREATE_DOC = 61700;
+inline constexpr int AFX_IDP_FAILED_INVALID_FORMAT = 61705;
+// File error texts, one per cause, in the order of CFileError::Cause.
+inline constexpr int AFX_IDP_FILE_NONE = 61856;
+inline constexpr int AFX_IDP_FILE_GENERIC = 61857;
+inline constexpr int AFX_IDP_FILE_NOT_FOUND = 61858;
+inline constexpr int AFX_IDP_FILE_BAD_PATH = 61859;
+inline constexpr int AFX_IDP_FILE_TOO_MANY_OPEN = 61860;
+inline constexpr int AFX_IDP_FILE_ACCESS_DENIED = 61861;
+inline constexpr int AFX_IDP_FILE_INVALID_FILE = 61862;
+inline constexpr int AFX_IDP_FILE_REMOVE_CURRENT = 61863;
+inline constexpr int AFX_IDP_FILE_DIR_FULL = 61864;
+inline constexpr int AFX_IDP_FILE_BAD_SEEK = 61865;
+inline constexpr int AFX_IDP_FILE_HARD_IO = 61866;
+inline constexpr int AFX_IDP_FILE_SHARING = 61867;
+inline constexpr int AFX_IDP_FILE_LOCKING = 61868;
+inline constexpr int AFX_IDP_FILE_DISKFULL = 61869;
+inline constexpr int AFX_IDP_FILE_EOF = 61870;

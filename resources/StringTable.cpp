@@ -1,0 +1,125 @@
+#include "StringTable.h"
+
+#include "Resource.h"
+
+#include <QHash>
+
+namespace {
+
+const QHash<int, QString>& Table()
+{
+    static const QHash<int, QString> table{
+        // Application and document.
+        {AFX_IDS_APP_TITLE, QStringLiteral("Tellamo")},
+        {AFX_IDS_IDLEMESSAGE, QStringLiteral("Ready")},
+        {AFX_IDS_OPENFILE, QStringLiteral("Open")},
+        {AFX_IDS_SAVEFILE, QStringLiteral("Save As")},
+        {AFX_IDS_ALLFILTER, QStringLiteral("All Files (*.*)")},
+        {AFX_IDS_UNTITLED, QStringLiteral("Untitled")},
+        {AFX_IDS_UNNAMED_FILE, QStringLiteral("an unnamed file")},
+        {AFX_IDS_UNREG_DONE,
+         QStringLiteral("System registry entries have been removed and the INI file (if any) was deleted.")},
+        {AFX_IDP_FAILED_TO_OPEN_DOC, QStringLiteral("Failed to open document.")},
+        {AFX_IDP_FAILED_TO_SAVE_DOC, QStringLiteral("Failed to save document.")},
+        {AFX_IDP_ASK_TO_SAVE, QStringLiteral("Save changes to %1?")},
+        {AFX_IDP_FAILED_TO_CREATE_DOC, QStringLiteral("Failed to create empty document.")},
+        {AFX_IDP_FAILED_INVALID_FORMAT, QStringLiteral("Unexpected file format.")},
+        {AFX_IDP_FILE_NONE, QStringLiteral("An unknown error occurred while accessing %1.")},
+        {AFX_IDP_FILE_GENERIC, QStringLiteral("An unknown error occurred while accessing %1.")},
+        {AFX_IDP_FILE_NOT_FOUND, QStringLiteral("%1 was not found.")},
+        {AFX_IDP_FILE_BAD_PATH, QStringLiteral("%1 contains an incorrect path.")},
+        {AFX_IDP_FILE_TOO_MANY_OPEN,
+         QStringLiteral("%1 could not be opened because there are too many open files.")},
+        {AFX_IDP_FILE_ACCESS_DENIED, QStringLiteral("Access to %1 was denied.")},
+        {AFX_IDP_FILE_INVALID_FILE, QStringLiteral("An incorrect file handle was associated with %1.")},
+        {AFX_IDP_FILE_REMOVE_CURRENT,
+         QStringLiteral("%1 could not be removed because it is the current directory.")},
+        {AFX_IDP_FILE_DIR_FULL, QStringLiteral("%1 could not be created because the directory is full.")},
+        {AFX_IDP_FILE_BAD_SEEK, QStringLiteral("Seek failed on %1")},
+        {AFX_IDP_FILE_HARD_IO, QStringLiteral("A hardware I/O error was reported while accessing %1.")},
+        {AFX_IDP_FILE_SHARING, QStringLiteral("Encountered a sharing violation while accessing %1.")},
+        {AFX_IDP_FILE_LOCKING, QStringLiteral("Encountered a locking violation while accessing %1.")},
+        {AFX_IDP_FILE_DISKFULL, QStringLiteral("Disk full while accessing %1.")},
+        {AFX_IDP_FILE_EOF, QStringLiteral("Attempted to access %1 past its end.")},
+
+        // The program's own texts.
+        {IDS_SORT_REVERSE, QStringLiteral("Reverse Sorting...")},
+        {IDS_SORT_ASCENDING, QStringLiteral("Ascending Sorting...")},
+        {IDS_SORT_DESCENDING, QStringLiteral("Descending Sorting...")},
+        {IDS_SORT_NORMAL, QStringLiteral("Normal Sorting...")},
+        {IDS_COLUMN_QUESTION, QStringLiteral("?")},
+        {IDS_COLUMN_TIME, QStringLiteral("Time")},
+        {IDS_COLUMN_DATE, QStringLiteral("Date")},
+        {IDS_COLUMN_PHRASE, QStringLiteral("Phrase")},
+        {IDS_COLUMN_BACKWARDS, QStringLiteral("Backwards")},
+        {IDS_INVALID_DATETIME, QStringLiteral("Invalid DateTime")},
+        {IDS_IMPORT_TITLE, QStringLiteral("Import...")},
+        {IDS_EXPORT_TITLE, QStringLiteral("Export...")},
+        {IDS_FILE_FILTER, QStringLiteral("Tellamo Files (*.tlq)")},
+        {IDS_FILE_EXTENSION, QStringLiteral("tlq")},
+        {IDS_ABOUT_CAPTION, QStringLiteral("About Tellamo")},
+        {IDS_ABOUT_VERSION, QStringLiteral("Tellamo, Version 1.1")},
+        {IDS_OK, QStringLiteral("OK")},
+        {IDS_INDICATOR_CAPS, QStringLiteral("CAP")},
+        {IDS_INDICATOR_NUM, QStringLiteral("NUM")},
+        {IDS_INDICATOR_SCRL, QStringLiteral("SCRL")},
+        {IDS_RECENT_FILE, QStringLiteral("Recent File")},
+        {IDS_NO_DISPLAY, QStringLiteral("No display found: starting Tellamo on a virtual X display (Xvfb).")},
+
+        // Prompts: the text before a line feed shows in the status bar, the text after it as a tooltip.
+        {ID_VIEW_EFFECTSTOOLBAR, QStringLiteral("Show or hide the effects toolbar\nToggle Effects ToolBar")},
+        {ID_EFFECTS_EXPAND, QStringLiteral("Expands selected phrases\nExpand")},
+        {ID_EFFECTS_REVERSE, QStringLiteral("Reverse the selected phrases\nReverse")},
+        {ID_EFFECTS_SETTIME, QStringLiteral("Set the times of selected items to the selected time\nSet Time")},
+        {ID_PHRASE_DELETE, QStringLiteral("Delete selected phrase(s)\nDelete")},
+        {ID_PHRASE_ADD, QStringLiteral("Add phrase\nAdd")},
+        {ID_EFFECTS_TIMEUPDATE, QStringLiteral("Update the time by the system clock\nTime Update")},
+        {ID_SELECT_ALL, QStringLiteral("Select all phrases\nSelect All")},
+        {ID_SELECT_NONE, QStringLiteral("Select none of the phrases\nSelect None")},
+        {ID_EFFECTS_RANDOMIZE, QStringLiteral("Randomizes the letters of the selected phrases\nRandomize")},
+        {ID_EFFECTS_SETDATE, QStringLiteral("Set the dates of selected items to the selected datenSet Date")},
+        {ID_EFFECTS_SHUFFLE, QStringLiteral("Shuffles the selected phrases\nShuffle")},
+        {ID_VIEW_DATECOLUMN, QStringLiteral("Show the date column\nShow Date Column")},
+        {ID_VIEW_TIMECOLUMN, QStringLiteral("Show the time column\nShow Time Column")},
+        {ID_VIEW_PHRASECOLUMN, QStringLiteral("Show the phrase column\nShow Phrase Column")},
+        {32805, QStringLiteral("Show the backwards column\nShow Backwards Column")},
+        {ID_VIEW_BACKWARDSCOLUMN, QStringLiteral("Show the backwards column\\Show Backwards Column")},
+        {ID_FILE_IMPORT, QStringLiteral("Imports a file\nImport...")},
+        {ID_FILE_EXPORT, QStringLiteral("Exports selection to a file\nExport...")},
+        {ID_VIEW_QUESTIONCOLUMN, QStringLiteral("Show the question column\\Show Question Column")},
+        {IDC_DATE, QStringLiteral("Date Ctrl")},
+        {IDC_TIME, QStringLiteral("Time Ctrl")},
+        {IDC_PHRASE, QStringLiteral("Edit Ctrl")},
+        {IDC_LIST, QStringLiteral("List Ctrl")},
+        {ID_FILE_NEW, QStringLiteral("Create a new document\nNew")},
+        {ID_FILE_OPEN, QStringLiteral("Open an existing document\nOpen")},
+        {ID_FILE_SAVE, QStringLiteral("Save the active document\nSave")},
+        {ID_FILE_SAVE_AS, QStringLiteral("Save the active document with a new name\nSave As")},
+        {ID_FILE_MRU_FILE1, QStringLiteral("Open this document")},
+        {ID_EDIT_COPY, QStringLiteral("Copy the selection and put it on the Clipboard\nCopy")},
+        {ID_EDIT_CUT, QStringLiteral("Cut the selection and put it on the Clipboard\nCut")},
+        {ID_EDIT_PASTE, QStringLiteral("Insert Clipboard contents\nPaste")},
+        {ID_EDIT_UNDO, QStringLiteral("Undo the last action\nUndo")},
+        {ID_APP_ABOUT, QStringLiteral("Display program information, version number and copyright\nAbout")},
+        {ID_APP_EXIT, QStringLiteral("Quit the application; prompts to save documents\nExit")},
+        {ID_NEXT_PANE, QStringLiteral("Switch to the next window pane\nNext Pane")},
+        {ID_PREV_PANE, QStringLiteral("Switch back to the previous window pane\nPrevious Pane")},
+        {ID_VIEW_TOOLBAR, QStringLiteral("Show or hide the toolbar\nToggle ToolBar")},
+        {ID_VIEW_STATUS_BAR, QStringLiteral("Show or hide the status bar\nToggle Status Bar")},
+    };
+    return table;
+}
+
+} // namespace
+
+QString LoadString(int nID)
+{
+    return Table().value(nID);
+}
+
+QString FormatString(int nID, const QString& strArg)
+{
+    QString text = LoadString(nID);
+    text.replace(QLatin1String("%1"), strArg);
+    return text;
+}
