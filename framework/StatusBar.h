@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStatusBar>
+
+#include <vector>
+
+class QLabel;
+
+// A status bar of panes: pane 0 is the message pane and stretches; the others are sized to the
+// texts they were given and show them only while enabled (the key indicators).
+class CStatusBar : public QStatusBar
+{
+    Q_OBJECT
+
+public:
+    explicit CStatusBar(QWidget* pParent = nullptr);
+    ~CStatusBar() override;
+
+    // One pane per text; pane 0's text is its idle text, the others' are the indicator texts.
+    void SetIndicators(const QStringList& texts);
+    int GetPaneCount() const;
+    void SetPaneText(int nIndex, const QString& strText);
+    QString GetPaneText(int nIndex) const;
+    // An indicator pane shows its text only while enabled.
+    void EnablePane(int nIndex, bool bEnable);
+    bool IsPaneEnabled(int nIndex) const;
+
+private:
+    struct CPane
+    {
+        QLabel* m_pLabel = nullptr; // owned by the status bar's widget tree
+        QString m_strText;
+        bool m_bEnabled = true;
+    };
+    std::vector<CPane> m_panes;
+};
