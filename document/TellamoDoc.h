@@ -39,6 +39,14 @@ public:
     // on failure the archive's status says why and the phrases read before it stay appended.
     void Serialize(CArchive& ar);
 
+    // Every change of the phrases marks the document modified through this one call, so that
+    // unsaved phrases are never dropped without a question; opening and saving clear it.
+    void SetModifiedFlag(bool bModified = true) { m_bModified = bModified; }
+    bool IsModified() const { return m_bModified; }
+
     CPhraseList m_phrases;
     CDocumentView* m_pView = nullptr;
+
+private:
+    bool m_bModified = false;
 };
