@@ -76,8 +76,8 @@ inline constexpr int IDS_COLUMN_BACKWARDS = 215;
 inline constexpr int IDS_INVALID_DATETIME = 220;
 inline constexpr int IDS_IMPORT_TITLE = 231;
 inline constexpr int IDS_EXPORT_TITLE = 232;
-inline constexpr int IDS_FILE_FILTER = 233;        // "Tellamo Files (*.tlq)"
-inline constexpr int IDS_FILE_EXTENSION = 234;     // "tlq"
+inline constexpr int IDS_FILE_FILTER = 233;    // "Tellamo Files (*.tlq)"
+inline constexpr int IDS_FILE_EXTENSION = 234; // "tlq"
 inline constexpr int IDS_ABOUT_CAPTION = 241;
 inline constexpr int IDS_ABOUT_VERSION = 242;
 inline constexpr int IDS_OK = 243;
@@ -86,6 +86,27 @@ inline constexpr int IDS_INDICATOR_NUM = 252;
 inline constexpr int IDS_INDICATOR_SCRL = 253;
 inline constexpr int IDS_RECENT_FILE = 261;
 inline constexpr int IDS_NO_DISPLAY = 271;
+
+// Phrase store: English day and month names of the long date text.
+inline constexpr int IDS_DAY_SUNDAY = 401;
+inline constexpr int IDS_DAY_MONDAY = 402;
+inline constexpr int IDS_DAY_TUESDAY = 403;
+inline constexpr int IDS_DAY_WEDNESDAY = 404;
+inline constexpr int IDS_DAY_THURSDAY = 405;
+inline constexpr int IDS_DAY_FRIDAY = 406;
+inline constexpr int IDS_DAY_SATURDAY = 407;
+inline constexpr int IDS_MONTH_JANUARY = 411;
+inline constexpr int IDS_MONTH_FEBRUARY = 412;
+inline constexpr int IDS_MONTH_MARCH = 413;
+inline constexpr int IDS_MONTH_APRIL = 414;
+inline constexpr int IDS_MONTH_MAY = 415;
+inline constexpr int IDS_MONTH_JUNE = 416;
+inline constexpr int IDS_MONTH_JULY = 417;
+inline constexpr int IDS_MONTH_AUGUST = 418;
+inline constexpr int IDS_MONTH_SEPTEMBER = 419;
+inline constexpr int IDS_MONTH_OCTOBER = 420;
+inline constexpr int IDS_MONTH_NOVEMBER = 421;
+inline constexpr int IDS_MONTH_DECEMBER = 422;
 
 // Strings whose numbers are the framework's.
 inline constexpr int AFX_IDS_APP_TITLE = 57344;
