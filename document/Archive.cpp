@@ -27,6 +27,17 @@ inline char16_t FromWindows1252(unsigned char b)
 constexpr std::uint8_t nWideMarkerByte = 0xFF;
 constexpr std::uint16_t nWideMarkerWord = 0xFFFE;
 
+// Makes str nSize long, doubling its room when it runs out so a text growing in chunks is copied
+// only a few times.
+void GrowTo(QString& str, qsizetype nSize)
+{
+    if (str.size() >= nSize)
+        return;
+    if (str.capacity() < nSize)
+        str.reserve(std::max(nSize, 2 * str.capacity()));
+    str.resize(nSize);
+}
+
 } // namespace
 
 CArchive::CArchive(QIODevice* pDevice, Mode mode, qsizetype nBufferSize)
@@ -430,10 +441,7 @@ void CArchive::ReadWideChars(QString& str, std::uint32_t nLength)
     qsizetype nDone = 0;
     while (nDone < nLength) {
         const qsizetype nTake = std::min<qsizetype>(nLength - nDone, nChunk);
-        if (strText.size() < nDone + nTake) {
-            strText.reserve(std::max(nDone + nTake, 2 * strText.capacity()));
-            strText.resize(nDone + nTake);
-        }
+        GrowTo(strText, nDone + nTake);
         char16_t* pUnits = reinterpret_cast<char16_t*>(strText.data()) + nDone;
         if (!Read(pUnits, nTake * 2)) {
             str.clear();
@@ -462,10 +470,7 @@ void CArchive::ReadNarrowChars(QString& str, std::uint32_t nLength)
             return;
         }
         const qsizetype nTake = std::min<qsizetype>(nLength - nDone, m_pEnd - m_pCur);
-        if (strText.size() < nDone + nTake) {
-            strText.reserve(std::max(nDone + nTake, 2 * strText.capacity()));
-            strText.resize(nDone + nTake);
-        }
+        GrowTo(strText, nDone + nTake);
         char16_t* pUnits = reinterpret_cast<char16_t*>(strText.data()) + nDone;
         for (qsizetype i = 0; i < nTake; ++i)
             pUnits[i] = FromWindows1252(static_cast<unsigned char>(m_pCur[i]));
