@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -37,21 +38,36 @@ struct CBaselineRecord
     bool bQuestion;
 };
 
-// The fastest of nRuns runs of measured(), in milliseconds; prepare() runs untimed before each.
-double BestOf(const std::function<void()>& prepare, const std::function<void()>& measured)
+struct CMeasure
 {
-    double dBest = 0.0;
+    double dMs = 0.0;
+    long nPageFaults = 0; // first touches of memory, costly on some virtual machines
+};
+
+long MinorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The fastest of nRuns runs of measured(); prepare() runs untimed before each.
+CMeasure BestOf(const std::function<void()>& prepare, const std::function<void()>& measured)
+{
+    CMeasure best;
     for (int i = 0; i < nRuns; ++i) {
         prepare();
-        // What earlier runs freed is tidied away now, not inside the next timed run.
+        // What earlier runs freed goes back to the system now, not inside the next timed run.
         malloc_trim(0);
+        const long nFaults = MinorPageFaults();
         QElapsedTimer timer;
         timer.start();
         measured();
-        const double dMs = double(timer.nsecsElapsed()) / 1e6;
-        dBest = i == 0 ? dMs : std::min(dBest, dMs);
+        const CMeasure run{double(timer.nsecsElapsed()) / 1e6, MinorPageFaults() - nFaults};
+        if (i == 0 || run.dMs < best.dMs)
+            best = run;
     }
-    return dBest;
+    return best;
 }
 
 qint64 ResidentBytes()
@@ -171,9 +187,24 @@ bool Report(const char* pszWhat, double dValue, double dBaseline, const char* ps
     const double dRatio = dValue / dBaseline;
     const bool bMet = dRatio <= dTarget;
     std::printf(
-        "%-10s %10.1f %s   baseline %10.1f %s   ratio %.2f   target <= %.2f   %s\n      baseline: %s\n",
+        "%-10s %10.1f %s   baseline %10.1f %s   ratio %.2f   target <= %.2f   %s\n           baseline: %s\n",
         pszWhat, dValue, pszUnit, dBaseline, pszUnit, dRatio, dTarget, bMet ? "met" : "MISSED", pszBaseline);
     return bMet;
+}
+
+bool Report(const char* pszWhat, const CMeasure& value, const CMeasure& baseline, double dTarget,
+            const char* pszBaseline)
+{
+    const bool bMet = Report(pszWhat, value.dMs, baseline.dMs, "ms", dTarget, pszBaseline);
+    std::printf("           page faults: %ld, baseline %ld\n", value.nPageFaults, baseline.nPageFaults);
+    return bMet;
+}
+
+void Inform(const char* pszWhat, const CMeasure& value, const CMeasure& baseline)
+{
+    std::printf("%-10s %10.1f ms   baseline %10.1f ms   ratio %.2f   page faults %ld, baseline %ld\n",
+                pszWhat, value.dMs, baseline.dMs, value.dMs / baseline.dMs, value.nPageFaults,
+                baseline.nPageFaults);
 }
 
 } // namespace
@@ -190,19 +221,18 @@ int main(int argc, char* argv[])
     // Writing.
     auto pSource = std::make_unique<CTellamoDoc>();
     GeneratePhrases(pSource->m_phrases, nPhrases);
-    const double dWrite =
-        BestOf([] {},
-               [&] {
-                   if (!WritePhraseFile(strOurs, [&](CArchive& ar) { pSource->Serialize(ar); }).IsOk())
-                       qFatal("writing failed");
-               });
-    const double dWriteBaseline = BestOf([] {},
-                                         [&] {
-                                             QByteArray bytes;
-                                             BaselineEncode(pSource->m_phrases, bytes);
-                                             if (!SaveThroughQSaveFile(strBaseline, bytes))
-                                                 qFatal("baseline writing failed");
-                                         });
+    const auto writeOurs = [&] {
+        if (!WritePhraseFile(strOurs, [&](CArchive& ar) { pSource->Serialize(ar); }).IsOk())
+            qFatal("writing failed");
+    };
+    const auto writeBaseline = [&] {
+        QByteArray bytes;
+        BaselineEncode(pSource->m_phrases, bytes);
+        if (!SaveThroughQSaveFile(strBaseline, bytes))
+            qFatal("baseline writing failed");
+    };
+    const CMeasure writing = BestOf([] {}, writeOurs);
+    const CMeasure writingBaseline = BestOf([] {}, writeBaseline);
     const QByteArray fileBytes = ReadAll(strOurs);
     if (fileBytes != ReadAll(strBaseline))
         qFatal("the baseline wrote other bytes");
@@ -211,14 +241,14 @@ int main(int argc, char* argv[])
     // Without the file: both encode into one buffer whose pages were touched before.
     QByteArray encoded;
     BaselineEncode(pSource->m_phrases, encoded);
-    const double dEncode = BestOf([&] { encoded.resize(0); },
-                                  [&] {
-                                      QBuffer buffer(&encoded);
-                                      buffer.open(QIODevice::WriteOnly);
-                                      CArchive ar(&buffer, CArchive::store);
-                                      pSource->Serialize(ar);
-                                  });
-    const double dEncodeBaseline = BestOf([] {}, [&] { BaselineEncode(pSource->m_phrases, encoded); });
+    const auto encodeOurs = [&] {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        CArchive ar(&buffer, CArchive::store);
+        pSource->Serialize(ar);
+    };
+    const CMeasure encoding = BestOf([&] { encoded.resize(0); }, encodeOurs);
+    const CMeasure encodingBaseline = BestOf([] {}, [&] { BaselineEncode(pSource->m_phrases, encoded); });
     encoded = QByteArray();
     pSource.reset();
 
@@ -238,44 +268,43 @@ int main(int argc, char* argv[])
 
     // Reading.
     auto pDoc = std::make_unique<CTellamoDoc>();
-    const double dRead =
-        BestOf([&] { pDoc = std::make_unique<CTellamoDoc>(); },
-               [&] {
-                   if (!ReadPhraseFile(strOurs, [&](CArchive& ar) { pDoc->Serialize(ar); }).IsOk())
-                       qFatal("reading failed");
-               });
-    pDoc.reset();
     std::vector<CBaselineRecord> records;
-    const double dReadBaseline = BestOf([&] { records = {}; },
-                                        [&] {
-                                            if (!BaselineDecode(ReadAll(strBaseline), records))
-                                                qFatal("baseline reading failed");
-                                        });
+    const auto newDocument = [&] { pDoc = std::make_unique<CTellamoDoc>(); };
+    const auto noRecords = [&] { records = {}; };
+    const auto readOurs = [&] {
+        if (!ReadPhraseFile(strOurs, [&](CArchive& ar) { pDoc->Serialize(ar); }).IsOk())
+            qFatal("reading failed");
+    };
+    const auto readBaseline = [&] {
+        if (!BaselineDecode(ReadAll(strBaseline), records))
+            qFatal("baseline reading failed");
+    };
+    const CMeasure reading = BestOf(newDocument, readOurs);
+    pDoc.reset();
+    const CMeasure readingBaseline = BestOf(noRecords, readBaseline);
     records = {};
 
     // Without the file: both decode the bytes already in memory.
-    const double dDecode = BestOf([&] { pDoc = std::make_unique<CTellamoDoc>(); },
-                                  [&] {
-                                      QBuffer buffer;
-                                      buffer.setData(fileBytes);
-                                      buffer.open(QIODevice::ReadOnly);
-                                      CArchive ar(&buffer, CArchive::load);
-                                      pDoc->Serialize(ar);
-                                  });
+    const auto decodeOurs = [&] {
+        QBuffer buffer;
+        buffer.setData(fileBytes);
+        buffer.open(QIODevice::ReadOnly);
+        CArchive ar(&buffer, CArchive::load);
+        pDoc->Serialize(ar);
+    };
+    const CMeasure decoding = BestOf(newDocument, decodeOurs);
     pDoc.reset();
-    const double dDecodeBaseline = BestOf([&] { records = {}; }, [&] { BaselineDecode(fileBytes, records); });
+    const CMeasure decodingBaseline = BestOf(noRecords, [&] { BaselineDecode(fileBytes, records); });
     records = {};
 
-    bAllMet &= Report("reading", dRead, dReadBaseline, "ms", 1.5,
+    bAllMet &= Report("reading", reading, readingBaseline, 1.5,
                       "read the whole file into memory, decode each record into a std::u16string");
-    bAllMet &= Report("writing", dWrite, dWriteBaseline, "ms", 1.5,
+    bAllMet &= Report("writing", writing, writingBaseline, 1.5,
                       "encode into one buffer, write it through QSaveFile and commit (both writers "
                       "go through QSaveFile::commit, so both include the same sync to disk)");
     std::printf(
         "\nFor information, no target: the same work from or into bytes in memory, without the file\n");
-    std::printf("decoding   %10.1f ms   baseline %10.1f ms   ratio %.2f\n", dDecode, dDecodeBaseline,
-                dDecode / dDecodeBaseline);
-    std::printf("encoding   %10.1f ms   baseline %10.1f ms   ratio %.2f\n", dEncode, dEncodeBaseline,
-                dEncode / dEncodeBaseline);
+    Inform("decoding", decoding, decodingBaseline);
+    Inform("encoding", encoding, encodingBaseline);
     return bAllMet ? 0 : 1;
 }
