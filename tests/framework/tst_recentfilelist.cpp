@@ -93,6 +93,9 @@ void TestRecentFileList::abbreviation_data()
     QTest::newRow("first folder, dots, last folders") << "/home/ann/projects/2024/phrases/notes.tlq"
                                                       << "/tmp"
                                                       << "/home/.../phrases/notes.tlq";
+    QTest::newRow("one character too many drops a folder") << "/home/ann/abcdefghijk/notes.tlq"
+                                                           << "/tmp"
+                                                           << "/home/.../notes.tlq";
     QTest::newRow("only the last folder fits") << "/home/ann/projects/a-long-folder/notes-1.tlq"
                                                << "/tmp"
                                                << "/home/.../notes-1.tlq";
