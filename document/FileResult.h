@@ -37,6 +37,8 @@ public:
     static CFileResult FileError(Cause cause, const QString& strPath) { return {Kind::FileError, cause, strPath}; }
     static CFileResult EndOfArchive() { return CFileResult(Kind::EndOfArchive, none, {}); }
     static CFileResult Failed() { return CFileResult(Kind::Failed, none, {}); }
+    // A failure with the file it happened on, for the texts that name the file.
+    static CFileResult Failed(const QString& strPath) { return CFileResult(Kind::Failed, none, strPath); }
 
     // The cause of a failed open(), write() or rename() with errno err.
     static Cause CauseFromErrno(int err);
@@ -53,7 +55,8 @@ public:
     // document." otherwise. Empty when Ok.
     QString SaveMessage() const;
     // Import and Export: the file error's text with the path; a run past the end as the archive's
-    // "Attempted to access an unnamed file past its end."; the generic file text otherwise.
+    // "Attempted to access an unnamed file past its end."; the generic file text otherwise, with the
+    // path when the failure has one.
     QString CommandMessage() const;
 
 private:
