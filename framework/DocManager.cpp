@@ -62,8 +62,8 @@ bool CDocManager::OnFileNew()
 
 void CDocManager::OnFileOpen()
 {
-    const CFileDialogSpec spec{LoadString(AFX_IDS_OPENFILE), NameFilters(), {}, {}};
-    const QString strPath = m_dialogs.GetOpenFileName(spec);
+    const CFileDialogOptions options{LoadString(AFX_IDS_OPENFILE), NameFilters(), {}, {}};
+    const QString strPath = m_dialogs.GetOpenFileName(options);
     if (!strPath.isEmpty())
         OpenDocumentFile(strPath);
 }
@@ -147,9 +147,9 @@ bool CDocManager::DoSave(QString strPath)
     if (strPath.isEmpty()) {
         const QString strProposed =
             m_strPathName.isEmpty() ? m_strTitle + QLatin1Char('.') + m_type.strSuffix : m_strPathName;
-        const CFileDialogSpec spec{LoadString(AFX_IDS_SAVEFILE), NameFilters(), m_type.strSuffix,
-                                   strProposed};
-        strPath = m_dialogs.GetSaveFileName(spec);
+        const CFileDialogOptions options{LoadString(AFX_IDS_SAVEFILE), NameFilters(), m_type.strSuffix,
+                                         strProposed};
+        strPath = m_dialogs.GetSaveFileName(options);
         if (strPath.isEmpty())
             return false;
     }

@@ -58,38 +58,38 @@ CUserDialogs::Answer CQtUserDialogs::MessageBox(const QString& strCaption, const
     }
 }
 
-std::unique_ptr<QFileDialog> CQtUserDialogs::CreateFileDialog(QWidget* pParent, const CFileDialogSpec& spec,
-                                                              bool bSave)
+std::unique_ptr<QFileDialog> CQtUserDialogs::CreateFileDialog(QWidget* pParent,
+                                                              const CFileDialogOptions& options, bool bSave)
 {
-    auto pDialog = std::make_unique<QFileDialog>(pParent, spec.strTitle);
+    auto pDialog = std::make_unique<QFileDialog>(pParent, options.strTitle);
     pDialog->setAcceptMode(bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     pDialog->setFileMode(bSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    pDialog->setNameFilters(spec.nameFilters);
+    pDialog->setNameFilters(options.nameFilters);
     if (bSave)
-        pDialog->setDefaultSuffix(spec.strDefaultSuffix);
-    if (!spec.strInitialPath.isEmpty()) {
-        if (QFileInfo(spec.strInitialPath).isDir())
-            pDialog->setDirectory(spec.strInitialPath);
+        pDialog->setDefaultSuffix(options.strDefaultSuffix);
+    if (!options.strInitialPath.isEmpty()) {
+        if (QFileInfo(options.strInitialPath).isDir())
+            pDialog->setDirectory(options.strInitialPath);
         else
-            pDialog->selectFile(spec.strInitialPath);
+            pDialog->selectFile(options.strInitialPath);
     }
     return pDialog;
 }
 
-QString CQtUserDialogs::RunFileDialog(const CFileDialogSpec& spec, bool bSave)
+QString CQtUserDialogs::RunFileDialog(const CFileDialogOptions& options, bool bSave)
 {
-    const auto pDialog = CreateFileDialog(m_pParent, spec, bSave);
+    const auto pDialog = CreateFileDialog(m_pParent, options, bSave);
     if (pDialog->exec() != QDialog::Accepted)
         return {};
     return pDialog->selectedFiles().value(0);
 }
 
-QString CQtUserDialogs::GetOpenFileName(const CFileDialogSpec& spec)
+QString CQtUserDialogs::GetOpenFileName(const CFileDialogOptions& options)
 {
-    return RunFileDialog(spec, false);
+    return RunFileDialog(options, false);
 }
 
-QString CQtUserDialogs::GetSaveFileName(const CFileDialogSpec& spec)
+QString CQtUserDialogs::GetSaveFileName(const CFileDialogOptions& options)
 {
-    return RunFileDialog(spec, true);
+    return RunFileDialog(options, true);
 }

@@ -18,17 +18,17 @@ public:
     void SetParentWindow(QWidget* pParent) { m_pParent = pParent; }
 
     Answer MessageBox(const QString& strCaption, const QString& strText, Icon icon, Buttons buttons) override;
-    QString GetOpenFileName(const CFileDialogSpec& spec) override;
-    QString GetSaveFileName(const CFileDialogSpec& spec) override;
+    QString GetOpenFileName(const CFileDialogOptions& options) override;
+    QString GetSaveFileName(const CFileDialogOptions& options) override;
 
     // The dialogs as they are configured before they run.
     static std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* pParent, const QString& strCaption,
                                                          const QString& strText, Icon icon, Buttons buttons);
-    static std::unique_ptr<QFileDialog> CreateFileDialog(QWidget* pParent, const CFileDialogSpec& spec,
+    static std::unique_ptr<QFileDialog> CreateFileDialog(QWidget* pParent, const CFileDialogOptions& options,
                                                          bool bSave);
 
 private:
-    QString RunFileDialog(const CFileDialogSpec& spec, bool bSave);
+    QString RunFileDialog(const CFileDialogOptions& options, bool bSave);
 
     QPointer<QWidget> m_pParent;
 };

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // What a file dialog is asked to show.
-struct CFileDialogSpec
+struct CFileDialogOptions
 {
     QString strTitle;
     QStringList nameFilters;  // "Text (*.pattern)" each; the first is selected
@@ -42,10 +42,10 @@ public:
                               Buttons buttons) = 0;
 
     // The chosen existing file, or empty when the user cancelled.
-    virtual QString GetOpenFileName(const CFileDialogSpec& spec) = 0;
+    virtual QString GetOpenFileName(const CFileDialogOptions& options) = 0;
     // The chosen file with the default suffix appended when none was typed, the user having agreed
     // to replace it if it exists; empty when the user cancelled.
-    virtual QString GetSaveFileName(const CFileDialogSpec& spec) = 0;
+    virtual QString GetSaveFileName(const CFileDialogOptions& options) = 0;
 
 protected:
     ~CUserDialogs() = default;

@@ -24,14 +24,14 @@ public:
             return Answer::Ok;
         return m_answers.isEmpty() ? Answer::Cancel : m_answers.takeFirst();
     }
-    QString GetOpenFileName(const CFileDialogSpec& spec) override
+    QString GetOpenFileName(const CFileDialogOptions& options) override
     {
-        m_openSpecs.append(spec);
+        m_openDialogs.append(options);
         return m_openReplies.isEmpty() ? QString() : m_openReplies.takeFirst();
     }
-    QString GetSaveFileName(const CFileDialogSpec& spec) override
+    QString GetSaveFileName(const CFileDialogOptions& options) override
     {
-        m_saveSpecs.append(spec);
+        m_saveDialogs.append(options);
         return m_saveReplies.isEmpty() ? QString() : m_saveReplies.takeFirst();
     }
 
@@ -40,6 +40,6 @@ public:
     QStringList m_saveReplies;
 
     QList<CMessage> m_messages;
-    QList<CFileDialogSpec> m_openSpecs;
-    QList<CFileDialogSpec> m_saveSpecs;
+    QList<CFileDialogOptions> m_openDialogs;
+    QList<CFileDialogOptions> m_saveDialogs;
 };

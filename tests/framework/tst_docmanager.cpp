@@ -218,10 +218,10 @@ void TestDocManager::openDialogAsksForAnExistingTellamoFile()
 {
     CFixture f;
     f.manager.OnFileOpen();
-    QCOMPARE(f.dialogs.m_openSpecs.size(), 1);
-    const CFileDialogSpec& spec = f.dialogs.m_openSpecs.first();
-    QCOMPARE(spec.strTitle, QStringLiteral("Open"));
-    QCOMPARE(spec.nameFilters,
+    QCOMPARE(f.dialogs.m_openDialogs.size(), 1);
+    const CFileDialogOptions& options = f.dialogs.m_openDialogs.first();
+    QCOMPARE(options.strTitle, QStringLiteral("Open"));
+    QCOMPARE(options.nameFilters,
              (QStringList{QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("All Files (*.*)")}));
     QVERIFY2(f.doc.m_log.isEmpty(), "a cancelled Open dialog leaves the document alone");
 
@@ -242,13 +242,13 @@ void TestDocManager::saveAsRoundTrip()
 
     // Save while untitled is Save As.
     QVERIFY(f.manager.OnFileSave());
-    QCOMPARE(f.dialogs.m_saveSpecs.size(), 1);
-    const CFileDialogSpec& spec = f.dialogs.m_saveSpecs.first();
-    QCOMPARE(spec.strTitle, QStringLiteral("Save As"));
-    QCOMPARE(spec.nameFilters,
+    QCOMPARE(f.dialogs.m_saveDialogs.size(), 1);
+    const CFileDialogOptions& options = f.dialogs.m_saveDialogs.first();
+    QCOMPARE(options.strTitle, QStringLiteral("Save As"));
+    QCOMPARE(options.nameFilters,
              (QStringList{QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("All Files (*.*)")}));
-    QCOMPARE(spec.strDefaultSuffix, QStringLiteral("tlq"));
-    QCOMPARE(spec.strInitialPath, QStringLiteral("Untitled.tlq"));
+    QCOMPARE(options.strDefaultSuffix, QStringLiteral("tlq"));
+    QCOMPARE(options.strInitialPath, QStringLiteral("Untitled.tlq"));
     QCOMPARE(ReadTextFile(strPath), QByteArray("alpha\nbeta"));
     QCOMPARE(f.manager.GetTitle(), QStringLiteral("saved.tlq"));
     QCOMPARE(f.titles.last(), QStringLiteral("saved.tlq"));
@@ -259,9 +259,9 @@ void TestDocManager::saveAsRoundTrip()
     // A titled document saves to its file without asking; Save As proposes that file.
     f.doc.Add(QStringLiteral("gamma"));
     QVERIFY(f.manager.OnFileSave());
-    QCOMPARE(f.dialogs.m_saveSpecs.size(), 1);
+    QCOMPARE(f.dialogs.m_saveDialogs.size(), 1);
     QVERIFY(!f.manager.OnFileSaveAs());
-    QCOMPARE(f.dialogs.m_saveSpecs.last().strInitialPath, strPath);
+    QCOMPARE(f.dialogs.m_saveDialogs.last().strInitialPath, strPath);
 
     QVERIFY(f.manager.OnFileNew());
     QVERIFY(f.manager.OpenDocumentFile(strPath));
@@ -349,7 +349,7 @@ void TestDocManager::savePromptAnswers()
     QCOMPARE(f.dialogs.m_messages.first().strText, QStringLiteral("Save changes to %1?").arg(strTitleBefore));
     QCOMPARE(f.dialogs.m_messages.first().strCaption, QStringLiteral("Tellamo"));
     QCOMPARE(f.dialogs.m_messages.first().buttons, CUserDialogs::Buttons::YesNoCancel);
-    QCOMPARE(f.dialogs.m_saveSpecs.size(), !bTitled && answer == CUserDialogs::Answer::Yes ? 1 : 0);
+    QCOMPARE(f.dialogs.m_saveDialogs.size(), !bTitled && answer == CUserDialogs::Answer::Yes ? 1 : 0);
     const bool bFailedSave = strSaveAsReply == QLatin1String("<blocked>");
     QCOMPARE(f.dialogs.m_messages.size(), bFailedSave ? 2 : 1);
     if (bSaved)

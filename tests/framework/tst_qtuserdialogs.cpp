@@ -63,26 +63,28 @@ void TestQtUserDialogs::messageBoxAnswers()
 
 void TestQtUserDialogs::openDialogWantsAnExistingFile()
 {
-    const CFileDialogSpec spec{QStringLiteral("Open"),
-                               {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("All Files (*.*)")},
-                               {},
-                               {}};
-    const auto pDialog = CQtUserDialogs::CreateFileDialog(nullptr, spec, false);
+    const CFileDialogOptions options{
+        QStringLiteral("Open"),
+        {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("All Files (*.*)")},
+        {},
+        {}};
+    const auto pDialog = CQtUserDialogs::CreateFileDialog(nullptr, options, false);
     QCOMPARE(pDialog->windowTitle(), QStringLiteral("Open"));
     QCOMPARE(pDialog->acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(pDialog->fileMode(), QFileDialog::ExistingFile);
-    QCOMPARE(pDialog->nameFilters(), spec.nameFilters);
+    QCOMPARE(pDialog->nameFilters(), options.nameFilters);
     QCOMPARE(pDialog->selectedNameFilter(), QStringLiteral("Tellamo Files (*.tlq)"));
 }
 
 void TestQtUserDialogs::saveDialogAddsTheSuffixAndAsksBeforeReplacing()
 {
     QTemporaryDir dir;
-    const CFileDialogSpec spec{QStringLiteral("Save As"),
-                               {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("All Files (*.*)")},
-                               QStringLiteral("tlq"),
-                               dir.filePath(QStringLiteral("Untitled.tlq"))};
-    const auto pDialog = CQtUserDialogs::CreateFileDialog(nullptr, spec, true);
+    const CFileDialogOptions options{
+        QStringLiteral("Save As"),
+        {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("All Files (*.*)")},
+        QStringLiteral("tlq"),
+        dir.filePath(QStringLiteral("Untitled.tlq"))};
+    const auto pDialog = CQtUserDialogs::CreateFileDialog(nullptr, options, true);
     pDialog->setOption(QFileDialog::DontUseNativeDialog);
     QCOMPARE(pDialog->windowTitle(), QStringLiteral("Save As"));
     QCOMPARE(pDialog->acceptMode(), QFileDialog::AcceptSave);
