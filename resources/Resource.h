@@ -42,6 +42,7 @@ inline constexpr int ID_INPUTBAR_BUTTON = 32814;
 inline constexpr int ID_VIEW_INPUTTOOLBAR = 32815;
 
 // Commands whose numbers are the framework's.
+inline constexpr int ID_SEPARATOR = 0; // a separator in a toolbar or a status bar's indicator list
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;
 inline constexpr int ID_FILE_SAVE = 57603;
@@ -76,8 +77,8 @@ inline constexpr int IDS_COLUMN_BACKWARDS = 215;
 inline constexpr int IDS_INVALID_DATETIME = 220;
 inline constexpr int IDS_IMPORT_TITLE = 231;
 inline constexpr int IDS_EXPORT_TITLE = 232;
-inline constexpr int IDS_FILE_FILTER = 233;        // "Tellamo Files (*.tlq)"
-inline constexpr int IDS_FILE_EXTENSION = 234;     // "tlq"
+inline constexpr int IDS_FILE_FILTER = 233;    // "Tellamo Files (*.tlq)"
+inline constexpr int IDS_FILE_EXTENSION = 234; // "tlq"
 inline constexpr int IDS_ABOUT_CAPTION = 241;
 inline constexpr int IDS_ABOUT_VERSION = 242;
 inline constexpr int IDS_OK = 243;
