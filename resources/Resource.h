@@ -87,6 +87,10 @@ inline constexpr int IDS_INDICATOR_SCRL = 253;
 inline constexpr int IDS_RECENT_FILE = 261;
 inline constexpr int IDS_NO_DISPLAY = 271;
 
+// Phrase list: the halves of the day in the time column.
+inline constexpr int IDS_TIME_AM = 301;
+inline constexpr int IDS_TIME_PM = 302;
+
 // Phrase store: English day and month names of the long date text.
 inline constexpr int IDS_DAY_SUNDAY = 401;
 inline constexpr int IDS_DAY_MONDAY = 402;
