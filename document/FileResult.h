@@ -8,7 +8,8 @@ class CFileResult
 {
 public:
     // The causes of a file error, as the framework's file exception names them.
-    enum Cause {
+    enum Cause
+    {
         none,
         genericException,
         fileNotFound,
@@ -26,7 +27,8 @@ public:
         endOfFile
     };
 
-    enum class Kind {
+    enum class Kind
+    {
         Ok,
         FileError,    // the operating system refused: m_cause and m_strPath tell why and where
         EndOfArchive, // a field or the characters of a text ran past the end of the data
@@ -34,9 +36,14 @@ public:
     };
 
     static CFileResult Ok() { return CFileResult(Kind::Ok, none, {}); }
-    static CFileResult FileError(Cause cause, const QString& strPath) { return {Kind::FileError, cause, strPath}; }
+    static CFileResult FileError(Cause cause, const QString& strPath)
+    {
+        return {Kind::FileError, cause, strPath};
+    }
     static CFileResult EndOfArchive() { return CFileResult(Kind::EndOfArchive, none, {}); }
     static CFileResult Failed() { return CFileResult(Kind::Failed, none, {}); }
+    // A failure with the file it happened on, for the texts that name the file.
+    static CFileResult Failed(const QString& strPath) { return CFileResult(Kind::Failed, none, strPath); }
 
     // The cause of a failed open(), write() or rename() with errno err.
     static Cause CauseFromErrno(int err);
@@ -53,11 +60,15 @@ public:
     // document." otherwise. Empty when Ok.
     QString SaveMessage() const;
     // Import and Export: the file error's text with the path; a run past the end as the archive's
-    // "Attempted to access an unnamed file past its end."; the generic file text otherwise.
+    // "Attempted to access an unnamed file past its end."; the generic file text otherwise, with the
+    // path when the failure has one.
     QString CommandMessage() const;
 
 private:
-    CFileResult(Kind kind, Cause cause, QString strPath) : m_kind(kind), m_cause(cause), m_strPath(std::move(strPath)) {}
+    CFileResult(Kind kind, Cause cause, QString strPath)
+        : m_kind(kind), m_cause(cause), m_strPath(std::move(strPath))
+    {
+    }
 
     Kind m_kind;
     Cause m_cause;

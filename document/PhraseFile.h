@@ -20,9 +20,14 @@ void WritePhrase(CArchive& ar, const CPhrase& phrase);
 // at that moment is never appended. Never allocates for a claimed length the data cannot hold.
 void ReadPhrases(CArchive& ar, CPhraseList& phrases);
 
+// What an archive's status means for the file strPath: Ok; EndOfArchive for a run past the end; a
+// disk-full file error with the path when the device ran out of room; Failed with the path otherwise.
+CFileResult ArchiveResult(const CArchive& ar, const QString& strPath);
+
 // Opens strPath for reading (others may read it meanwhile) and hands read() an archive over it. A file
 // that cannot be opened gives a file error with the path and read() is not called; after read(), the
-// archive's status decides: a run past the end gives EndOfArchive, another failure Failed.
+// archive's status decides: a run past the end gives EndOfArchive, another failure Failed. read() is
+// called for a file of zero bytes too; ar.GetRemaining() tells it the file is empty.
 CFileResult ReadPhraseFile(const QString& strPath, const std::function<void(CArchive&)>& read);
 
 // Writes strPath through a QSaveFile: write() fills the archive; the file replaces the old one only

@@ -88,6 +88,31 @@ inline constexpr int IDS_INDICATOR_SCRL = 253;
 inline constexpr int IDS_RECENT_FILE = 261;
 inline constexpr int IDS_NO_DISPLAY = 271;
 
+// Phrase list: the halves of the day in the time column.
+inline constexpr int IDS_TIME_AM = 301;
+inline constexpr int IDS_TIME_PM = 302;
+
+// Phrase store: English day and month names of the long date text.
+inline constexpr int IDS_DAY_SUNDAY = 401;
+inline constexpr int IDS_DAY_MONDAY = 402;
+inline constexpr int IDS_DAY_TUESDAY = 403;
+inline constexpr int IDS_DAY_WEDNESDAY = 404;
+inline constexpr int IDS_DAY_THURSDAY = 405;
+inline constexpr int IDS_DAY_FRIDAY = 406;
+inline constexpr int IDS_DAY_SATURDAY = 407;
+inline constexpr int IDS_MONTH_JANUARY = 411;
+inline constexpr int IDS_MONTH_FEBRUARY = 412;
+inline constexpr int IDS_MONTH_MARCH = 413;
+inline constexpr int IDS_MONTH_APRIL = 414;
+inline constexpr int IDS_MONTH_MAY = 415;
+inline constexpr int IDS_MONTH_JUNE = 416;
+inline constexpr int IDS_MONTH_JULY = 417;
+inline constexpr int IDS_MONTH_AUGUST = 418;
+inline constexpr int IDS_MONTH_SEPTEMBER = 419;
+inline constexpr int IDS_MONTH_OCTOBER = 420;
+inline constexpr int IDS_MONTH_NOVEMBER = 421;
+inline constexpr int IDS_MONTH_DECEMBER = 422;
+
 // Strings whose numbers are the framework's.
 inline constexpr int AFX_IDS_APP_TITLE = 57344;
 inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;

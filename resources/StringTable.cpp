@@ -66,11 +66,37 @@ const QHash<int, QString>& Table()
         {IDS_RECENT_FILE, QStringLiteral("Recent File")},
         {IDS_NO_DISPLAY, QStringLiteral("No display found: starting Tellamo on a virtual X display (Xvfb).")},
 
+        // Phrase list: the halves of the day in the time column.
+        {IDS_TIME_AM, QStringLiteral("AM")},
+        {IDS_TIME_PM, QStringLiteral("PM")},
+
+        // Phrase store: day and month names of the long date text, English whatever the locale.
+        {IDS_DAY_SUNDAY, QStringLiteral("Sunday")},
+        {IDS_DAY_MONDAY, QStringLiteral("Monday")},
+        {IDS_DAY_TUESDAY, QStringLiteral("Tuesday")},
+        {IDS_DAY_WEDNESDAY, QStringLiteral("Wednesday")},
+        {IDS_DAY_THURSDAY, QStringLiteral("Thursday")},
+        {IDS_DAY_FRIDAY, QStringLiteral("Friday")},
+        {IDS_DAY_SATURDAY, QStringLiteral("Saturday")},
+        {IDS_MONTH_JANUARY, QStringLiteral("January")},
+        {IDS_MONTH_FEBRUARY, QStringLiteral("February")},
+        {IDS_MONTH_MARCH, QStringLiteral("March")},
+        {IDS_MONTH_APRIL, QStringLiteral("April")},
+        {IDS_MONTH_MAY, QStringLiteral("May")},
+        {IDS_MONTH_JUNE, QStringLiteral("June")},
+        {IDS_MONTH_JULY, QStringLiteral("July")},
+        {IDS_MONTH_AUGUST, QStringLiteral("August")},
+        {IDS_MONTH_SEPTEMBER, QStringLiteral("September")},
+        {IDS_MONTH_OCTOBER, QStringLiteral("October")},
+        {IDS_MONTH_NOVEMBER, QStringLiteral("November")},
+        {IDS_MONTH_DECEMBER, QStringLiteral("December")},
+
         // Prompts: the text before a line feed shows in the status bar, the text after it as a tooltip.
         {ID_VIEW_EFFECTSTOOLBAR, QStringLiteral("Show or hide the effects toolbar\nToggle Effects ToolBar")},
         {ID_EFFECTS_EXPAND, QStringLiteral("Expands selected phrases\nExpand")},
         {ID_EFFECTS_REVERSE, QStringLiteral("Reverse the selected phrases\nReverse")},
-        {ID_EFFECTS_SETTIME, QStringLiteral("Set the times of selected items to the selected time\nSet Time")},
+        {ID_EFFECTS_SETTIME,
+         QStringLiteral("Set the times of selected items to the selected time\nSet Time")},
         {ID_PHRASE_DELETE, QStringLiteral("Delete selected phrase(s)\nDelete")},
         {ID_PHRASE_ADD, QStringLiteral("Add phrase\nAdd")},
         {ID_EFFECTS_TIMEUPDATE, QStringLiteral("Update the time by the system clock\nTime Update")},

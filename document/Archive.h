@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class COleDateTime;
+class QIODevice;
+
+// A buffered binary stream over a device with the primitives of the phrase file, little-endian.
+// The first failure sticks: from then on reads yield zeros and empty texts and writes do nothing,
+// so a reader or writer may run on and look at GetStatus() once at the end.
+class CArchive
+{
+public:
+    enum Mode
+    {
+        load,
+        store
+    };
+
+    enum class Status
+    {
+        Ok,
+        EndOfData,   // a read wanted more bytes than the data holds
+        WriteFailed, // the device refused bytes; GetDeviceError() tells why
+        Failed       // anything else: a read error of the device, a closed archive, a caller's abort
+    };
+
+    static constexpr qsizetype nDefaultBufferSize = 64 * 1024;
+
+    // The device must be open in the matching direction and outlive the archive.
+    CArchive(QIODevice* pDevice, Mode mode, qsizetype nBufferSize = nDefaultBufferSize);
+    // Flushes what a storing archive still holds, as Close() does.
+    ~CArchive();
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    bool IsLoading() const { return m_mode == load; }
+    bool IsStoring() const { return m_mode == store; }
+    QIODevice* GetDevice() const { return m_pDevice; }
+
+    Status GetStatus() const { return m_status; }
+    bool IsOk() const { return m_status == Status::Ok; }
+    // For WriteFailed: the device's error, QFileDevice::ResourceError when the disk is full.
+    QFileDevice::FileError GetDeviceError() const { return m_deviceError; }
+    QString GetErrorString() const { return m_strError; }
+    // Ends the work with status (not Ok) unless an earlier failure already did.
+    void Fail(Status status);
+
+    // Loading: the bytes not yet read, or -1 when the device cannot tell (a sequential device).
+    qint64 GetRemaining() const;
+
+    // Storing writes the buffer out to the device; loading hands unread bytes back to a
+    // random-access device by seeking it to the archive's position.
+    void Flush();
+    // Flushes and detaches from the device, which stays open. Later calls fail.
+    void Close();
+
+    // The element count: 16 bits, or 0xFFFF and 32 bits, or 0xFFFF, 0xFFFFFFFF and 64 bits.
+    void WriteCount(std::uint64_t nCount);
+    std::uint64_t ReadCount();
+
+    // Raw bytes. Read() is all or nothing: a short read fails with EndOfData.
+    void Write(const void* pData, qint64 nSize);
+    bool Read(void* pData, qint64 nSize);
+
+    CArchive& operator<<(bool b);
+    CArchive& operator<<(std::uint8_t n);
+    CArchive& operator<<(std::uint16_t n);
+    CArchive& operator<<(std::int32_t n);
+    CArchive& operator<<(std::uint32_t n);
+    CArchive& operator<<(std::uint64_t n);
+    CArchive& operator<<(double d);
+    // Always UTF-16: the marker FF FE FF, the length in units, the units.
+    CArchive& operator<<(const QString& str);
+    // The status, then the day count.
+    CArchive& operator<<(const COleDateTime& dt);
+
+    // A bool reads as true for any byte other than 0.
+    CArchive& operator>>(bool& b);
+    CArchive& operator>>(std::uint8_t& n);
+    CArchive& operator>>(std::uint16_t& n);
+    CArchive& operator>>(std::int32_t& n);
+    CArchive& operator>>(std::uint32_t& n);
+    CArchive& operator>>(std::uint64_t& n);
+    CArchive& operator>>(double& d);
+    // 16-bit texts after the marker, 8-bit texts (Windows-1252) without it. A length beyond the
+    // data fails with EndOfData before anything is allocated for it.
+    CArchive& operator>>(QString& str);
+    CArchive& operator>>(COleDateTime& dt);
+
+private:
+    template <typename T> void WriteValue(T value);
+    template <typename T> T ReadValue();
+
+    void WriteStringLength(std::uint64_t nLength);
+    // The length of the text that follows, and whether its characters are 16 bits wide.
+    std::uint32_t ReadStringLength(bool& bWide);
+    void ReadWideChars(QString& str, std::uint32_t nLength);
+    void ReadNarrowChars(QString& str, std::uint32_t nLength);
+    // Whether nBytes more can be read: false (with EndOfData) when a random-access device
+    // cannot hold them; sequential devices are taken at their word until the data ends.
+    bool CanRead(std::uint64_t nBytes);
+
+    // Writes the buffer out; false after a failure.
+    bool FlushBuffer();
+    bool DeviceWrite(const char* pData, qint64 nSize);
+    // Refills the buffer keeping its unread bytes; false (with the status set) when nothing came.
+    bool FillBuffer();
+    qint64 DeviceRead(char* pData, qint64 nSize);
+
+    QIODevice* m_pDevice;
+    Mode m_mode;
+    Status m_status = Status::Ok;
+    QFileDevice::FileError m_deviceError = QFileDevice::NoError;
+    QString m_strError;
+    bool m_bClosed = false;
+
+    std::unique_ptr<char[]> m_pBuffer;
+    qsizetype m_nBufferSize;
+    // Loading: [m_pCur, m_pEnd) unread. Storing: [m_pBuffer, m_pCur) written, m_pEnd the limit.
+    char* m_pCur;
+    char* m_pEnd;
+};

@@ -1,0 +1,225 @@
+#include "OleDateTime.h"
+
+#include "Resource.h"
+#include "StringTable.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+// Half a second in days: the tolerance of equality and the edge of the continuous line.
+constexpr double dHalfSecond = 1.0 / (2.0 * 24.0 * 60.0 * 60.0);
+
+constexpr std::int64_t nSecondsPerDay = 24 * 60 * 60;
+
+// Day 0 is 30 December 1899, counted here from 1 January 1970 (the civil-days epoch).
+constexpr std::int64_t nEpochOffset = -25569;
+
+// The whole days whose dates lie in 1 January 100 to 31 December 9999.
+constexpr std::int64_t nMinDay = -657434;
+constexpr std::int64_t nMaxDay = 2958465;
+
+// Days from 1 January 1970 to a proleptic Gregorian date; exact for any year (H. Hinnant's
+// days_from_civil).
+constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+static_assert(DaysFromCivil(1899, 12, 30) == nEpochOffset);
+static_assert(DaysFromCivil(100, 1, 1) - nEpochOffset == nMinDay);
+static_assert(DaysFromCivil(9999, 12, 31) - nEpochOffset == nMaxDay);
+
+struct CCivilDate
+{
+    std::int64_t nYear;
+    unsigned nMonth;
+    unsigned nDay;
+};
+
+constexpr CCivilDate CivilFromDays(std::int64_t z)
+{
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return {y + (m <= 2), m, d};
+}
+
+struct CDateTimeFields
+{
+    int nYear;
+    int nMonth;
+    int nDay;
+    int nHour;
+    int nMinute;
+    int nSecond;
+    int nDayOfWeek; // 0 = Sunday
+};
+
+// A day count to calendar fields, the time of day rounded to the nearest whole second.
+std::optional<CDateTimeFields> FieldsFromDayCount(double dt)
+{
+    if (std::isnan(dt) || dt <= static_cast<double>(nMinDay - 1) || dt >= static_cast<double>(nMaxDay + 1))
+        return std::nullopt;
+
+    const double dDay = std::trunc(dt);
+    // Before day 0 the fraction still counts forward from midnight, so its size is the time of day.
+    const double dFraction = std::fabs(dt - dDay);
+    auto nDay = static_cast<std::int64_t>(dDay);
+    auto nSeconds = static_cast<std::int64_t>(std::round(dFraction * nSecondsPerDay));
+    if (nSeconds >= nSecondsPerDay) {
+        nSeconds -= nSecondsPerDay;
+        ++nDay;
+        if (nDay > nMaxDay)
+            return std::nullopt;
+    }
+
+    const std::int64_t nCivilDay = nDay + nEpochOffset;
+    const CCivilDate date = CivilFromDays(nCivilDay);
+    // 1 January 1970 was a Thursday.
+    const auto nDayOfWeek = static_cast<int>(((nCivilDay % 7) + 7 + 4) % 7);
+    return CDateTimeFields{static_cast<int>(date.nYear),
+                           static_cast<int>(date.nMonth),
+                           static_cast<int>(date.nDay),
+                           static_cast<int>(nSeconds / 3600),
+                           static_cast<int>(nSeconds / 60 % 60),
+                           static_cast<int>(nSeconds % 60),
+                           nDayOfWeek};
+}
+
+std::optional<CDateTimeFields> ValidFields(const COleDateTime& value)
+{
+    if (value.m_status != COleDateTime::valid)
+        return std::nullopt;
+    return FieldsFromDayCount(value.m_dt);
+}
+
+// The continuous position of a day count: before day 0 the fraction runs backwards on the number
+// line, so it is mirrored around the whole day to make later times of a day compare greater.
+double ContinuousValue(double dt)
+{
+    if (dt > -dHalfSecond)
+        return dt;
+    const double dCeil = std::ceil(dt);
+    return dCeil - (dt - dCeil);
+}
+
+const std::array<QString, 7>& DayNames()
+{
+    static const std::array<QString, 7> names{LoadString(IDS_DAY_SUNDAY),   LoadString(IDS_DAY_MONDAY),
+                                              LoadString(IDS_DAY_TUESDAY),  LoadString(IDS_DAY_WEDNESDAY),
+                                              LoadString(IDS_DAY_THURSDAY), LoadString(IDS_DAY_FRIDAY),
+                                              LoadString(IDS_DAY_SATURDAY)};
+    return names;
+}
+
+const std::array<QString, 12>& MonthNames()
+{
+    static const std::array<QString, 12> names{
+        LoadString(IDS_MONTH_JANUARY), LoadString(IDS_MONTH_FEBRUARY), LoadString(IDS_MONTH_MARCH),
+        LoadString(IDS_MONTH_APRIL),   LoadString(IDS_MONTH_MAY),      LoadString(IDS_MONTH_JUNE),
+        LoadString(IDS_MONTH_JULY),    LoadString(IDS_MONTH_AUGUST),   LoadString(IDS_MONTH_SEPTEMBER),
+        LoadString(IDS_MONTH_OCTOBER), LoadString(IDS_MONTH_NOVEMBER), LoadString(IDS_MONTH_DECEMBER)};
+    return names;
+}
+
+} // namespace
+
+void COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec)
+{
+    // Fields no calendar date or clock time can have fail at once, leaving the day count alone;
+    // a day past the month's end still converts and is caught by the check below.
+    if (nYear < 100 || nYear > 9999 || nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > 31 || nHour < 0 ||
+        nHour > 23 || nMin < 0 || nMin > 59 || nSec < 0 || nSec > 59) {
+        m_status = invalid;
+        return;
+    }
+    const std::int64_t nDays =
+        DaysFromCivil(nYear, static_cast<unsigned>(nMonth), static_cast<unsigned>(nDay)) - nEpochOffset;
+    if (nDays > nMaxDay) {
+        m_status = invalid;
+        return;
+    }
+    const double dFraction = static_cast<double>(nHour * 3600 + nMin * 60 + nSec) / nSecondsPerDay;
+    const auto dDays = static_cast<double>(nDays);
+    m_dt = nDays >= 0 ? dDays + dFraction : dDays - dFraction;
+
+    const std::optional<CDateTimeFields> back = FieldsFromDayCount(m_dt);
+    const bool bSame = back && back->nYear == nYear && back->nMonth == nMonth && back->nDay == nDay &&
+                       back->nHour == nHour && back->nMinute == nMin && back->nSecond == nSec;
+    m_status = bSame ? valid : invalid;
+}
+
+int COleDateTime::GetHour() const
+{
+    const std::optional<CDateTimeFields> fields = ValidFields(*this);
+    return fields ? fields->nHour : -1;
+}
+
+int COleDateTime::GetMinute() const
+{
+    const std::optional<CDateTimeFields> fields = ValidFields(*this);
+    return fields ? fields->nMinute : -1;
+}
+
+int COleDateTime::GetSecond() const
+{
+    const std::optional<CDateTimeFields> fields = ValidFields(*this);
+    return fields ? fields->nSecond : -1;
+}
+
+QString COleDateTime::Format() const
+{
+    if (m_status == null)
+        return {};
+    // Status numbers other than the three named ones show their date like a valid value.
+    const std::optional<CDateTimeFields> fields =
+        m_status == invalid ? std::nullopt : FieldsFromDayCount(m_dt);
+    if (!fields)
+        return LoadString(IDS_INVALID_DATETIME);
+
+    QString strText;
+    strText.reserve(40);
+    strText += DayNames()[fields->nDayOfWeek];
+    strText += QLatin1String(", ");
+    strText += MonthNames()[fields->nMonth - 1];
+    strText += QLatin1Char(' ');
+    if (fields->nDay < 10)
+        strText += QLatin1Char('0');
+    strText += QString::number(fields->nDay);
+    strText += QLatin1String(", ");
+    strText += QString::number(fields->nYear);
+    return strText;
+}
+
+bool COleDateTime::operator==(const COleDateTime& other) const
+{
+    if (m_status != other.m_status)
+        return false;
+    if (m_status == null)
+        return true;
+    if (m_status != valid)
+        return false;
+    return other.m_dt < m_dt + dHalfSecond && other.m_dt > m_dt - dHalfSecond;
+}
+
+bool COleDateTime::operator>(const COleDateTime& other) const
+{
+    if (m_status != valid || other.m_status != valid)
+        return false;
+    return ContinuousValue(m_dt) > ContinuousValue(other.m_dt);
+}

@@ -1,0 +1,167 @@
+#include "PhraseFile.h"
+
+#include "Archive.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Two values of 24 bytes, an empty 8-bit text (its length byte) and the check byte.
+constexpr qint64 nMinRecordSize = 2 * (4 + 8) + 1 + 1;
+
+bool IsDirectory(const QByteArray& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QByteArray FolderOf(const QString& strPath)
+{
+    return QFile::encodeName(QFileInfo(strPath).absolutePath());
+}
+
+// A missing file is not found; a missing folder on the way makes the path incorrect.
+CFileResult::Cause OpenCause(const QString& strPath, int err)
+{
+    if (err == ENOENT && !IsDirectory(FolderOf(strPath)))
+        return CFileResult::badPath;
+    return CFileResult::CauseFromErrno(err);
+}
+
+// QSaveFile does not say why it could not create its file, so the path is examined the way
+// creating it would have failed; err is what errno held after the attempt.
+CFileResult::Cause CreateCause(const QString& strPath, int err)
+{
+    const QByteArray path = QFile::encodeName(strPath);
+    struct stat st
+    {
+    };
+    if (::stat(path.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return CFileResult::CauseFromErrno(EISDIR);
+        if (::access(path.constData(), W_OK) != 0)
+            return CFileResult::CauseFromErrno(errno);
+    } else if (errno != ENOENT) {
+        return CFileResult::CauseFromErrno(errno);
+    }
+    const QByteArray folder = FolderOf(strPath);
+    if (!IsDirectory(folder))
+        return CFileResult::badPath;
+    if (::access(folder.constData(), W_OK | X_OK) != 0)
+        return CFileResult::CauseFromErrno(errno);
+    return err != 0 ? CFileResult::CauseFromErrno(err) : CFileResult::genericException;
+}
+
+} // namespace
+
+void WritePhraseCount(CArchive& ar, std::uint64_t nCount)
+{
+    ar.WriteCount(nCount);
+}
+
+void WritePhrase(CArchive& ar, const CPhrase& phrase)
+{
+    ar << phrase.m_date << phrase.m_time << phrase.m_strPhrase << phrase.m_bQuestion;
+}
+
+void ReadPhrases(CArchive& ar, CPhraseList& phrases)
+{
+    // The count's low 32 bits, signed: zero or below reads no record.
+    const auto nCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(ar.ReadCount()));
+    if (nCount <= 0 || !ar.IsOk())
+        return;
+
+    // Room only for what the bytes left could hold, so a count the file cannot back costs nothing.
+    const qint64 nRemaining = ar.GetRemaining();
+    if (nRemaining > 0)
+        phrases.reserve(phrases.size() + std::min<std::size_t>(nCount, nRemaining / nMinRecordSize));
+
+    for (std::int32_t i = 0; i < nCount; ++i) {
+        auto pPhrase = std::make_unique<CPhrase>();
+        ar >> pPhrase->m_date >> pPhrase->m_time >> pPhrase->m_strPhrase >> pPhrase->m_bQuestion;
+        if (!ar.IsOk())
+            return;
+        phrases.push_back(std::move(pPhrase));
+    }
+}
+
+CFileResult ArchiveResult(const CArchive& ar, const QString& strPath)
+{
+    switch (ar.GetStatus()) {
+    case CArchive::Status::Ok:
+        return CFileResult::Ok();
+    case CArchive::Status::EndOfData:
+        return CFileResult::EndOfArchive();
+    case CArchive::Status::WriteFailed:
+        if (ar.GetDeviceError() == QFileDevice::ResourceError)
+            return CFileResult::FileError(CFileResult::diskFull, strPath);
+        break;
+    case CArchive::Status::Failed:
+        break;
+    }
+    return CFileResult::Failed(strPath);
+}
+
+CFileResult ReadPhraseFile(const QString& strPath, const std::function<void(CArchive&)>& read)
+{
+    const QByteArray path = QFile::encodeName(strPath);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return CFileResult::FileError(OpenCause(strPath, errno), strPath);
+
+    // Linux opens a folder for reading; its reads would fail later with a less helpful text.
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return CFileResult::FileError(CFileResult::CauseFromErrno(EISDIR), strPath);
+    }
+
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return CFileResult::Failed(strPath);
+    }
+    CArchive ar(&file, CArchive::load);
+    read(ar);
+    return ArchiveResult(ar, strPath);
+}
+
+CFileResult WritePhraseFile(const QString& strPath, const std::function<void(CArchive&)>& write)
+{
+    QSaveFile file(strPath);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return CFileResult::FileError(CreateCause(strPath, errno), strPath);
+
+    CFileResult result = CFileResult::Ok();
+    {
+        CArchive ar(&file, CArchive::store);
+        write(ar);
+        ar.Close();
+        result = ArchiveResult(ar, strPath);
+    }
+    if (!result.IsOk()) {
+        // The temporary file goes with the QSaveFile; the old file was never touched.
+        file.cancelWriting();
+        return result;
+    }
+    if (!file.commit()) {
+        if (file.error() == QFileDevice::ResourceError)
+            return CFileResult::FileError(CFileResult::diskFull, strPath);
+        return CFileResult::Failed(strPath);
+    }
+    return CFileResult::Ok();
+}
