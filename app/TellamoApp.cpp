@@ -61,6 +61,8 @@ CTellamoApp::CTellamoApp(CUserDialogs* pDialogs)
 
 CTellamoApp::~CTellamoApp()
 {
+    if (qApp)
+        qApp->removeEventFilter(this);
     DestroyMainFrame();
 }
 
@@ -81,6 +83,9 @@ bool CTellamoApp::InitInstance(const QStringList& parameters)
         if (CTellamoView* pView = m_pMainWnd ? m_pMainWnd->GetActiveView() : nullptr)
             pView->FillList(false);
     });
+
+    // Watches the frame's closing, and file drags over any part of it.
+    qApp->installEventFilter(this);
 
     CCommandLineInfo cmdInfo;
     ParseCommandLine(parameters, cmdInfo);
@@ -191,41 +196,41 @@ void CTellamoApp::OnDropFiles(const QStringList& paths)
 
 bool CTellamoApp::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pWatched != m_pMainWnd.get())
-        return QObject::eventFilter(pWatched, pEvent);
-
     switch (pEvent->type()) {
     case QEvent::Close:
-        if (!m_docManager.SaveModified()) {
+        if (pWatched == m_pMainWnd.get() && !m_docManager.SaveModified()) {
             pEvent->ignore();
             return true;
         }
         break;
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* pDrag = static_cast<QDragMoveEvent*>(pEvent);
-        if (m_pMainWnd->acceptDrops() && !DroppedFiles(pDrag->mimeData()).isEmpty()) {
-            pDrag->acceptProposedAction();
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // Files dropped anywhere on the frame are the frame's, also over a field that takes text.
+        if (m_pMainWnd && pWatched->isWidgetType() &&
+            static_cast<QWidget*>(pWatched)->window() == m_pMainWnd.get() &&
+            OnDragEvent(*static_cast<QDropEvent*>(pEvent)))
             return true;
-        }
         break;
-    }
-    case QEvent::Drop: {
-        auto* pDrop = static_cast<QDropEvent*>(pEvent);
-        const QStringList paths = DroppedFiles(pDrop->mimeData());
-        if (!m_pMainWnd->acceptDrops() || paths.isEmpty())
-            break;
-        pDrop->acceptProposedAction();
-        // Opened once the drop is over: the questions and messages on the way must not hold up
-        // the program the files came from.
-        QMetaObject::invokeMethod(
-            this, [this, paths] { OnDropFiles(paths); }, Qt::QueuedConnection);
-        return true;
-    }
     default:
         break;
     }
     return QObject::eventFilter(pWatched, pEvent);
+}
+
+bool CTellamoApp::OnDragEvent(QDropEvent& event)
+{
+    const QStringList paths = DroppedFiles(event.mimeData());
+    if (!m_pMainWnd->acceptDrops() || paths.isEmpty())
+        return false;
+    event.acceptProposedAction();
+    if (event.type() == QEvent::Drop) {
+        // Opened once the drop is over: the questions and messages on the way must not hold up
+        // the program the files came from.
+        QMetaObject::invokeMethod(
+            this, [this, paths] { OnDropFiles(paths); }, Qt::QueuedConnection);
+    }
+    return true;
 }
 
 bool CTellamoApp::CreateMainFrame()
@@ -239,7 +244,6 @@ bool CTellamoApp::CreateMainFrame()
     pFrame->SetDocumentTarget(&m_docCommands);
     pFrame->SetApplicationTarget(this);
     pFrame->SetTitle(m_docManager.GetTitle());
-    pFrame->installEventFilter(this);
     if (QMenu* pFileMenu = pFrame->GetMenu(0))
         connect(pFileMenu, &QMenu::aboutToShow, this, [this] { UpdateRecentFileMenu(); });
     m_pMainWnd = std::move(pFrame);

@@ -16,6 +16,7 @@ class CCommandLineInfo;
 class CMainFrame;
 class CQtUserDialogs;
 class CUserDialogs;
+class QDropEvent;
 
 // The application: start-up, the one document with its one frame and view for the whole run, the
 // commands of the application (New, Open, the recent files, About, Exit) at the end of the routing
@@ -62,6 +63,8 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    // Takes a drag of local files over the frame and opens them when dropped; false for other drags.
+    bool OnDragEvent(QDropEvent& event);
     bool ProcessShellCommand(const CCommandLineInfo& cmdInfo);
     // The frame and its view, made on the first New; false when they could not be made (reported).
     bool CreateMainFrame();
