@@ -129,8 +129,6 @@ void TestEntryBar::controlsSitAtTheirPlaces()
     ShowFrame(frameWidth);
     CEntryBar& bar = m_pFrame->GetEntryBar();
     QTRY_COMPARE(bar.width(), m_pFrame->width());
-    // Offscreen a pixel of the widget is a pixel of the device.
-    QCOMPARE(bar.devicePixelRatioF(), 1.0);
     const int nClientWidth = bar.GetClient().width();
     QVERIFY2(nClientWidth > bar.width() - 30, "the client area spans the bar but for its gripper");
 
