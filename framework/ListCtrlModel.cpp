@@ -96,8 +96,14 @@ void CListCtrlModel::RemoveAll()
     const bool bBatched = Batched();
     if (!bBatched)
         beginResetModel();
-    m_data.clear();
-    m_states.clear();
+    // A batch that empties the rows is mostly a rebuild: its rows go into the same storage.
+    if (bBatched) {
+        m_data.clear_keep_storage();
+        m_states.clear_keep_storage();
+    } else {
+        m_data.clear();
+        m_states.clear();
+    }
     if (!bBatched)
         endResetModel();
 }
