@@ -158,10 +158,13 @@ QVariant CListCtrlModel::data(const QModelIndex& cell, int role) const
     if (!checkIndex(cell, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        if (cell.column() == 0)
+    case Qt::DisplayRole: {
+        // An empty first column leaves its whole width to the check box.
+        const QString strText = GetText(cell.row(), cell.column());
+        if (strText.isEmpty() && cell.column() == 0)
             return {};
-        return GetText(cell.row(), cell.column());
+        return strText;
+    }
     case Qt::CheckStateRole:
         if (cell.column() != 0)
             return {};
