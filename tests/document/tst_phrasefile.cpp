@@ -4,12 +4,17 @@
 #include "TellamoDoc.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <bit>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,6 +129,7 @@ private slots:
     void failedSaveLeavesTheOldFile_data();
     void failedSaveLeavesTheOldFile();
     void diskFullNamesTheFile();
+    void namedPipeNeitherHangsNorIsReplaced();
     void newDocumentEmptiesPhrasesAndRows();
     void loadingReplacesWhileReadingAppends();
 
@@ -285,6 +291,7 @@ void TestPhraseFile::fileThatCannotBeOpened_data()
     QTest::newRow("under a regular file")
         << QStringLiteral("regular/inside.tlq") << QStringLiteral("%1 contains an incorrect path.");
     QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("Access to %1 was denied.");
+    QTest::newRow("a device") << QStringLiteral("/dev/zero") << QStringLiteral("Access to %1 was denied.");
 }
 
 void TestPhraseFile::fileThatCannotBeOpened()
@@ -294,7 +301,7 @@ void TestPhraseFile::fileThatCannotBeOpened()
 
     WriteFile(m_dir.filePath(QStringLiteral("regular")), "x");
     QDir(m_dir.path()).mkpath(QStringLiteral("folder"));
-    const QString strPath = m_dir.filePath(relativePath);
+    const QString strPath = QDir(m_dir.path()).filePath(relativePath);
     bool bReadCalled = false;
     const CFileResult result = ReadPhraseFile(strPath, [&](CArchive&) { bReadCalled = true; });
     QCOMPARE(result.GetKind(), CFileResult::Kind::FileError);
@@ -392,6 +399,17 @@ void TestPhraseFile::diskFullNamesTheFile()
     const CFileResult result = ArchiveResult(ar, strPath);
     QCOMPARE(result.SaveMessage(), QStringLiteral("Disk full while accessing %1.").arg(strPath));
     QCOMPARE(result.CommandMessage(), QStringLiteral("Disk full while accessing %1.").arg(strPath));
+}
+
+void TestPhraseFile::namedPipeNeitherHangsNorIsReplaced()
+{
+    const QString strPath = m_dir.filePath(QStringLiteral("pipe"));
+    QVERIFY2(::mkfifo(QFile::encodeName(strPath).constData(), 0600) == 0, std::strerror(errno));
+    CTellamoDoc doc;
+    QCOMPARE(OpenDocument(doc, strPath).OpenMessage(), QStringLiteral("Unexpected file format."));
+    QCOMPARE(SaveDocument(doc, strPath).SaveMessage(),
+             QStringLiteral("Access to %1 was denied.").arg(strPath));
+    QVERIFY(!QFileInfo(strPath).isFile());
 }
 
 void TestPhraseFile::newDocumentEmptiesPhrasesAndRows()
