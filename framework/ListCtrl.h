@@ -17,6 +17,8 @@ inline constexpr unsigned LVIS_UNCHECKED = 0x1000; // state image 1
 inline constexpr unsigned LVIS_CHECKED = 0x2000;   // state image 2
 // Hit-test flags.
 inline constexpr unsigned LVHT_NOWHERE = 0x0001;
+inline constexpr unsigned LVHT_ONITEMLABEL = 0x0004;
+inline constexpr unsigned LVHT_ONITEMSTATEICON = 0x0008; // the check box
 inline constexpr unsigned LVHT_ONITEM = 0x000E;
 
 using LPARAM = std::intptr_t;
@@ -84,7 +86,8 @@ public:
     // The owner's texts for rows nFirst..nLast changed: show them anew.
     void RedrawItems(int nFirst, int nLast);
     bool EnsureVisible(int nItem, bool bPartialOK);
-    // Flags LVHT_ONITEM bits when pt (client coordinates) lies on a row; returns the row or -1.
+    // Flags LVHT_ONITEM bits when pt (client coordinates: the rows' area below the header, as mouse
+    // events and NM_CLICK give them) lies on a row; returns the row or -1.
     int HitTest(const QPoint& pt, unsigned* pFlags = nullptr) const;
 
     // Deletes the rows at the given indexes (any order) in one pass; same result as deleting them
@@ -97,6 +100,9 @@ public:
     using PFNLVCOMPARE = int (*)(LPARAM i1, LPARAM i2, LPARAM lParamSort);
     bool SortItemsEx(PFNLVCOMPARE pfnCompare, LPARAM lParamSort);
 
+    // Sets storage aside for nItems rows at once, as before filling a list row by row.
+    void SetItemCount(int nItems);
+
     // While redraw is off, row changes are batched into one model reset when it is switched on again.
     void SetRedraw(bool bRedraw);
 
@@ -107,6 +113,26 @@ protected:
     virtual bool OnHeaderBeginTrack(int iItem);
     virtual void OnHeaderEndTrack(int iItem);
     virtual void OnHeaderItemClick(int iItem);
+
+    // Rows are painted and hit from uniform row heights, never from per-row header positions.
+    void paintEvent(QPaintEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void focusInEvent(QFocusEvent* pEvent) override;
+    void focusOutEvent(QFocusEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void updateGeometries() override;
+    int verticalOffset() const override;
+
+public:
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = QAbstractItemView::EnsureVisible) override;
+    int sizeHintForColumn(int nColumn) const override;
 
 private:
     class CPrivate;

@@ -42,6 +42,7 @@ inline constexpr int ID_INPUTBAR_BUTTON = 32814;
 inline constexpr int ID_VIEW_INPUTTOOLBAR = 32815;
 
 // Commands whose numbers are the framework's.
+inline constexpr int ID_SEPARATOR = 0; // a separator in a toolbar or a status bar's indicator list
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;
 inline constexpr int ID_FILE_SAVE = 57603;
@@ -86,6 +87,10 @@ inline constexpr int IDS_INDICATOR_NUM = 252;
 inline constexpr int IDS_INDICATOR_SCRL = 253;
 inline constexpr int IDS_RECENT_FILE = 261;
 inline constexpr int IDS_NO_DISPLAY = 271;
+
+// Phrase list: the halves of the day in the time column.
+inline constexpr int IDS_TIME_AM = 301;
+inline constexpr int IDS_TIME_PM = 302;
 
 // Phrase store: English day and month names of the long date text.
 inline constexpr int IDS_DAY_SUNDAY = 401;

@@ -66,6 +66,10 @@ const QHash<int, QString>& Table()
         {IDS_RECENT_FILE, QStringLiteral("Recent File")},
         {IDS_NO_DISPLAY, QStringLiteral("No display found: starting Tellamo on a virtual X display (Xvfb).")},
 
+        // Phrase list: the halves of the day in the time column.
+        {IDS_TIME_AM, QStringLiteral("AM")},
+        {IDS_TIME_PM, QStringLiteral("PM")},
+
         // Phrase store: day and month names of the long date text, English whatever the locale.
         {IDS_DAY_SUNDAY, QStringLiteral("Sunday")},
         {IDS_DAY_MONDAY, QStringLiteral("Monday")},

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "AccelResource.h"
+#include "Accelerators.h"
+#include "MenuResource.h"
+#include "ToolBarResource.h"
+
+#include <QList>
+
+#include <vector>
+
+class CCommandRouter;
+class QIcon;
+class QMenu;
+class QMenuBar;
+class QStyle;
+class QToolBar;
+
+// Menus, toolbars and accelerators made from their resource tables. Every item and button is its
+// command's action from the router, so a menu item and a button of one command share their state.
+
+// Adds the table's popups to menuBar and returns them in order. Every menu and submenu is updated by
+// the router when it opens and drawn with pMenuStyle (not owned; null for the widget's own style).
+QList<QMenu*> BuildMenuBar(QMenuBar& menuBar, CCommandRouter& router, const std::vector<CMenuEntry>& popups,
+                           QStyle* pMenuStyle);
+
+// Adds the table's buttons and separators to toolBar, each button with its image.
+void BuildToolBar(QToolBar& toolBar, CCommandRouter& router, const std::vector<CToolBarButton>& buttons);
+
+// The image set of a toolbar button, every size drawn for it.
+QIcon LoadToolBarImage(const QString& strImage);
+
+// The accelerator table's keys as key combinations; a key text Qt cannot read is left out.
+std::vector<CAccelerators::CEntry> MakeAcceleratorTable(const std::vector<CAccelEntry>& table);

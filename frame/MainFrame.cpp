@@ -1,0 +1,246 @@
+#include "MainFrame.h"
+
+#include "CommandBars.h"
+#include "MenuStyle.h"
+#include "Resource.h"
+#include "StringTable.h"
+#include "TellamoView.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QToolTip>
+
+namespace {
+
+// The lock keys are read at idle moments, but not more often than this.
+constexpr int kIndicatorIntervalMs = 100;
+
+enum EPane
+{
+    PaneMessage = 0,
+    PaneCaps = 1,
+    PaneNum = 2,
+    PaneScroll = 3
+};
+
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* pParent)
+    : QMainWindow(pParent), m_router(this), m_accelerators(m_router, *this, this),
+      m_pMenuStyle(std::make_unique<CMenuStyle>(QApplication::style()->name()))
+{
+    OnCreate();
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The view and the menus go first: the view keeps pointers to the bars, the menus to the style.
+    m_router.SetTargets({});
+    delete m_pView;
+    delete menuBar();
+}
+
+void CMainFrame::OnCreate()
+{
+    m_router.SetPromptSource([](int nID) { return LoadString(nID); });
+    m_accelerators.SetTable(MakeAcceleratorTable(LoadAcceleratorResource(IDR_MAINFRAME)));
+
+    m_menus = BuildMenuBar(*menuBar(), m_router, LoadMenuResource(IDR_MAINFRAME), m_pMenuStyle.get());
+    for (QMenu* pMenu : std::as_const(m_menus)) {
+        // While a menu is open and nothing in it is pointed at, pane 0 is empty.
+        connect(pMenu, &QMenu::aboutToShow, this, [this] { m_wndStatusBar.SetPaneText(PaneMessage, {}); });
+        connect(pMenu, &QMenu::aboutToHide, this, [this] { SetMessageText({}); });
+    }
+
+    m_wndToolBar.setParent(this);
+    m_wndToolBar.setIconSize(QSize(16, 16));
+    m_wndToolBar.setAllowedAreas(Qt::AllToolBarAreas);
+    m_wndToolBar.setMovable(true);
+    m_wndToolBar.setFloatable(true);
+    BuildToolBar(m_wndToolBar, m_router, LoadToolBarResource(IDR_MAINFRAME));
+    m_router.WatchWidget(&m_wndToolBar);
+    m_wndToolBar.installEventFilter(this);
+
+    m_wndEntryBar.setParent(this);
+    m_wndEntryBar.setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    m_wndEntryBar.setMovable(true);
+    m_wndEntryBar.setFloatable(true);
+    m_wndEntryBar.Create(*this, m_router, m_accelerators);
+    m_wndEntryBar.installEventFilter(this);
+
+    m_wndStatusBar.SetIndicators({LoadString(AFX_IDS_IDLEMESSAGE), LoadString(IDS_INDICATOR_CAPS),
+                                  LoadString(IDS_INDICATOR_NUM), LoadString(IDS_INDICATOR_SCRL)});
+    for (const int nPane : {PaneCaps, PaneNum, PaneScroll})
+        m_wndStatusBar.EnablePane(nPane, false);
+    setStatusBar(&m_wndStatusBar);
+
+    addToolBar(Qt::TopToolBarArea, &m_wndToolBar);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, &m_wndEntryBar);
+
+    OnCommand(ID_VIEW_TOOLBAR, [this] { OnViewMainToolbar(); });
+    OnUpdateCommandUI(ID_VIEW_TOOLBAR, [this](CCmdUI& cmdUI) { OnUpdateViewMainToolbar(cmdUI); });
+    OnCommand(ID_VIEW_INPUTTOOLBAR, [this] { OnViewInputToolbar(); });
+    OnUpdateCommandUI(ID_VIEW_INPUTTOOLBAR, [this](CCmdUI& cmdUI) { OnUpdateViewInputToolbar(cmdUI); });
+    OnCommand(ID_VIEW_STATUS_BAR, [this] { OnViewStatusBar(); });
+    OnUpdateCommandUI(ID_VIEW_STATUS_BAR, [this](CCmdUI& cmdUI) { OnUpdateViewStatusBar(cmdUI); });
+    UpdateTargets();
+
+    m_indicatorTimer.setSingleShot(true);
+    m_indicatorTimer.setInterval(kIndicatorIntervalMs);
+    connect(&m_indicatorTimer, &QTimer::timeout, this, [this] { UpdateIndicators(); });
+    connect(&m_router, &CCommandRouter::Idle, this, [this] { OnIdleUpdateIndicators(); });
+
+    SetTitle(LoadString(AFX_IDS_UNTITLED));
+    // The system leaves a new window's size to the program: two thirds of the screen.
+    if (const QScreen* pScreen = screen()) {
+        const QSize available = pScreen->availableSize();
+        resize(available.width() * 2 / 3, available.height() * 2 / 3);
+    }
+}
+
+bool CMainFrame::LoadFrame(CTellamoDoc* pDocument)
+{
+    auto* pView = new CTellamoView(this);
+    if (pView->OnCreate(pDocument, &m_wndEntryBar, &m_wndStatusBar) != 0) {
+        delete pView;
+        return false;
+    }
+    delete m_pView;
+    m_pView = pView;
+    setCentralWidget(pView);
+    pView->setFocus();
+    UpdateTargets();
+    return true;
+}
+
+void CMainFrame::SetTitle(const QString& strDocTitle)
+{
+    // "[*]" in a window title is Qt's placeholder for the modified mark; doubled it shows as itself.
+    QString strTitle = strDocTitle;
+    strTitle.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(strTitle + QLatin1String(" - ") + LoadString(AFX_IDS_APP_TITLE));
+}
+
+void CMainFrame::SetDocumentTarget(CCmdTarget* pTarget)
+{
+    m_pDocumentTarget = pTarget;
+    UpdateTargets();
+}
+
+void CMainFrame::SetApplicationTarget(CCmdTarget* pTarget)
+{
+    m_pApplicationTarget = pTarget;
+    UpdateTargets();
+}
+
+void CMainFrame::UpdateTargets()
+{
+    m_router.SetTargets({m_pView.data(), m_pDocumentTarget, this, m_pApplicationTarget});
+}
+
+void CMainFrame::SetMessageText(const QString& strText)
+{
+    m_wndStatusBar.SetPaneText(PaneMessage, strText.isEmpty() ? LoadString(AFX_IDS_IDLEMESSAGE) : strText);
+}
+
+void CMainFrame::OnStatusTip(const QString& strTip)
+{
+    // Pointing at a separator or a submenu shows nothing; leaving a button gives the idle text back.
+    if (strTip.isEmpty() && qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        m_wndStatusBar.SetPaneText(PaneMessage, {});
+    else
+        SetMessageText(strTip);
+}
+
+bool CMainFrame::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::StatusTip) {
+        OnStatusTip(static_cast<QStatusTipEvent*>(pEvent)->tip());
+        return true;
+    }
+    return QMainWindow::event(pEvent);
+}
+
+bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    // A floating toolbar is a window of its own, where status tips stop unless taken here.
+    if (pEvent->type() == QEvent::StatusTip && (pWatched == &m_wndToolBar || pWatched == &m_wndEntryBar)) {
+        OnStatusTip(static_cast<QStatusTipEvent*>(pEvent)->tip());
+        return true;
+    }
+    // A disabled button passes the pointer on to its bar, so the bar shows the button's tooltip.
+    if (pEvent->type() == QEvent::ToolTip && pWatched == &m_wndToolBar) {
+        const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+        const QWidget* pButton = m_wndToolBar.childAt(pHelp->pos());
+        if (pButton && !pButton->isEnabled() && !pButton->toolTip().isEmpty()) {
+            QToolTip::showText(pHelp->globalPos(), pButton->toolTip(), &m_wndToolBar, pButton->geometry());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(pWatched, pEvent);
+}
+
+QMenu* CMainFrame::createPopupMenu()
+{
+    return nullptr;
+}
+
+void CMainFrame::OnViewMainToolbar()
+{
+    m_wndToolBar.setVisible(m_wndToolBar.isHidden());
+}
+
+void CMainFrame::OnUpdateViewMainToolbar(CCmdUI& cmdUI) const
+{
+    cmdUI.SetCheck(m_wndToolBar.isHidden() ? 0 : 1);
+}
+
+void CMainFrame::OnViewInputToolbar()
+{
+    m_wndEntryBar.setVisible(m_wndEntryBar.isHidden());
+}
+
+void CMainFrame::OnUpdateViewInputToolbar(CCmdUI& cmdUI) const
+{
+    cmdUI.SetCheck(m_wndEntryBar.isHidden() ? 0 : 1);
+}
+
+void CMainFrame::OnViewStatusBar()
+{
+    m_wndStatusBar.setVisible(m_wndStatusBar.isHidden());
+}
+
+void CMainFrame::OnUpdateViewStatusBar(CCmdUI& cmdUI) const
+{
+    cmdUI.SetCheck(m_wndStatusBar.isHidden() ? 0 : 1);
+}
+
+void CMainFrame::OnIdleUpdateIndicators()
+{
+    if (!m_indicators.IsAvailable() || m_indicatorTimer.isActive())
+        return;
+    // Reading them is a round trip to the display server: at most once per interval, and once
+    // more at its end so the last change of a burst is not missed.
+    if (m_indicatorClock.isValid() && m_indicatorClock.elapsed() < kIndicatorIntervalMs) {
+        m_indicatorTimer.start();
+        return;
+    }
+    UpdateIndicators();
+}
+
+void CMainFrame::UpdateIndicators()
+{
+    m_indicatorClock.start();
+    const std::optional<unsigned> keys = m_indicators.Query();
+    if (!keys)
+        return;
+    m_wndStatusBar.EnablePane(PaneCaps, (*keys & CKeyIndicators::CapsLock) != 0);
+    m_wndStatusBar.EnablePane(PaneNum, (*keys & CKeyIndicators::NumLock) != 0);
+    m_wndStatusBar.EnablePane(PaneScroll, (*keys & CKeyIndicators::ScrollLock) != 0);
+}

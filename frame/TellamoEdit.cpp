@@ -1,0 +1,132 @@
+#include "TellamoEdit.h"
+
+#include "Accelerators.h"
+#include "MainFrame.h"
+#include "TellamoView.h"
+
+#include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <cmath>
+
+namespace {
+
+// QLineEdit's own gap between its contents rectangle and the text, on either side.
+constexpr int kHorizontalMargin = 2;
+
+bool IsReturn(const QKeyEvent& e)
+{
+    return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+CTellamoEdit::CTellamoEdit(QWidget* pParent) : QLineEdit(pParent)
+{
+    setFrame(false);
+    // Edits by the user arrive as textEdited before textChanged; the program's own setText only
+    // as textChanged, and is never cut.
+    connect(this, &QLineEdit::textEdited, this, [this] { LimitToWidth(); });
+    connect(this, &QLineEdit::textChanged, this, [this] { m_strLastText = text(); });
+}
+
+CTellamoEdit::~CTellamoEdit() = default;
+
+bool CTellamoEdit::FitsWidth(const QString& strText) const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    const int nRoom = contents.width() - 2 * kHorizontalMargin;
+    // The field scrolls as soon as the text, one pixel and the cursor do not fit.
+    const int nCursor = style()->pixelMetric(QStyle::PM_TextCursorWidth, &option, this);
+    const int nWidth = int(std::ceil(fontMetrics().horizontalAdvance(strText))) + 1 + nCursor;
+    return nWidth <= nRoom;
+}
+
+bool CTellamoEdit::event(QEvent* pEvent)
+{
+    // The frame's accelerator keys are the frame's: Ctrl+C reaches the field only as the Copy command.
+    if (pEvent->type() == QEvent::ShortcutOverride && m_pAccelerators &&
+        m_pAccelerators->Find(*static_cast<QKeyEvent*>(pEvent)) != 0) {
+        pEvent->ignore();
+        return true;
+    }
+    return QLineEdit::event(pEvent);
+}
+
+void CTellamoEdit::keyPressEvent(QKeyEvent* pEvent)
+{
+    if (IsReturn(*pEvent) && !pEvent->isAutoRepeat())
+        m_bReturnDown = true;
+    QLineEdit::keyPressEvent(pEvent);
+}
+
+void CTellamoEdit::keyReleaseEvent(QKeyEvent* pEvent)
+{
+    OnKeyUp(pEvent);
+}
+
+void CTellamoEdit::focusOutEvent(QFocusEvent* pEvent)
+{
+    m_bReturnDown = false;
+    QLineEdit::focusOutEvent(pEvent);
+}
+
+void CTellamoEdit::OnKeyUp(QKeyEvent* pEvent)
+{
+    // A held key repeats its press and release; only the real release counts. A release whose press
+    // went elsewhere (Return that closed a dialog) adds nothing.
+    if (IsReturn(*pEvent) && !pEvent->isAutoRepeat()) {
+        const bool bPressedHere = m_bReturnDown;
+        m_bReturnDown = false;
+        if (bPressedHere && !text().isEmpty() && m_pFrame) {
+            if (CTellamoView* pView = m_pFrame->GetActiveView()) {
+                pView->AddPhrase();
+                return;
+            }
+        }
+    }
+    QLineEdit::keyReleaseEvent(pEvent);
+}
+
+void CTellamoEdit::LimitToWidth()
+{
+    const QString strNew = text();
+    if (FitsWidth(strNew))
+        return;
+
+    // The edit replaced the middle of the old text; keep the part of the new middle that fits.
+    const QString& strOld = m_strLastText;
+    qsizetype nPrefix = 0;
+    while (nPrefix < strOld.size() && nPrefix < strNew.size() && strOld[nPrefix] == strNew[nPrefix])
+        ++nPrefix;
+    qsizetype nSuffix = 0;
+    while (nSuffix < strOld.size() - nPrefix && nSuffix < strNew.size() - nPrefix &&
+           strOld[strOld.size() - 1 - nSuffix] == strNew[strNew.size() - 1 - nSuffix])
+        ++nSuffix;
+    const QString strHead = strNew.left(nPrefix);
+    const QString strTail = strNew.right(nSuffix);
+    const QString strInserted = strNew.mid(nPrefix, strNew.size() - nPrefix - nSuffix);
+    // The longest start of the inserted text that fits; widths grow with length, so halve the range.
+    qsizetype nLow = 0;
+    qsizetype nHigh = strInserted.size();
+    while (nLow < nHigh) {
+        const qsizetype nMiddle = (nLow + nHigh + 1) / 2;
+        if (FitsWidth(strHead + strInserted.left(nMiddle) + strTail))
+            nLow = nMiddle;
+        else
+            nHigh = nMiddle - 1;
+    }
+    // Never leave half of a surrogate pair behind.
+    if (nLow > 0 && strInserted[nLow - 1].isHighSurrogate())
+        --nLow;
+    const QString strKept = strInserted.left(nLow);
+    const QString strResult = strHead + strKept + strTail;
+    if (strResult == strNew)
+        return;
+    setText(strResult);
+    setCursorPosition(int(strHead.size() + strKept.size()));
+}

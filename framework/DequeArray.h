@@ -1,0 +1,151 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+// A contiguous array with free room at both ends: random access, inserting and erasing at either
+// end in amortised constant time, in the middle by moving the shorter side. For plain values only:
+// elements are moved with memmove, and room that has never held an element is never written, so
+// the operating system need not back it with memory.
+template <typename T> class CDequeArray
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    std::size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+    std::size_t capacity() const { return m_nCapacity; }
+
+    T& operator[](std::size_t i) { return m_pBuffer[m_nBegin + i]; }
+    const T& operator[](std::size_t i) const { return m_pBuffer[m_nBegin + i]; }
+
+    // Releases the storage.
+    void clear()
+    {
+        m_pBuffer.reset();
+        m_nCapacity = m_nBegin = m_nSize = 0;
+    }
+
+    // Empties the array but keeps its storage, with the room split evenly between the ends.
+    void clear_keep_storage()
+    {
+        m_nSize = 0;
+        m_nBegin = m_nCapacity / 2;
+    }
+
+    void insert(std::size_t nPos, const T& value)
+    {
+        if (nPos == 0 && m_nBegin > 0) {
+            m_pBuffer[--m_nBegin] = value;
+            ++m_nSize;
+            return;
+        }
+        if (nPos == m_nSize && m_nBegin + m_nSize < m_nCapacity) {
+            m_pBuffer[m_nBegin + m_nSize++] = value;
+            return;
+        }
+        const bool bFront = nPos < m_nSize - nPos;
+        if (bFront ? m_nBegin == 0 : m_nBegin + m_nSize == m_nCapacity)
+            MakeRoom(bFront);
+        T* const pData = m_pBuffer.get() + m_nBegin;
+        if (bFront) {
+            std::memmove(pData - 1, pData, nPos * sizeof(T));
+            --m_nBegin;
+        } else {
+            std::memmove(pData + nPos + 1, pData + nPos, (m_nSize - nPos) * sizeof(T));
+        }
+        m_pBuffer[m_nBegin + nPos] = value;
+        ++m_nSize;
+    }
+
+    void erase(std::size_t nPos)
+    {
+        T* const pData = m_pBuffer.get() + m_nBegin;
+        if (nPos < m_nSize - 1 - nPos) {
+            std::memmove(pData + 1, pData, nPos * sizeof(T));
+            ++m_nBegin;
+        } else {
+            std::memmove(pData + nPos, pData + nPos + 1, (m_nSize - 1 - nPos) * sizeof(T));
+        }
+        --m_nSize;
+    }
+
+    // Erases the elements at the given positions, ascending and distinct, in one pass.
+    void erase_sorted(const std::vector<std::size_t>& positions)
+    {
+        if (positions.empty())
+            return;
+        T* const pData = m_pBuffer.get() + m_nBegin;
+        std::size_t nWrite = positions.front();
+        std::size_t nNext = 0;
+        for (std::size_t nRead = nWrite; nRead < m_nSize; ++nRead) {
+            if (nNext < positions.size() && positions[nNext] == nRead) {
+                ++nNext;
+                continue;
+            }
+            pData[nWrite++] = pData[nRead];
+        }
+        m_nSize = nWrite;
+    }
+
+    // Reorders the elements: element i becomes the one that stood at order[i], a permutation.
+    void permute(const std::vector<std::uint32_t>& order)
+    {
+        auto pBuffer = std::make_unique_for_overwrite<T[]>(m_nCapacity);
+        const T* const pOld = m_pBuffer.get() + m_nBegin;
+        T* const pNew = pBuffer.get() + m_nBegin;
+        for (std::size_t i = 0; i < m_nSize; ++i)
+            pNew[i] = pOld[order[i]];
+        m_pBuffer = std::move(pBuffer);
+    }
+
+    // Makes room to grow to nTotal elements at either end without moving them again. The room
+    // left on each side is only address space until elements go there.
+    void reserve(std::size_t nTotal)
+    {
+        if (nTotal <= m_nSize)
+            return;
+        const std::size_t nRoom = nTotal - m_nSize + nTotal / 8;
+        if (m_nBegin >= nRoom && m_nCapacity - m_nBegin - m_nSize >= nRoom)
+            return;
+        Reallocate(m_nSize + 2 * nRoom, nRoom);
+    }
+
+private:
+    void MakeRoom(bool bFront)
+    {
+        const std::size_t nFree = m_nCapacity - m_nSize;
+        // Re-centring pays for itself when it leaves at least a quarter of the elements' worth of
+        // room on the side that ran out; otherwise grow by half as much again.
+        if (nFree >= 2 && nFree >= m_nSize / 2) {
+            const std::size_t nBegin = bFront ? nFree - nFree / 4 : nFree / 4;
+            std::memmove(m_pBuffer.get() + nBegin, m_pBuffer.get() + m_nBegin, m_nSize * sizeof(T));
+            m_nBegin = nBegin;
+            return;
+        }
+        const std::size_t nCapacity = std::max<std::size_t>(16, m_nSize + m_nSize / 2 + 1);
+        const std::size_t nNewFree = nCapacity - m_nSize;
+        // The side that ran out gets most of the new room: rows mostly go in at one end.
+        Reallocate(nCapacity, bFront ? nNewFree - nNewFree / 8 : nNewFree / 8);
+    }
+
+    void Reallocate(std::size_t nCapacity, std::size_t nBegin)
+    {
+        auto pBuffer = std::make_unique_for_overwrite<T[]>(nCapacity);
+        if (m_nSize)
+            std::memcpy(pBuffer.get() + nBegin, m_pBuffer.get() + m_nBegin, m_nSize * sizeof(T));
+        m_pBuffer = std::move(pBuffer);
+        m_nCapacity = nCapacity;
+        m_nBegin = nBegin;
+    }
+
+    std::unique_ptr<T[]> m_pBuffer;
+    std::size_t m_nCapacity = 0;
+    std::size_t m_nBegin = 0;
+    std::size_t m_nSize = 0;
+};

@@ -1,0 +1,206 @@
+#include "ListCtrlModel.h"
+
+CListCtrlModel::CListCtrlModel(QObject* pParent) : QAbstractTableModel(pParent) {}
+
+bool CListCtrlModel::Batched()
+{
+    if (!m_bBatching)
+        return false;
+    if (!m_bResetOpen) {
+        beginResetModel();
+        m_bResetOpen = true;
+    }
+    return true;
+}
+
+void CListCtrlModel::SetBatching(bool bBatching)
+{
+    m_bBatching = bBatching;
+    if (!bBatching && m_bResetOpen) {
+        m_bResetOpen = false;
+        endResetModel();
+    }
+}
+
+void CListCtrlModel::SetData(int nRow, LPARAM lParam)
+{
+    m_data[std::size_t(nRow)] = lParam;
+    if (!Batched())
+        TextsChanged(nRow, nRow);
+}
+
+void CListCtrlModel::SetState(int nRow, std::uint8_t state)
+{
+    const std::uint8_t old = m_states[std::size_t(nRow)];
+    m_states[std::size_t(nRow)] = state;
+    if ((old ^ state) & stateChecked && !Batched()) {
+        const QModelIndex cell = index(nRow, 0);
+        emit dataChanged(cell, cell, {Qt::CheckStateRole});
+    }
+}
+
+QString CListCtrlModel::GetText(int nRow, int nColumn) const
+{
+    if (!m_textCallback)
+        return {};
+    return m_textCallback(nRow, nColumn, m_data[std::size_t(nRow)]);
+}
+
+void CListCtrlModel::InsertRow(int nRow)
+{
+    const bool bBatched = Batched();
+    if (!bBatched)
+        beginInsertRows({}, nRow, nRow);
+    m_data.insert(std::size_t(nRow), 0);
+    m_states.insert(std::size_t(nRow), 0);
+    if (!bBatched)
+        endInsertRows();
+}
+
+void CListCtrlModel::RemoveRow(int nRow)
+{
+    const bool bBatched = Batched();
+    if (!bBatched)
+        beginRemoveRows({}, nRow, nRow);
+    m_data.erase(std::size_t(nRow));
+    m_states.erase(std::size_t(nRow));
+    if (!bBatched)
+        endRemoveRows();
+}
+
+void CListCtrlModel::RemoveRows(const std::vector<std::size_t>& rows)
+{
+    if (rows.empty())
+        return;
+    const bool bOneRun = rows.back() - rows.front() + 1 == rows.size();
+    const bool bBatched = Batched();
+    if (!bBatched) {
+        // Several runs would each move the rows below them: one reset is cheaper than that.
+        if (bOneRun)
+            beginRemoveRows({}, int(rows.front()), int(rows.back()));
+        else
+            beginResetModel();
+    }
+    m_data.erase_sorted(rows);
+    m_states.erase_sorted(rows);
+    if (!bBatched) {
+        if (bOneRun)
+            endRemoveRows();
+        else
+            endResetModel();
+    }
+}
+
+void CListCtrlModel::RemoveAll()
+{
+    const bool bBatched = Batched();
+    if (!bBatched)
+        beginResetModel();
+    // A batch that empties the rows is mostly a rebuild: its rows go into the same storage.
+    if (bBatched) {
+        m_data.clear_keep_storage();
+        m_states.clear_keep_storage();
+    } else {
+        m_data.clear();
+        m_states.clear();
+    }
+    if (!bBatched)
+        endResetModel();
+}
+
+void CListCtrlModel::Permute(const std::vector<std::uint32_t>& order,
+                             const std::vector<std::uint32_t>& inverse)
+{
+    const bool bBatched = Batched();
+    if (!bBatched)
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_data.permute(order);
+    m_states.permute(order);
+    if (bBatched)
+        return;
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& cell : from)
+        to.append(index(int(inverse[std::size_t(cell.row())]), cell.column()));
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void CListCtrlModel::TextsChanged(int nFirst, int nLast)
+{
+    if (m_bBatching || nFirst > nLast || columnCount() < 2)
+        return;
+    emit dataChanged(index(nFirst, 1), index(nLast, columnCount() - 1), {Qt::DisplayRole});
+}
+
+int CListCtrlModel::InsertColumn(int nColumn, const QString& strHeading)
+{
+    nColumn = std::clamp(nColumn, 0, int(m_headings.size()));
+    beginInsertColumns({}, nColumn, nColumn);
+    m_headings.insert(nColumn, strHeading);
+    endInsertColumns();
+    return nColumn;
+}
+
+int CListCtrlModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : GetCount();
+}
+
+int CListCtrlModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_headings.size());
+}
+
+QVariant CListCtrlModel::data(const QModelIndex& cell, int role) const
+{
+    if (!checkIndex(cell, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: {
+        // An empty first column leaves its whole width to the check box.
+        const QString strText = GetText(cell.row(), cell.column());
+        if (strText.isEmpty() && cell.column() == 0)
+            return {};
+        return strText;
+    }
+    case Qt::CheckStateRole:
+        if (cell.column() != 0)
+            return {};
+        return int(GetState(cell.row()) & stateChecked ? Qt::Checked : Qt::Unchecked);
+    default:
+        return {};
+    }
+}
+
+bool CListCtrlModel::setData(const QModelIndex& cell, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || cell.column() != 0 ||
+        !checkIndex(cell, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+        !m_checkHandler)
+        return false;
+    m_checkHandler(cell.row(), value.value<Qt::CheckState>() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags CListCtrlModel::flags(const QModelIndex& cell) const
+{
+    if (!cell.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (cell.column() == 0)
+        result |= Qt::ItemIsUserCheckable;
+    return result;
+}
+
+QVariant CListCtrlModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_headings.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_headings[section];
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}

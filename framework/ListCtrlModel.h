@@ -1,0 +1,80 @@
+#pragma once
+
+#include "DequeArray.h"
+#include "ListCtrl.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// The rows of a CListCtrl as an item model: per row only its item data and a state byte; the texts
+// come from the owner's callback when asked for. Row changes are signalled one by one, or, while
+// batching, gathered into one model reset.
+class CListCtrlModel : public QAbstractTableModel
+{
+public:
+    enum : std::uint8_t
+    {
+        stateSelected = 0x01,
+        stateChecked = 0x02
+    };
+
+    explicit CListCtrlModel(QObject* pParent = nullptr);
+
+    void SetTextCallback(CListCtrl::TextCallback callback) { m_textCallback = std::move(callback); }
+    // A check box changed through setData: the owner applies it and notifies.
+    void SetCheckHandler(std::function<void(int nRow, bool bCheck)> handler)
+    {
+        m_checkHandler = std::move(handler);
+    }
+
+    int GetCount() const { return int(m_data.size()); }
+    LPARAM GetData(int nRow) const { return m_data[std::size_t(nRow)]; }
+    void SetData(int nRow, LPARAM lParam);
+    std::uint8_t GetState(int nRow) const { return m_states[std::size_t(nRow)]; }
+    // Changes the state byte; a change of the check bit is signalled, selection is painted only.
+    void SetState(int nRow, std::uint8_t state);
+    QString GetText(int nRow, int nColumn) const;
+
+    // Room for nRows rows, whichever end they go in at.
+    void Reserve(int nRows)
+    {
+        m_data.reserve(std::size_t(nRows));
+        m_states.reserve(std::size_t(nRows));
+    }
+    void InsertRow(int nRow);
+    void RemoveRow(int nRow);
+    // Rows ascending and distinct.
+    void RemoveRows(const std::vector<std::size_t>& rows);
+    void RemoveAll();
+    // Row i becomes the row that stood at order[i]; persistent indexes follow their rows.
+    void Permute(const std::vector<std::uint32_t>& order, const std::vector<std::uint32_t>& inverse);
+    void TextsChanged(int nFirst, int nLast);
+
+    int InsertColumn(int nColumn, const QString& strHeading);
+
+    void SetBatching(bool bBatching);
+    bool IsBatching() const { return m_bBatching; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    // While batching, the first change opens the reset that SetBatching(false) closes.
+    bool Batched();
+
+    CDequeArray<LPARAM> m_data;
+    CDequeArray<std::uint8_t> m_states;
+    QStringList m_headings;
+    CListCtrl::TextCallback m_textCallback;
+    std::function<void(int, bool)> m_checkHandler;
+    bool m_bBatching = false;
+    bool m_bResetOpen = false;
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "CmdTarget.h"
+#include "ListCtrl.h"
+#include "TellamoDoc.h"
+#include "TellamoListCtrl.h"
+
+#include <QFont>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class CEntryBarControls;
+class CStatusBar;
+
+// The program's only view: the phrase list, filled from the document, with the clock that feeds the
+// input toolbar's time picker and the timer that gives the status bar back its idle text. Its
+// commands live in further files of this class, each registered in OnCreate.
+class CTellamoView : public QWidget, public CCmdTarget, public CListCtrlNotify, public CDocumentView
+{
+    Q_OBJECT
+
+public:
+    // Where the header sort cycle stands.
+    enum SortState
+    {
+        SortNone = -1,
+        SortAscending = 0,
+        SortDescending = 1,
+        SortNormal = 2,
+        SortReverse = 3
+    };
+
+    explicit CTellamoView(QWidget* pParent = nullptr);
+    ~CTellamoView() override;
+
+    // Builds the list with its five columns, records the view in pDocument, keeps the frame's input
+    // toolbar and status bar (not owned; either may be null), starts the clock and seeds the random
+    // numbers. Returns 0, or -1 when the view cannot be created.
+    int OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar, CStatusBar* pStatusBar);
+
+    CTellamoDoc* GetDocument() const { return m_pDocument; }
+    CTellamoListCtrl& GetListCtrl() { return m_wndList; }
+    const CTellamoListCtrl& GetListCtrl() const { return m_wndList; }
+
+    // Makes a phrase from the input toolbar, shows it as row 0 and appends it to the document.
+    void AddPhrase();
+    // Rebuilds every row from the document: newest first, or in document order when bReverse.
+    void FillList(bool bReverse);
+    // Shows row nItem's phrase text anew in the backwards column.
+    void UpdateBackwards(int nItem);
+
+    // Restores the idle text of the status bar 1200 ms from now; a second start begins the wait anew.
+    void StartStatusTimer();
+    void OnTimer(int nIDEvent);
+
+    // The random numbers, 0 to 32767, that the effects draw; tests may put their own in place.
+    using RandomGenerator = std::function<int()>;
+    void SetRandomGenerator(RandomGenerator generator) { m_random = std::move(generator); }
+    int Rand() { return m_random(); }
+
+    void OnTimeUpdate();
+    void OnUpdateTimeUpdate(CCmdUI& cmdUI) const;
+
+    // CDocumentView
+    void DeleteAllRows() override;
+
+    // CListCtrlNotify
+    void OnListItemChanged(const NMLISTVIEW& nm) override;
+    void OnListClick(const QPoint& ptAction) override;
+    void OnListDblClick(int iItem) override;
+
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void OnSize();
+
+public:
+    CTellamoListCtrl m_wndList;
+    QFont m_font;
+    bool m_bTimeUpdate = true;
+    bool m_bShowTime = true;
+    bool m_bShowDate = true;
+    bool m_bShowPhrase = true;
+    bool m_bShowBackwards = false;
+    bool m_bShowQuestion = true;
+    int m_nTimeWidth = 100;
+    int m_nDateWidth = 175;
+    int m_nPhraseWidth = 400;
+    int m_nBackwardsWidth = 400;
+    int m_nSortState = SortNone;
+    int m_nSortColumn = 0;
+    CEntryBarControls* m_pEntryBar = nullptr;
+    CStatusBar* m_pStatusBar = nullptr;
+
+private:
+    // The text of column nSubItem of a row, derived from its phrase whenever it is shown.
+    QString RowText(int nSubItem, LPARAM lParam) const;
+
+    CTellamoDoc* m_pDocument = nullptr;
+    QTimer m_clockTimer;
+    QTimer m_statusTimer;
+    RandomGenerator m_random;
+};
