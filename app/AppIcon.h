@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QIcon>
+
+// The application's icon, at 256 and 48 pixels: the frame's, the About box's and every window's.
+QIcon AppIcon();

@@ -1,0 +1,190 @@
+#include "DocManager.h"
+
+#include "DocumentData.h"
+#include "RecentFileList.h"
+#include "UserDialogs.h"
+
+#include "Resource.h"
+#include "StringTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// A regular file of zero bytes that can be opened is an empty document and is not read at all; one
+// that cannot be opened is left to the reader, which says why.
+bool IsEmptyFile(const QString& strPath)
+{
+    const QFileInfo info(strPath);
+    if (!info.isFile() || info.size() != 0)
+        return false;
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly);
+}
+
+QString FullPath(const QString& strPath)
+{
+    return strPath.isEmpty() ? strPath : QFileInfo(strPath).absoluteFilePath();
+}
+
+} // namespace
+
+CDocManager::CDocManager(CDocumentData& doc, CUserDialogs& dialogs, CDocType type)
+    : m_doc(doc), m_dialogs(dialogs), m_type(std::move(type)), m_strTitle(LoadString(AFX_IDS_UNTITLED))
+{
+}
+
+bool CDocManager::SaveModified()
+{
+    if (!m_doc.IsModified())
+        return true;
+    const auto answer =
+        m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), FormatString(AFX_IDP_ASK_TO_SAVE, m_strTitle),
+                             CUserDialogs::Icon::Question, CUserDialogs::Buttons::YesNoCancel);
+    switch (answer) {
+    case CUserDialogs::Answer::Yes:
+        return DoFileSave();
+    case CUserDialogs::Answer::Cancel:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool CDocManager::OnFileNew()
+{
+    if (!SaveModified())
+        return false;
+    NewDocument();
+    return true;
+}
+
+void CDocManager::OnFileOpen()
+{
+    const CFileDialogOptions options{LoadString(AFX_IDS_OPENFILE), NameFilters(), {}, {}};
+    const QString strPath = m_dialogs.GetOpenFileName(options);
+    if (!strPath.isEmpty())
+        OpenDocumentFile(strPath);
+}
+
+bool CDocManager::OnFileSave()
+{
+    return DoFileSave();
+}
+
+bool CDocManager::OnFileSaveAs()
+{
+    return DoSave({});
+}
+
+bool CDocManager::OpenDocumentFile(const QString& strPath)
+{
+    return OpenFile(strPath) == OpenResult::Opened;
+}
+
+void CDocManager::OpenDocumentFiles(const QStringList& paths)
+{
+    for (const QString& strPath : paths) {
+        if (OpenFile(strPath) == OpenResult::Cancelled)
+            break;
+    }
+}
+
+void CDocManager::OnOpenRecentFile(int nIndex)
+{
+    if (m_pRecentFiles == nullptr || nIndex < 0 || nIndex >= m_pRecentFiles->GetCount())
+        return;
+    // By path, not index: a Save As asked for on the way may have put a file on top meanwhile.
+    const QString strPath = (*m_pRecentFiles)[nIndex];
+    if (OpenFile(strPath) == OpenResult::Failed)
+        m_pRecentFiles->Remove(strPath);
+}
+
+CDocManager::OpenResult CDocManager::OpenFile(const QString& strPath)
+{
+    if (!OnFileNew())
+        return OpenResult::Cancelled;
+    const bool bOpened = ReadInto(FullPath(strPath));
+    if (m_onAfterOpen)
+        m_onAfterOpen();
+    return bOpened ? OpenResult::Opened : OpenResult::Failed;
+}
+
+bool CDocManager::ReadInto(const QString& strPath)
+{
+    if (!IsEmptyFile(strPath)) {
+        if (const auto failure = m_doc.ReadFile(strPath)) {
+            ShowFailure(*failure);
+            NewDocument();
+            return false;
+        }
+    }
+    m_doc.SetModifiedFlag(false);
+    SetPathName(strPath);
+    return true;
+}
+
+void CDocManager::NewDocument()
+{
+    m_doc.OnNewDocument();
+    m_doc.SetModifiedFlag(false);
+    m_strPathName.clear();
+    SetTitle(LoadString(AFX_IDS_UNTITLED));
+}
+
+bool CDocManager::DoFileSave()
+{
+    // A file that may not be written is saved under another name, as for a new document.
+    const QFileInfo info(m_strPathName);
+    if (m_strPathName.isEmpty() || (info.exists() && !info.isWritable()))
+        return DoSave({});
+    return DoSave(m_strPathName);
+}
+
+bool CDocManager::DoSave(QString strPath)
+{
+    if (strPath.isEmpty()) {
+        const QString strProposed =
+            m_strPathName.isEmpty() ? m_strTitle + QLatin1Char('.') + m_type.strSuffix : m_strPathName;
+        const CFileDialogOptions options{LoadString(AFX_IDS_SAVEFILE), NameFilters(), m_type.strSuffix,
+                                         strProposed};
+        strPath = m_dialogs.GetSaveFileName(options);
+        if (strPath.isEmpty())
+            return false;
+    }
+    strPath = FullPath(strPath);
+    if (const auto failure = m_doc.WriteFile(strPath)) {
+        ShowFailure(*failure);
+        return false;
+    }
+    m_doc.SetModifiedFlag(false);
+    SetPathName(strPath);
+    return true;
+}
+
+void CDocManager::SetPathName(const QString& strPath)
+{
+    m_strPathName = strPath;
+    SetTitle(QFileInfo(strPath).fileName());
+    if (m_pRecentFiles != nullptr)
+        m_pRecentFiles->Add(strPath);
+}
+
+void CDocManager::SetTitle(const QString& strTitle)
+{
+    m_strTitle = strTitle;
+    if (m_onTitleChanged)
+        m_onTitleChanged(m_strTitle);
+}
+
+void CDocManager::ShowFailure(const QString& strMessage)
+{
+    m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), strMessage, CUserDialogs::Icon::Warning,
+                         CUserDialogs::Buttons::Ok);
+}
+
+QStringList CDocManager::NameFilters() const
+{
+    return {m_type.strFilterName, LoadString(AFX_IDS_ALLFILTER)};
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CDocumentData;
+class CRecentFileList;
+class CUserDialogs;
+
+// The life of the one document of a single-document program: New, Open, Save, Save As, its path
+// and title, and the question whether to save changes first. All its texts come from the string
+// table; all its dialogs go through CUserDialogs.
+class CDocManager
+{
+public:
+    // The document type: the filter text, such as "Notes (*.txt)", and its suffix without the dot.
+    struct CDocType
+    {
+        QString strFilterName;
+        QString strSuffix;
+    };
+
+    CDocManager(CDocumentData& doc, CUserDialogs& dialogs, CDocType type);
+
+    // Gets the path of every file opened or saved; none by default.
+    void SetRecentFileList(CRecentFileList* pRecentFiles) { m_pRecentFiles = pRecentFiles; }
+    // Called with the new title whenever it changes.
+    void SetTitleChangedHandler(std::function<void(const QString&)> handler)
+    {
+        m_onTitleChanged = std::move(handler);
+    }
+    // Called after every attempt to open a file, whether it succeeded or not (never after a cancel).
+    void SetAfterOpenHandler(std::function<void()> handler) { m_onAfterOpen = std::move(handler); }
+
+    // "Untitled" for a new document, else the file's name.
+    const QString& GetTitle() const { return m_strTitle; }
+    // The document's absolute path; empty while untitled.
+    const QString& GetPathName() const { return m_strPathName; }
+
+    // While the document is modified, asks "Save changes to <title>?": true to go on (No, or Yes and
+    // the save succeeded), false to stop the command (Cancel, or the save failed or was cancelled).
+    bool SaveModified();
+
+    // Empties the document after SaveModified; false when the user stopped it.
+    bool OnFileNew();
+    // The Open dialog, then OpenDocumentFile with the chosen file.
+    void OnFileOpen();
+    // Writes the document to its file, or asks for one (Save As) while untitled. True when saved.
+    bool OnFileSave();
+    // Asks for a file and writes the document to it. True when saved.
+    bool OnFileSaveAs();
+
+    // SaveModified, New, then reads the file into the document; the after-open handler runs
+    // whether or not that succeeded. A file of zero bytes opens as an empty document. A failure
+    // is shown and leaves an empty, untitled document. True when the file was opened.
+    bool OpenDocumentFile(const QString& strPath);
+    // Opens the files one after the other, as dropped; stops when the user cancels the save question.
+    void OpenDocumentFiles(const QStringList& paths);
+    // Opens entry nIndex of the recent-file list; an entry that fails to open leaves the list.
+    void OnOpenRecentFile(int nIndex);
+
+private:
+    enum class OpenResult
+    {
+        Opened,
+        Failed,
+        Cancelled
+    };
+
+    OpenResult OpenFile(const QString& strPath);
+    bool ReadInto(const QString& strPath);
+    void NewDocument();
+    bool DoFileSave();
+    bool DoSave(QString strPath);
+    void SetPathName(const QString& strPath);
+    void SetTitle(const QString& strTitle);
+    void ShowFailure(const QString& strMessage);
+    QStringList NameFilters() const;
+
+    CDocumentData& m_doc;
+    CUserDialogs& m_dialogs;
+    CDocType m_type;
+    CRecentFileList* m_pRecentFiles = nullptr;
+    std::function<void(const QString&)> m_onTitleChanged;
+    std::function<void()> m_onAfterOpen;
+    QString m_strTitle;
+    QString m_strPathName;
+};

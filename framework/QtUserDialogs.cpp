@@ -1,0 +1,95 @@
+#include "QtUserDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon ToQtIcon(CUserDialogs::Icon icon)
+{
+    switch (icon) {
+    case CUserDialogs::Icon::Information:
+        return QMessageBox::Information;
+    case CUserDialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case CUserDialogs::Icon::Critical:
+        return QMessageBox::Critical;
+    case CUserDialogs::Icon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> CQtUserDialogs::CreateMessageBox(QWidget* pParent, const QString& strCaption,
+                                                              const QString& strText, Icon icon,
+                                                              Buttons buttons)
+{
+    auto pBox =
+        std::make_unique<QMessageBox>(ToQtIcon(icon), strCaption, strText, QMessageBox::NoButton, pParent);
+    if (buttons == Buttons::YesNoCancel) {
+        pBox->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        pBox->setDefaultButton(QMessageBox::Yes);
+        pBox->setEscapeButton(QMessageBox::Cancel);
+    } else {
+        pBox->setStandardButtons(QMessageBox::Ok);
+        pBox->setDefaultButton(QMessageBox::Ok);
+        pBox->setEscapeButton(QMessageBox::Ok);
+    }
+    return pBox;
+}
+
+CUserDialogs::Answer CQtUserDialogs::MessageBox(const QString& strCaption, const QString& strText, Icon icon,
+                                                Buttons buttons)
+{
+    const auto pBox = CreateMessageBox(m_pParent, strCaption, strText, icon, buttons);
+    pBox->exec();
+    switch (pBox->standardButton(pBox->clickedButton())) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    default:
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    }
+}
+
+std::unique_ptr<QFileDialog> CQtUserDialogs::CreateFileDialog(QWidget* pParent,
+                                                              const CFileDialogOptions& options, bool bSave)
+{
+    auto pDialog = std::make_unique<QFileDialog>(pParent, options.strTitle);
+    pDialog->setAcceptMode(bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    pDialog->setFileMode(bSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    pDialog->setNameFilters(options.nameFilters);
+    if (bSave)
+        pDialog->setDefaultSuffix(options.strDefaultSuffix);
+    if (!options.strInitialPath.isEmpty()) {
+        if (QFileInfo(options.strInitialPath).isDir())
+            pDialog->setDirectory(options.strInitialPath);
+        else
+            pDialog->selectFile(options.strInitialPath);
+    }
+    return pDialog;
+}
+
+QString CQtUserDialogs::RunFileDialog(const CFileDialogOptions& options, bool bSave)
+{
+    const auto pDialog = CreateFileDialog(m_pParent, options, bSave);
+    if (pDialog->exec() != QDialog::Accepted)
+        return {};
+    return pDialog->selectedFiles().value(0);
+}
+
+QString CQtUserDialogs::GetOpenFileName(const CFileDialogOptions& options)
+{
+    return RunFileDialog(options, false);
+}
+
+QString CQtUserDialogs::GetSaveFileName(const CFileDialogOptions& options)
+{
+    return RunFileDialog(options, true);
+}

@@ -1,0 +1,175 @@
+#include "TellamoDocData.h"
+
+#include "DocManager.h"
+#include "FakeUserDialogs.h"
+#include "TellamoDoc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+std::unique_ptr<CPhrase> MakePhrase(const QString& strText, double dDate, double dTime, bool bQuestion)
+{
+    auto pPhrase = std::make_unique<CPhrase>();
+    pPhrase->m_strPhrase = strText;
+    pPhrase->m_date = COleDateTime(dDate, COleDateTime::valid);
+    pPhrase->m_time = COleDateTime(dTime, COleDateTime::valid);
+    pPhrase->m_bQuestion = bQuestion;
+    return pPhrase;
+}
+
+QString Describe(const CTellamoDoc& doc)
+{
+    QStringList phrases;
+    for (const auto& pPhrase : doc.m_phrases)
+        phrases.append(QStringLiteral("%1@%2/%3%4")
+                           .arg(pPhrase->m_strPhrase)
+                           .arg(pPhrase->m_date.m_dt)
+                           .arg(pPhrase->m_time.m_dt)
+                           .arg(pPhrase->m_bQuestion ? QStringLiteral("?") : QString()));
+    return phrases.join(QLatin1String(", "));
+}
+
+QByteArray ReadAll(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& strPath, const QByteArray& bytes)
+{
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// One phrase "abc" on 14 December 2026 at 10:30, unchecked.
+const QByteArray abcFile = QByteArray::fromHex("0100"
+                                               "00000000"
+                                               "0000000040A4E640"
+                                               "00000000"
+                                               "000000004EA4E640"
+                                               "FFFEFF03610062006300"
+                                               "00");
+
+struct CFixture
+{
+    QString Path(const QString& strName) const { return dir.filePath(strName); }
+
+    QTemporaryDir dir;
+    CTellamoDoc doc;
+    CTellamoDocData data{doc};
+    CFakeUserDialogs dialogs;
+    CDocManager manager{data, dialogs, {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("tlq")}};
+};
+
+} // namespace
+
+// The document lifecycle over the real phrase document and phrase files.
+class TestTellamoDocData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveAsAndOpenRoundTrip();
+    void openFailures_data();
+    void openFailures();
+    void saveFailureKeepsTheOldFile();
+};
+
+void TestTellamoDocData::saveAsAndOpenRoundTrip()
+{
+    CFixture f;
+    f.doc.m_phrases.push_back(MakePhrase(QStringLiteral("abc"), 46370.0, 46370.4375, false));
+    f.doc.SetModifiedFlag();
+    const QString strPath = f.Path(QStringLiteral("notes.tlq"));
+    f.dialogs.m_saveReplies = {strPath};
+
+    QVERIFY(f.manager.OnFileSave());
+    QCOMPARE(ReadAll(strPath).toHex(), abcFile.toHex());
+    QVERIFY(!f.doc.IsModified());
+    QCOMPARE(f.manager.GetTitle(), QStringLiteral("notes.tlq"));
+
+    f.doc.m_phrases.push_back(MakePhrase(QString(), 1.5, 2.25, true));
+    f.doc.SetModifiedFlag();
+    QVERIFY(f.manager.OnFileSave());
+    const QString strSaved = Describe(f.doc);
+
+    QVERIFY(f.manager.OnFileNew());
+    QVERIFY(f.doc.m_phrases.empty());
+    QVERIFY(f.manager.OpenDocumentFile(strPath));
+    QCOMPARE(Describe(f.doc), strSaved);
+    QVERIFY(!f.doc.IsModified());
+    QVERIFY2(f.dialogs.m_messages.isEmpty(), qPrintable(f.dialogs.m_messages.value(0).strText));
+}
+
+void TestTellamoDocData::openFailures_data()
+{
+    QTest::addColumn<QByteArray>("contents"); // "<none>" for a missing file
+    QTest::addColumn<QString>("strMessage");  // %1 stands for the path
+
+    QTest::newRow("missing") << QByteArray("<none>") << "%1 was not found.";
+    QTest::newRow("ends inside the second record")
+        << QByteArray("\x02\x00", 2) + abcFile.mid(2) + abcFile.mid(2, 10) << "Unexpected file format.";
+    QTest::newRow("text longer than the file")
+        << abcFile.left(29) + "\x64" + QByteArray(10, 'x') << "Unexpected file format.";
+    QTest::newRow("zero bytes") << QByteArray() << QString();
+}
+
+void TestTellamoDocData::openFailures()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, strMessage);
+
+    CFixture f;
+    const QString strGood = f.Path(QStringLiteral("good.tlq"));
+    WriteAll(strGood, abcFile);
+    QVERIFY(f.manager.OpenDocumentFile(strGood));
+    QCOMPARE(f.doc.m_phrases.size(), 1u);
+
+    const QString strPath = f.Path(QStringLiteral("target.tlq"));
+    if (contents != "<none>")
+        WriteAll(strPath, contents);
+
+    QCOMPARE(f.manager.OpenDocumentFile(strPath), strMessage.isEmpty());
+    QVERIFY(f.doc.m_phrases.empty());
+    if (strMessage.isEmpty()) {
+        QVERIFY2(f.dialogs.m_messages.isEmpty(), qPrintable(f.dialogs.m_messages.value(0).strText));
+        QCOMPARE(f.manager.GetTitle(), QStringLiteral("target.tlq"));
+    } else {
+        QCOMPARE(f.dialogs.m_messages.size(), 1);
+        QCOMPARE(f.dialogs.m_messages.first().strText, strMessage.arg(strPath));
+        QCOMPARE(f.dialogs.m_messages.first().icon, CUserDialogs::Icon::Warning);
+        QCOMPARE(f.manager.GetTitle(), QStringLiteral("Untitled"));
+        QVERIFY(f.manager.GetPathName().isEmpty());
+    }
+    QVERIFY(!f.doc.IsModified());
+}
+
+void TestTellamoDocData::saveFailureKeepsTheOldFile()
+{
+    CFixture f;
+    const QString strPath = f.Path(QStringLiteral("notes.tlq"));
+    WriteAll(strPath, abcFile);
+    QVERIFY(f.manager.OpenDocumentFile(strPath));
+    f.doc.m_phrases.push_back(MakePhrase(QStringLiteral("new"), 1, 1, false));
+    f.doc.SetModifiedFlag();
+
+    const QString strBlocked = strPath + QStringLiteral("/under-a-file.tlq");
+    f.dialogs.m_saveReplies = {strBlocked};
+    QVERIFY(!f.manager.OnFileSaveAs());
+
+    QCOMPARE(f.dialogs.m_messages.size(), 1);
+    QCOMPARE(f.dialogs.m_messages.first().strText,
+             strBlocked + QStringLiteral(" contains an incorrect path."));
+    QCOMPARE(ReadAll(strPath).toHex(), abcFile.toHex());
+    QCOMPARE(f.doc.m_phrases.size(), 2u);
+    QVERIFY(f.doc.IsModified());
+    QCOMPARE(f.manager.GetPathName(), strPath);
+}
+
+QTEST_GUILESS_MAIN(TestTellamoDocData)
+#include "tst_tellamodocdata.moc"

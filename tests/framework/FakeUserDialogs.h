@@ -1,0 +1,45 @@
+#pragma once
+
+#include "UserDialogs.h"
+
+#include <QList>
+
+// Answers the lifecycle's dialogs from queues and records what was asked. An empty queue answers
+// Cancel (or an empty file name), as a user closing the dialog would.
+class CFakeUserDialogs final : public CUserDialogs
+{
+public:
+    struct CMessage
+    {
+        QString strCaption;
+        QString strText;
+        Icon icon;
+        Buttons buttons;
+    };
+
+    Answer MessageBox(const QString& strCaption, const QString& strText, Icon icon, Buttons buttons) override
+    {
+        m_messages.append({strCaption, strText, icon, buttons});
+        if (buttons == Buttons::Ok)
+            return Answer::Ok;
+        return m_answers.isEmpty() ? Answer::Cancel : m_answers.takeFirst();
+    }
+    QString GetOpenFileName(const CFileDialogOptions& options) override
+    {
+        m_openDialogs.append(options);
+        return m_openReplies.isEmpty() ? QString() : m_openReplies.takeFirst();
+    }
+    QString GetSaveFileName(const CFileDialogOptions& options) override
+    {
+        m_saveDialogs.append(options);
+        return m_saveReplies.isEmpty() ? QString() : m_saveReplies.takeFirst();
+    }
+
+    QList<Answer> m_answers;
+    QStringList m_openReplies;
+    QStringList m_saveReplies;
+
+    QList<CMessage> m_messages;
+    QList<CFileDialogOptions> m_openDialogs;
+    QList<CFileDialogOptions> m_saveDialogs;
+};

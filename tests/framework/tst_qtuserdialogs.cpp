@@ -1,0 +1,101 @@
+#include "QtUserDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class TestQtUserDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void messageBoxAnswers_data();
+    void messageBoxAnswers();
+    void openDialogWantsAnExistingFile();
+    void saveDialogAddsTheSuffixAndAsksBeforeReplacing();
+};
+
+void TestQtUserDialogs::messageBoxAnswers_data()
+{
+    QTest::addColumn<CUserDialogs::Buttons>("buttons");
+    QTest::addColumn<int>("press"); // a QMessageBox::StandardButton to click, or 0 for Escape
+    QTest::addColumn<CUserDialogs::Answer>("expected");
+
+    using B = CUserDialogs::Buttons;
+    using A = CUserDialogs::Answer;
+    QTest::newRow("yes") << B::YesNoCancel << int(QMessageBox::Yes) << A::Yes;
+    QTest::newRow("no") << B::YesNoCancel << int(QMessageBox::No) << A::No;
+    QTest::newRow("cancel") << B::YesNoCancel << int(QMessageBox::Cancel) << A::Cancel;
+    QTest::newRow("escape cancels") << B::YesNoCancel << 0 << A::Cancel;
+    QTest::newRow("ok") << B::Ok << int(QMessageBox::Ok) << A::Ok;
+    QTest::newRow("escape on ok") << B::Ok << 0 << A::Ok;
+}
+
+void TestQtUserDialogs::messageBoxAnswers()
+{
+    QFETCH(CUserDialogs::Buttons, buttons);
+    QFETCH(int, press);
+    QFETCH(CUserDialogs::Answer, expected);
+
+    QString strSeen;
+    QTimer::singleShot(0, this, [&] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (pBox == nullptr)
+            return;
+        strSeen = pBox->windowTitle() + QLatin1Char('|') + pBox->text() + QLatin1Char('|') +
+                  QString::number(pBox->icon());
+        if (press == 0)
+            QTest::keyClick(pBox, Qt::Key_Escape);
+        else
+            pBox->button(QMessageBox::StandardButton(press))->click();
+    });
+    CQtUserDialogs dialogs;
+    const auto answer =
+        dialogs.MessageBox(QStringLiteral("Tellamo"), QStringLiteral("Save changes to a.tlq?"),
+                           CUserDialogs::Icon::Warning, buttons);
+    QCOMPARE(strSeen, QStringLiteral("Tellamo|Save changes to a.tlq?|%1").arg(int(QMessageBox::Warning)));
+    QCOMPARE(answer, expected);
+}
+
+void TestQtUserDialogs::openDialogWantsAnExistingFile()
+{
+    const CFileDialogOptions options{
+        QStringLiteral("Open"),
+        {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("All Files (*.*)")},
+        {},
+        {}};
+    const auto pDialog = CQtUserDialogs::CreateFileDialog(nullptr, options, false);
+    QCOMPARE(pDialog->windowTitle(), QStringLiteral("Open"));
+    QCOMPARE(pDialog->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(pDialog->fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(pDialog->nameFilters(), options.nameFilters);
+    QCOMPARE(pDialog->selectedNameFilter(), QStringLiteral("Tellamo Files (*.tlq)"));
+}
+
+void TestQtUserDialogs::saveDialogAddsTheSuffixAndAsksBeforeReplacing()
+{
+    QTemporaryDir dir;
+    const CFileDialogOptions options{
+        QStringLiteral("Save As"),
+        {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("All Files (*.*)")},
+        QStringLiteral("tlq"),
+        dir.filePath(QStringLiteral("Untitled.tlq"))};
+    const auto pDialog = CQtUserDialogs::CreateFileDialog(nullptr, options, true);
+    pDialog->setOption(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(pDialog->windowTitle(), QStringLiteral("Save As"));
+    QCOMPARE(pDialog->acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(!pDialog->testOption(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(pDialog->selectedFiles(), QStringList{dir.filePath(QStringLiteral("Untitled.tlq"))});
+
+    pDialog->selectFile(dir.filePath(QStringLiteral("typed")));
+    QCOMPARE(pDialog->selectedFiles(), QStringList{dir.filePath(QStringLiteral("typed.tlq"))});
+    pDialog->selectFile(dir.filePath(QStringLiteral("typed.txt")));
+    QCOMPARE(pDialog->selectedFiles(), QStringList{dir.filePath(QStringLiteral("typed.txt"))});
+}
+
+QTEST_MAIN(TestQtUserDialogs)
+#include "tst_qtuserdialogs.moc"
