@@ -28,15 +28,15 @@ void CTellamoView::OnEffectsRandomize()
             return;
         QString& s = pPhrase->m_strPhrase;
         const qsizetype n = s.size();
-        QChar* const pUnits = s.data();
         // Every position is the first partner of a swap four times, in order; the second is drawn
-        // afresh each time, after the first's unit has been read.
+        // afresh each time, after the first's unit has been read. No pointer into the text is held
+        // across a draw: the generator is outside code and may take a copy of the text.
         for (qsizetype i = 0; i < 4 * n; ++i) {
             const qsizetype a = i % n;
-            const QChar t = pUnits[a];
+            const QChar t = s[a];
             const qsizetype b = Rand() % n;
-            pUnits[a] = pUnits[b];
-            pUnits[b] = t;
+            s[a] = s[b];
+            s[b] = t;
         }
         UpdateBackwards(nItem);
         bChanged = true;
