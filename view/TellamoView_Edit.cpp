@@ -12,7 +12,54 @@
 #include <QLineEdit>
 #include <QMimeData>
 
-#include <unordered_set>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// The phrases that Delete removes, looked up once for each phrase of the document: open addressing
+// in one table of at least twice their number, so that a million of them cost neither an allocation
+// each nor more than a probe or two per lookup.
+class CPhraseSet
+{
+public:
+    explicit CPhraseSet(std::size_t nCount)
+        : m_nShift(64 - std::countr_zero(std::bit_ceil(std::max<std::size_t>(16, 2 * nCount)))),
+          m_slots(std::size_t{1} << (64 - m_nShift), nullptr)
+    {
+    }
+
+    void Insert(const CPhrase* pPhrase)
+    {
+        std::size_t i = Slot(pPhrase);
+        while (m_slots[i] && m_slots[i] != pPhrase)
+            i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = pPhrase;
+    }
+
+    bool Contains(const CPhrase* pPhrase) const
+    {
+        for (std::size_t i = Slot(pPhrase); m_slots[i]; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i] == pPhrase)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // Fibonacci hashing: the product's top bits mix every bit of the address.
+    std::size_t Slot(const CPhrase* pPhrase) const
+    {
+        return std::size_t((std::uint64_t(std::uintptr_t(pPhrase)) * 0x9E3779B97F4A7C15ull) >> m_nShift);
+    }
+
+    int m_nShift;
+    std::vector<const CPhrase*> m_slots;
+};
+
+} // namespace
 
 void CTellamoView::RegisterEditCommands()
 {
@@ -64,12 +111,17 @@ void CTellamoView::OnUpdatePhraseAdd(CCmdUI& cmdUI) const
 
 void CTellamoView::OnPhraseDelete()
 {
+    const std::size_t nSelected = std::size_t(m_wndList.GetSelectedCount());
     std::vector<int> rows;
-    std::vector<const CPhrase*> phrases;
+    rows.reserve(nSelected);
+    CPhraseSet doomed(nSelected);
+    std::size_t nDoomed = 0;
     WalkSelectedRows(m_wndList, [&](int nItem, const CPhrase* pPhrase) {
         rows.push_back(nItem);
-        if (pPhrase)
-            phrases.push_back(pPhrase);
+        if (pPhrase) {
+            doomed.Insert(pPhrase);
+            ++nDoomed;
+        }
     });
     if (rows.empty()) {
         UpdateDialogControls();
@@ -79,15 +131,14 @@ void CTellamoView::OnPhraseDelete()
     // The same as deleting row by row along the walk, in three passes: the rows, then the
     // phrases' entries in the document, then the phrases themselves.
     m_wndList.DeleteItems(std::move(rows));
-    if (m_pDocument) {
-        const std::unordered_set<const CPhrase*> doomed(phrases.begin(), phrases.end());
+    if (m_pDocument && nDoomed != 0) {
         CPhraseList removed;
-        removed.reserve(doomed.size());
+        removed.reserve(nDoomed);
         CPhraseList& list = m_pDocument->m_phrases;
         // The slots before kept that are not kept's own hold nothing, so a move into them frees none.
         auto kept = list.begin();
         for (std::unique_ptr<CPhrase>& pPhrase : list) {
-            if (doomed.count(pPhrase.get())) {
+            if (doomed.Contains(pPhrase.get())) {
                 removed.push_back(std::move(pPhrase));
                 continue;
             }
@@ -97,8 +148,9 @@ void CTellamoView::OnPhraseDelete()
         }
         list.erase(kept, list.end());
         removed.clear();
-        m_pDocument->SetModifiedFlag();
     }
+    if (m_pDocument)
+        m_pDocument->SetModifiedFlag();
     UpdateDialogControls();
 }
 

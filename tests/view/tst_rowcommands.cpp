@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +34,7 @@ private slots:
 
     void deleteRemovesTheShownPhrases_data();
     void deleteRemovesTheShownPhrases();
+    void deleteOfManyRowsKeepsEveryOtherPhrase();
     void selectionCommandsFollowTheSelection();
     void commandsWithoutHandlersStayDisabled();
     void selectAllAndNoneChangeOnlyTheSelection();
@@ -149,6 +151,29 @@ void TestRowCommands::deleteRemovesTheShownPhrases()
     const CFileResult result = ReadPhrasesOf(strPath, read);
     QVERIFY2(result.IsOk(), qPrintable(result.OpenMessage()));
     QCOMPARE(PhraseTexts(read), documentAfter);
+}
+
+void TestRowCommands::deleteOfManyRowsKeepsEveryOtherPhrase()
+{
+    QStringList texts;
+    for (int i = 0; i < 20000; ++i)
+        texts.append(QString::number(i));
+    Load(texts.join(QLatin1Char(';')), ERowOrder::Ascending);
+    QStringList expected;
+    for (int i = 0; i < List().GetItemCount(); ++i) {
+        if (i % 3 == 0 || i % 7 == 0)
+            List().SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+        else
+            expected.append(List().GetItemText(i, 3));
+    }
+    const QSet<QString> kept(expected.begin(), expected.end());
+    QStringList documentAfter = texts;
+    documentAfter.removeIf([&kept](const QString& strText) { return !kept.contains(strText); });
+
+    QVERIFY(Router().Execute(ID_PHRASE_DELETE));
+
+    QCOMPARE(RowTexts(List()), expected);
+    QCOMPARE(PhraseTexts(*m_pDoc), documentAfter);
 }
 
 void TestRowCommands::selectionCommandsFollowTheSelection()
