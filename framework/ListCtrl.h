@@ -100,6 +100,9 @@ public:
     using PFNLVCOMPARE = int (*)(LPARAM i1, LPARAM i2, LPARAM lParamSort);
     bool SortItemsEx(PFNLVCOMPARE pfnCompare, LPARAM lParamSort);
 
+    // Sets storage aside for nItems rows at once, as before filling a list row by row.
+    void SetItemCount(int nItems);
+
     // While redraw is off, row changes are batched into one model reset when it is switched on again.
     void SetRedraw(bool bRedraw);
 
@@ -123,11 +126,13 @@ protected:
     void changeEvent(QEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void updateGeometries() override;
+    int verticalOffset() const override;
 
 public:
     QRect visualRect(const QModelIndex& index) const override;
     QModelIndex indexAt(const QPoint& point) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = QAbstractItemView::EnsureVisible) override;
+    int sizeHintForColumn(int nColumn) const override;
 
 private:
     class CPrivate;

@@ -96,8 +96,14 @@ void CListCtrlModel::RemoveAll()
     const bool bBatched = Batched();
     if (!bBatched)
         beginResetModel();
-    m_data.clear();
-    m_states.clear();
+    // A batch that empties the rows is mostly a rebuild: its rows go into the same storage.
+    if (bBatched) {
+        m_data.clear_keep_storage();
+        m_states.clear_keep_storage();
+    } else {
+        m_data.clear();
+        m_states.clear();
+    }
     if (!bBatched)
         endResetModel();
 }
@@ -152,10 +158,13 @@ QVariant CListCtrlModel::data(const QModelIndex& cell, int role) const
     if (!checkIndex(cell, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        if (cell.column() == 0)
+    case Qt::DisplayRole: {
+        // An empty first column leaves its whole width to the check box.
+        const QString strText = GetText(cell.row(), cell.column());
+        if (strText.isEmpty() && cell.column() == 0)
             return {};
-        return GetText(cell.row(), cell.column());
+        return strText;
+    }
     case Qt::CheckStateRole:
         if (cell.column() != 0)
             return {};

@@ -39,6 +39,12 @@ public:
     void SetState(int nRow, std::uint8_t state);
     QString GetText(int nRow, int nColumn) const;
 
+    // Room for nRows rows, whichever end they go in at.
+    void Reserve(int nRows)
+    {
+        m_data.reserve(std::size_t(nRows));
+        m_states.reserve(std::size_t(nRows));
+    }
     void InsertRow(int nRow);
     void RemoveRow(int nRow);
     // Rows ascending and distinct.

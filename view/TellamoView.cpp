@@ -162,6 +162,7 @@ void CTellamoView::FillList(bool bReverse)
     m_wndList.SetRedraw(false);
     m_wndList.DeleteAllItems();
     if (m_pDocument) {
+        m_wndList.SetItemCount(int(m_pDocument->m_phrases.size()));
         for (const std::unique_ptr<CPhrase>& pPhrase : m_pDocument->m_phrases) {
             const int nItem = m_wndList.InsertItem(bReverse ? m_wndList.GetItemCount() : 0);
             if (nItem < 0)
