@@ -11,11 +11,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace {
 
-// Places of the controls in the client area, in device pixels.
+// Places of the controls in the client area, in pixels of the widget (device pixels at scale 1; on a
+// scaled screen they scale with the fonts, so the pickers' texts still fit).
 constexpr int kDateLeft = 5;
 constexpr int kDateWidth = 103;
 constexpr int kTimeLeft = 104; // overlaps the date picker's last four pixels
@@ -49,14 +48,18 @@ QString TimeFormat()
 
 QSize CEntryBar::CClient::sizeHint() const
 {
-    return {m_bar.FromDevice(kEditLeft + kPreferredEditWidth + kEditRightGap), minimumSizeHint().height()};
+    // Floating, the bar sizes itself to this: the width it had docked.
+    const int nWidth = m_bar.isFloating() && m_bar.m_nDockedClientWidth > 0
+                           ? m_bar.m_nDockedClientWidth
+                           : kEditLeft + kPreferredEditWidth + kEditRightGap;
+    return {nWidth, minimumSizeHint().height()};
 }
 
 QSize CEntryBar::CClient::minimumSizeHint() const
 {
     // The button row gives the bar its height.
     const QSize button = m_bar.m_wndButton.sizeHint();
-    return {button.width(), std::max(button.height(), m_bar.FromDevice(kPickerHeight))};
+    return {button.width(), std::max(button.height(), kPickerHeight)};
 }
 
 CEntryBar::CEntryBar(QWidget* pParent)
@@ -91,11 +94,7 @@ CEntryBar::CEntryBar(QWidget* pParent)
     m_wndButton.lower();
     m_wndTime.raise();
 
-    // Taken off its dock, the bar keeps the width it had.
-    connect(this, &QToolBar::topLevelChanged, this, [this](bool bFloating) {
-        if (bFloating && m_nDockedWidth > 0)
-            resize(m_nDockedWidth, height());
-    });
+    connect(this, &QToolBar::topLevelChanged, this, [this] { m_wndClient.updateGeometry(); });
 }
 
 CEntryBar::~CEntryBar() = default;
@@ -134,21 +133,15 @@ bool CEntryBar::eventFilter(QObject* pWatched, QEvent* pEvent)
     return QToolBar::eventFilter(pWatched, pEvent);
 }
 
-int CEntryBar::FromDevice(int nPixels) const
-{
-    return int(std::lround(nPixels / devicePixelRatioF()));
-}
-
 void CEntryBar::OnSize()
 {
-    const int nClientWidth = int(std::lround(m_wndClient.width() * devicePixelRatioF()));
+    const int nClientWidth = m_wndClient.width();
     m_wndButton.setGeometry(QRect(QPoint(0, 0), m_wndButton.sizeHint()));
-    m_wndDate.setGeometry(FromDevice(kDateLeft), 0, FromDevice(kDateWidth), FromDevice(kPickerHeight));
-    m_wndTime.setGeometry(FromDevice(kTimeLeft), 0, FromDevice(kTimeWidth), FromDevice(kPickerHeight));
+    m_wndDate.setGeometry(kDateLeft, 0, kDateWidth, kPickerHeight);
+    m_wndTime.setGeometry(kTimeLeft, 0, kTimeWidth, kPickerHeight);
     // A client area 220 pixels wide or less leaves the edit field no width at all.
-    const int nEditWidth = std::max(0, nClientWidth - kEditLeft - kEditRightGap);
-    m_wndEdit.setGeometry(FromDevice(kEditLeft), FromDevice(kEditTop), FromDevice(nEditWidth),
-                          FromDevice(kEditHeight));
+    m_wndEdit.setGeometry(kEditLeft, kEditTop, std::max(0, nClientWidth - kEditLeft - kEditRightGap),
+                          kEditHeight);
     if (!isFloating())
-        m_nDockedWidth = width();
+        m_nDockedClientWidth = nClientWidth;
 }

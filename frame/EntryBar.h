@@ -13,8 +13,9 @@ class CCommandRouter;
 class CMainFrame;
 
 // The input toolbar: the date picker, the time picker and the phrase edit field side by side over
-// the bar's one button, at fixed places in device pixels from the left of the bar's client area.
-// Docked, the bar spans its row and the edit field takes the width left; floating, it keeps its width.
+// the bar's one button, at fixed places from the left of the bar's client area.
+// Docked, the bar spans its row and the edit field takes the width left; floating, the bar keeps the
+// width it last had docked.
 class CEntryBar : public QToolBar, public CEntryBarControls
 {
     Q_OBJECT
@@ -51,8 +52,6 @@ private:
     };
 
     void OnSize();
-    // A length in device pixels as a length in the widget's own units.
-    int FromDevice(int nPixels) const;
 
     CClient m_wndClient;
     QToolButton m_wndButton;
@@ -60,5 +59,5 @@ private:
     QDateTimeEdit m_wndDate;
     QDateTimeEdit m_wndTime;
     QFont m_font;
-    int m_nDockedWidth = 0; // the width a bar taken off its dock keeps
+    int m_nDockedClientWidth = 0; // what a bar taken off its dock keeps
 };

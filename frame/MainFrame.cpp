@@ -7,18 +7,26 @@
 #include "TellamoView.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QToolTip>
 
 namespace {
 
 // The lock keys are read at idle moments, but not more often than this.
 constexpr int kIndicatorIntervalMs = 100;
 
-enum EPane { PaneMessage = 0, PaneCaps = 1, PaneNum = 2, PaneScroll = 3 };
+enum EPane
+{
+    PaneMessage = 0,
+    PaneCaps = 1,
+    PaneNum = 2,
+    PaneScroll = 3
+};
 
 } // namespace
 
@@ -165,6 +173,15 @@ bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
     if (pEvent->type() == QEvent::StatusTip && (pWatched == &m_wndToolBar || pWatched == &m_wndEntryBar)) {
         OnStatusTip(static_cast<QStatusTipEvent*>(pEvent)->tip());
         return true;
+    }
+    // A disabled button passes the pointer on to its bar, so the bar shows the button's tooltip.
+    if (pEvent->type() == QEvent::ToolTip && pWatched == &m_wndToolBar) {
+        const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+        const QWidget* pButton = m_wndToolBar.childAt(pHelp->pos());
+        if (pButton && !pButton->isEnabled() && !pButton->toolTip().isEmpty()) {
+            QToolTip::showText(pHelp->globalPos(), pButton->toolTip(), &m_wndToolBar, pButton->geometry());
+            return true;
+        }
     }
     return QMainWindow::eventFilter(pWatched, pEvent);
 }

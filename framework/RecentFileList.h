@@ -19,6 +19,7 @@ public:
     CRecentFileList(int nStartID, QString strSection, QString strEntryFormat, int nSize,
                     int nMaxDisplayLength);
 
+    int GetStartID() const { return m_nStartID; }
     int GetSize() const { return m_nSize; }
     int GetCount() const { return static_cast<int>(m_paths.size()); }
     const QString& operator[](int nIndex) const { return m_paths.at(nIndex); }

@@ -44,6 +44,8 @@ private slots:
     void controlsSitAtTheirPlaces_data();
     void controlsSitAtTheirPlaces();
     void textIsTakenAsFarAsItFits();
+    void editFieldLeavesAcceleratorsToTheFrame_data();
+    void editFieldLeavesAcceleratorsToTheFrame();
 
 private:
     void ShowFrame(int nWidth);
@@ -129,8 +131,6 @@ void TestEntryBar::controlsSitAtTheirPlaces()
     ShowFrame(frameWidth);
     CEntryBar& bar = m_pFrame->GetEntryBar();
     QTRY_COMPARE(bar.width(), m_pFrame->width());
-    // Offscreen a pixel of the widget is a pixel of the device.
-    QCOMPARE(bar.devicePixelRatioF(), 1.0);
     const int nClientWidth = bar.GetClient().width();
     QVERIFY2(nClientWidth > bar.width() - 30, "the client area spans the bar but for its gripper");
 
@@ -188,6 +188,32 @@ void TestEntryBar::textIsTakenAsFarAsItFits()
     QTRY_VERIFY(edit.width() > 600);
     QTest::keyClicks(&edit, QString(200, QLatin1Char('m')));
     QVERIFY(edit.text().size() > strTyped.size());
+}
+
+void TestEntryBar::editFieldLeavesAcceleratorsToTheFrame_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("Ctrl+C") << QKeyCombination(Qt::CTRL, Qt::Key_C) << false;
+    QTest::newRow("Ctrl+A") << QKeyCombination(Qt::CTRL, Qt::Key_A) << false;
+    QTest::newRow("Shift+Insert") << QKeyCombination(Qt::SHIFT, Qt::Key_Insert) << false;
+    QTest::newRow("Home, an editing key of its own") << QKeyCombination(Qt::Key_Home) << true;
+}
+
+void TestEntryBar::editFieldLeavesAcceleratorsToTheFrame()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(bool, taken);
+
+    // A field outside the frame's windows, so the frame's own key handling stays out of the way.
+    CTellamoEdit edit;
+    edit.SetAccelerators(&m_pFrame->GetAccelerators());
+    edit.setText(QStringLiteral("phrase"));
+    QKeyEvent event(QEvent::ShortcutOverride, key.key(), key.keyboardModifiers());
+    event.ignore();
+    QApplication::sendEvent(&edit, &event);
+    QCOMPARE(event.isAccepted(), taken);
 }
 
 QTEST_MAIN(TestEntryBar)

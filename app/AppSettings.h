@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QSettings>
+
+#include <memory>
+
+// The program's settings, per user: the application's place under the organisation's, with no
+// fallback to the organisation's own or system-wide values.
+std::unique_ptr<QSettings> OpenAppSettings();
+
+// Removes the program's settings, then the organisation's place too when nothing else is left in it.
+void RemoveAppSettings();

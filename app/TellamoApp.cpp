@@ -1,0 +1,277 @@
+#include "TellamoApp.h"
+
+#include "AboutDlg.h"
+#include "AppIcon.h"
+#include "AppSettings.h"
+#include "CommandLineInfo.h"
+#include "MainFrame.h"
+#include "QtUserDialogs.h"
+#include "RecentFileMenu.h"
+#include "Resource.h"
+#include "StringTable.h"
+#include "TellamoView.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kRecentFileCount = 9;
+constexpr int kRecentFileDisplayLength = 30;
+
+// The local files among the dropped URLs, in their order.
+QStringList DroppedFiles(const QMimeData* pMimeData)
+{
+    QStringList paths;
+    if (pMimeData == nullptr || !pMimeData->hasUrls())
+        return paths;
+    for (const QUrl& url : pMimeData->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+} // namespace
+
+CTellamoApp::CTellamoApp(CUserDialogs* pDialogs)
+    : m_pQtDialogs(pDialogs ? nullptr : std::make_unique<CQtUserDialogs>()),
+      m_dialogs(pDialogs ? *pDialogs : *m_pQtDialogs),
+      m_recentFiles(ID_FILE_MRU_FILE1, QStringLiteral("Recent File List"), QStringLiteral("File%1"),
+                    kRecentFileCount, kRecentFileDisplayLength),
+      m_docData(m_doc),
+      m_docManager(m_docData, m_dialogs, {LoadString(IDS_FILE_FILTER), LoadString(IDS_FILE_EXTENSION)}),
+      m_docCommands(m_docManager, ID_FILE_SAVE, ID_FILE_SAVE_AS)
+{
+    OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+    for (int nID = ID_FILE_MRU_FILE1; nID < ID_FILE_MRU_FILE1 + m_recentFiles.GetSize(); ++nID) {
+        OnCommand(nID, [this, nID] { OnOpenRecentFile(nID); });
+        OnUpdateCommandUI(nID, [this](CCmdUI& cmdUI) { OnUpdateRecentFileMenu(cmdUI); });
+    }
+}
+
+CTellamoApp::~CTellamoApp()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    DestroyMainFrame();
+}
+
+bool CTellamoApp::InitInstance(const QStringList& parameters)
+{
+    QApplication::setWindowIcon(AppIcon());
+
+    m_recentFiles.ReadList(*OpenAppSettings());
+    m_recentFiles.SetChangedHandler([this] { UpdateRecentFileMenu(); });
+
+    // The document template: the document's lifecycle, its frame's caption and its view's rows.
+    m_docManager.SetRecentFileList(&m_recentFiles);
+    m_docManager.SetTitleChangedHandler([this](const QString& strTitle) {
+        if (m_pMainWnd)
+            m_pMainWnd->SetTitle(strTitle);
+    });
+    m_docManager.SetAfterOpenHandler([this] {
+        if (CTellamoView* pView = m_pMainWnd ? m_pMainWnd->GetActiveView() : nullptr)
+            pView->FillList(false);
+    });
+
+    // Watches the frame's closing, and file drags over any part of it.
+    qApp->installEventFilter(this);
+
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(parameters, cmdInfo);
+    if (!ProcessShellCommand(cmdInfo)) {
+        DestroyMainFrame();
+        return false;
+    }
+
+    m_pMainWnd->show();
+    m_pMainWnd->setAcceptDrops(true);
+    // Typing a phrase is what the program is for: it goes to the phrase edit field from the start.
+    m_pMainWnd->GetEntryBar().GetEdit().setFocus();
+    return true;
+}
+
+bool CTellamoApp::ProcessShellCommand(const CCommandLineInfo& cmdInfo)
+{
+    switch (cmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        OnFileNew();
+        return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen:
+        if (OpenDocumentFile(cmdInfo.m_strFileName) == nullptr) {
+            m_nExitCode = EXIT_FAILURE;
+            return false;
+        }
+        return true;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+        // Printing has no handler: the file is opened with the frame hidden, and nothing is printed.
+        if (OpenDocumentFile(cmdInfo.m_strFileName) != nullptr)
+            m_pMainWnd->GetCommandRouter().Execute(ID_FILE_PRINT_DIRECT);
+        else
+            m_nExitCode = EXIT_FAILURE;
+        return false;
+    case CCommandLineInfo::AppRegister:
+        // The desktop learns of the program when it is installed; nothing is left to do here.
+        m_bWriteRecentFiles = false;
+        return false;
+    case CCommandLineInfo::AppUnregister:
+        m_bWriteRecentFiles = false;
+        Unregister(cmdInfo);
+        return false;
+    }
+    return false;
+}
+
+int CTellamoApp::ExitInstance()
+{
+    DestroyMainFrame();
+    if (m_bWriteRecentFiles) {
+        const std::unique_ptr<QSettings> pSettings = OpenAppSettings();
+        m_recentFiles.WriteList(*pSettings);
+        pSettings->sync();
+    }
+    return m_nExitCode;
+}
+
+CTellamoDoc* CTellamoApp::OpenDocumentFile(const QString& strPath)
+{
+    if (!m_pMainWnd && !CreateMainFrame())
+        return nullptr;
+    return m_docManager.OpenDocumentFile(strPath) ? &m_doc : nullptr;
+}
+
+void CTellamoApp::OnAppAbout()
+{
+    CAboutDlg dlg;
+    dlg.exec();
+}
+
+void CTellamoApp::OnFileNew()
+{
+    if (!m_pMainWnd && !CreateMainFrame())
+        return;
+    m_docManager.OnFileNew();
+}
+
+void CTellamoApp::OnFileOpen()
+{
+    m_docManager.OnFileOpen();
+}
+
+void CTellamoApp::OnAppExit()
+{
+    // Closing the frame asks about unsaved changes; a cancel keeps it open.
+    if (m_pMainWnd)
+        m_pMainWnd->close();
+}
+
+void CTellamoApp::OnOpenRecentFile(int nID)
+{
+    m_docManager.OnOpenRecentFile(nID - m_recentFiles.GetStartID());
+}
+
+void CTellamoApp::OnUpdateRecentFileMenu(CCmdUI& cmdUI) const
+{
+    cmdUI.Enable(cmdUI.m_nID - m_recentFiles.GetStartID() < m_recentFiles.GetCount());
+}
+
+void CTellamoApp::OnDropFiles(const QStringList& paths)
+{
+    if (!m_pMainWnd)
+        return;
+    m_pMainWnd->activateWindow();
+    m_docManager.OpenDocumentFiles(paths);
+}
+
+bool CTellamoApp::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    switch (pEvent->type()) {
+    case QEvent::Close:
+        if (pWatched == m_pMainWnd.get() && !m_docManager.SaveModified()) {
+            pEvent->ignore();
+            return true;
+        }
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // Files dropped anywhere on the frame are the frame's, also over a field that takes text.
+        if (m_pMainWnd && pWatched->isWidgetType() &&
+            static_cast<QWidget*>(pWatched)->window() == m_pMainWnd.get() &&
+            OnDragEvent(*static_cast<QDropEvent*>(pEvent)))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(pWatched, pEvent);
+}
+
+bool CTellamoApp::OnDragEvent(QDropEvent& event)
+{
+    const QStringList paths = DroppedFiles(event.mimeData());
+    if (!m_pMainWnd->acceptDrops() || paths.isEmpty())
+        return false;
+    event.acceptProposedAction();
+    if (event.type() == QEvent::Drop) {
+        // Opened once the drop is over: the questions and messages on the way must not hold up
+        // the program the files came from.
+        QMetaObject::invokeMethod(
+            this, [this, paths] { OnDropFiles(paths); }, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+bool CTellamoApp::CreateMainFrame()
+{
+    auto pFrame = std::make_unique<CMainFrame>();
+    if (!pFrame->LoadFrame(&m_doc)) {
+        m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), LoadString(AFX_IDP_FAILED_TO_CREATE_DOC),
+                             CUserDialogs::Icon::Warning, CUserDialogs::Buttons::Ok);
+        return false;
+    }
+    pFrame->SetDocumentTarget(&m_docCommands);
+    pFrame->SetApplicationTarget(this);
+    pFrame->SetTitle(m_docManager.GetTitle());
+    if (QMenu* pFileMenu = pFrame->GetMenu(0))
+        connect(pFileMenu, &QMenu::aboutToShow, this, [this] { UpdateRecentFileMenu(); });
+    m_pMainWnd = std::move(pFrame);
+    if (m_pQtDialogs)
+        m_pQtDialogs->SetParentWindow(m_pMainWnd.get());
+    UpdateRecentFileMenu();
+    return true;
+}
+
+void CTellamoApp::DestroyMainFrame()
+{
+    if (!m_pMainWnd)
+        return;
+    if (m_pQtDialogs)
+        m_pQtDialogs->SetParentWindow(nullptr);
+    m_pMainWnd.reset();
+}
+
+void CTellamoApp::UpdateRecentFileMenu()
+{
+    if (QMenu* pFileMenu = m_pMainWnd ? m_pMainWnd->GetMenu(0) : nullptr)
+        ::UpdateRecentFileMenu(*pFileMenu, m_pMainWnd->GetCommandRouter(), m_recentFiles);
+}
+
+void CTellamoApp::Unregister(const CCommandLineInfo& cmdInfo)
+{
+    RemoveAppSettings();
+    if (!cmdInfo.m_bRunEmbedded)
+        m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), LoadString(AFX_IDS_UNREG_DONE),
+                             CUserDialogs::Icon::Information, CUserDialogs::Buttons::Ok);
+}

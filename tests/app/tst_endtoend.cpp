@@ -1,0 +1,232 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kStartTimeoutMs = 30000;
+constexpr int kStepTimeoutMs = 20000;
+
+} // namespace
+
+// The real program on a virtual X display, driven by synthetic keyboard input: a phrase typed into
+// the phrase edit field is saved with Ctrl+S, and a file named on the command line that cannot be
+// opened is reported before the program ends.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void typedPhraseIsSaved();
+    void missingFileIsReportedAndEndsTheProgram();
+
+private:
+    // Runs xdotool on the virtual display; false, with m_strError saying why, when it fails.
+    bool Xdotool(const QStringList& arguments, QString* pOutput = nullptr, int nTimeoutMs = kStepTimeoutMs);
+    void StartProgram(const QStringList& arguments);
+    // Waits for a visible window whose name matches the pattern; false when none came.
+    bool WaitForWindow(const QString& strNamePattern, QString& strWindow);
+    // How many windows of the program are visible; -1 when that cannot be told.
+    int VisibleWindowsOfProgram();
+
+    QString m_strXdotool;
+    QString m_strError;
+    QProcess m_xvfb;
+    QString m_strDisplay;
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<QProcess> m_pProgram;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    const QString strXvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    m_strXdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (strXvfb.isEmpty() || m_strXdotool.isEmpty())
+        QSKIP("Xvfb or xdotool is not installed (scripts/deps.sh installs both)");
+
+    // Xvfb picks a free display itself and writes its number to the descriptor given.
+    m_xvfb.setProgram(strXvfb);
+    m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
+    m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
+    m_xvfb.start();
+    QVERIFY2(m_xvfb.waitForStarted(kStartTimeoutMs), qPrintable(m_xvfb.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_xvfb.canReadLine() || m_xvfb.state() != QProcess::Running, kStartTimeoutMs);
+    QVERIFY2(m_xvfb.canReadLine(), m_xvfb.readAllStandardError().constData());
+    m_strDisplay = QLatin1Char(':') + QString::fromLatin1(m_xvfb.readLine().trimmed());
+}
+
+void TestEndToEnd::init()
+{
+    m_pDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_pDir->isValid());
+    QVERIFY(QDir(m_pDir->path()).mkpath(QStringLiteral("config")));
+}
+
+void TestEndToEnd::cleanup()
+{
+    if (m_pProgram && m_pProgram->state() != QProcess::NotRunning) {
+        m_pProgram->kill();
+        m_pProgram->waitForFinished(kStepTimeoutMs);
+    }
+    m_pProgram.reset();
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    if (m_xvfb.state() != QProcess::NotRunning) {
+        m_xvfb.terminate();
+        if (!m_xvfb.waitForFinished(kStepTimeoutMs))
+            m_xvfb.kill();
+    }
+}
+
+bool TestEndToEnd::Xdotool(const QStringList& arguments, QString* pOutput, int nTimeoutMs)
+{
+    QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_strDisplay);
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(m_strXdotool, arguments);
+    const bool bFinished = xdotool.waitForFinished(nTimeoutMs);
+    if (!bFinished)
+        xdotool.kill();
+    if (pOutput)
+        *pOutput = QString::fromLocal8Bit(xdotool.readAllStandardOutput()).trimmed();
+    if (bFinished && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0)
+        return true;
+    m_strError = QStringLiteral("xdotool ") + arguments.join(QLatin1Char(' ')) +
+                 (bFinished ? QStringLiteral(" failed: ") : QStringLiteral(" timed out: ")) +
+                 QString::fromLocal8Bit(xdotool.readAllStandardError());
+    return false;
+}
+
+void TestEndToEnd::StartProgram(const QStringList& arguments)
+{
+    m_pProgram = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_strDisplay);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("HOME"), m_pDir->path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_pDir->filePath(QStringLiteral("config")));
+    m_pProgram->setProcessEnvironment(environment);
+    m_pProgram->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_pProgram->start(QStringLiteral(TELLAMO_EXECUTABLE), arguments);
+    QVERIFY2(m_pProgram->waitForStarted(kStartTimeoutMs), qPrintable(m_pProgram->errorString()));
+}
+
+bool TestEndToEnd::WaitForWindow(const QString& strNamePattern, QString& strWindow)
+{
+    // --sync waits until such a window exists; the program ending first fails the wait.
+    QString strIds;
+    if (!Xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), strNamePattern},
+                 &strIds, kStartTimeoutMs))
+        return false;
+    strWindow = strIds.section(QLatin1Char('\n'), 0, 0);
+    return true;
+}
+
+int TestEndToEnd::VisibleWindowsOfProgram()
+{
+    // search exits with 1 when nothing matches, so the count is taken from a call that may fail.
+    QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_strDisplay);
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(m_strXdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"), QString::number(m_pProgram->processId())});
+    if (!xdotool.waitForFinished(kStepTimeoutMs))
+        return -1;
+    return int(QString::fromLocal8Bit(xdotool.readAllStandardOutput())
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size());
+}
+
+void TestEndToEnd::typedPhraseIsSaved()
+{
+    // Opening an empty file first gives Ctrl+S a file to save to without the Save As dialog.
+    const QString strPath = m_pDir->filePath(QStringLiteral("notes.tlq"));
+    {
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    StartProgram({strPath});
+    QString strWindow;
+    QVERIFY2(WaitForWindow(QStringLiteral("^notes\\.tlq - Tellamo$"), strWindow), qPrintable(m_strError));
+
+    // Without a window manager the window gets the keyboard only when it is given it.
+    QVERIFY2(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), strWindow}),
+             qPrintable(m_strError));
+    const QString strPhrase = QStringLiteral("hello world");
+    QVERIFY2(Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), strPhrase}),
+             qPrintable(m_strError));
+    QVERIFY2(Xdotool({QStringLiteral("key"), QStringLiteral("Return")}), qPrintable(m_strError));
+    QVERIFY2(Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}), qPrintable(m_strError));
+
+    // The count (1), two date-time values of 12 bytes, the text as UTF-16 after its length, the check byte.
+    QByteArray text("\xFF\xFE\xFF", 3);
+    text.append(char(strPhrase.size()));
+    for (const QChar ch : strPhrase) {
+        text.append(char(ch.unicode() & 0xFF));
+        text.append(char(ch.unicode() >> 8));
+    }
+    const qint64 nExpectedSize = 2 + 12 + 12 + text.size() + 1;
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(strPath).size(), nExpectedSize, kStepTimeoutMs);
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.left(2).toHex(), QByteArray("0100"));
+    QCOMPARE(bytes.mid(2, 4).toHex(), QByteArray("00000000"));  // the date's status: valid
+    QCOMPARE(bytes.mid(14, 4).toHex(), QByteArray("00000000")); // the time's status: valid
+    QCOMPARE(bytes.mid(26, text.size()).toHex(), text.toHex());
+    QCOMPARE(bytes.right(1).toHex(), QByteArray("00"));
+
+    // File > Exit by the keyboard; nothing is unsaved, so the program ends at once.
+    QVERIFY2(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), strWindow}),
+             qPrintable(m_strError));
+    QVERIFY2(Xdotool({QStringLiteral("key"), QStringLiteral("alt+f")}), qPrintable(m_strError));
+    QTRY_COMPARE_WITH_TIMEOUT(VisibleWindowsOfProgram(), 2, kStepTimeoutMs);
+    QVERIFY2(Xdotool({QStringLiteral("key"), QStringLiteral("x")}), qPrintable(m_strError));
+    QVERIFY(m_pProgram->waitForFinished(kStepTimeoutMs));
+    QCOMPARE(m_pProgram->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_pProgram->exitCode(), 0);
+
+    const QSettings settings(
+        m_pDir->filePath(QStringLiteral("config/Local AppWizard-Generated Applications/Tellamo.conf")),
+        QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("Recent File List/File1")).toString(), strPath);
+}
+
+void TestEndToEnd::missingFileIsReportedAndEndsTheProgram()
+{
+    const QString strPath = m_pDir->filePath(QStringLiteral("missing.tlq"));
+    StartProgram({strPath});
+
+    // The message box is the program's only window.
+    QString strBox;
+    QVERIFY2(WaitForWindow(QStringLiteral("^Tellamo$"), strBox), qPrintable(m_strError));
+    QCOMPARE(VisibleWindowsOfProgram(), 1);
+    QVERIFY2(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), strBox}),
+             qPrintable(m_strError));
+    QVERIFY2(Xdotool({QStringLiteral("key"), QStringLiteral("Return")}), qPrintable(m_strError));
+
+    QVERIFY(m_pProgram->waitForFinished(kStepTimeoutMs));
+    QCOMPARE(m_pProgram->exitStatus(), QProcess::NormalExit);
+    QVERIFY(m_pProgram->exitCode() != 0);
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

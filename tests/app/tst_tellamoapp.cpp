@@ -1,0 +1,807 @@
+#include "TellamoApp.h"
+
+#include "AboutDlg.h"
+#include "FakeUserDialogs.h"
+#include "MainFrame.h"
+#include "PhraseFile.h"
+#include "Resource.h"
+#include "TellamoView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+const QString strOrganization = QStringLiteral("Local AppWizard-Generated Applications");
+
+// Writes a phrase file with one phrase per text, oldest first; the second phrase is checked.
+void WritePhrases(const QString& strPath, const QStringList& texts)
+{
+    CTellamoDoc doc;
+    for (const QString& strText : texts) {
+        auto pPhrase = std::make_unique<CPhrase>();
+        pPhrase->m_strPhrase = strText;
+        pPhrase->m_date = COleDateTime(46370.0 + doc.m_phrases.size(), COleDateTime::valid);
+        pPhrase->m_time = COleDateTime(46370.5, COleDateTime::valid);
+        pPhrase->m_bQuestion = doc.m_phrases.size() == 1;
+        doc.m_phrases.push_back(std::move(pPhrase));
+    }
+    const CFileResult result = WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); });
+    QVERIFY2(result.IsOk(), qPrintable(result.SaveMessage()));
+}
+
+// The texts of the phrase file, oldest first, each followed by "?" when checked; "<unreadable>" on failure.
+QStringList ReadPhrases(const QString& strPath)
+{
+    CTellamoDoc doc;
+    if (!ReadPhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); }).IsOk())
+        return {QStringLiteral("<unreadable>")};
+    QStringList texts;
+    for (const auto& pPhrase : doc.m_phrases)
+        texts.append(pPhrase->m_strPhrase + (pPhrase->m_bQuestion ? QStringLiteral("?") : QString()));
+    return texts;
+}
+
+void WriteBytes(const QString& strPath, const QByteArray& bytes)
+{
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Counts the windows shown while it lives.
+class CShowSpy : public QObject
+{
+public:
+    CShowSpy() { qApp->installEventFilter(this); }
+    ~CShowSpy() override { qApp->removeEventFilter(this); }
+    int m_nShown = 0;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Show && pWatched->isWidgetType() &&
+            static_cast<QWidget*>(pWatched)->isWindow())
+            ++m_nShown;
+        return false;
+    }
+};
+
+// The application with its dialogs answered by the test.
+struct CAppFixture
+{
+    CMainFrame& Frame() const { return *app.GetMainWnd(); }
+    CTellamoView& View() const { return *Frame().GetActiveView(); }
+    CCommandRouter& Router() const { return Frame().GetCommandRouter(); }
+
+    // The phrase column of every row, top down; a checked row's text is followed by "?".
+    QStringList Rows() const
+    {
+        const CListCtrl& list = View().GetListCtrl();
+        QStringList rows;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            rows.append(list.GetItemText(i, 3) + (list.GetCheck(i) ? QStringLiteral("?") : QString()));
+        return rows;
+    }
+
+    void AddPhrase(const QString& strText) const
+    {
+        Frame().GetEntryBar().GetEdit().setText(strText);
+        View().AddPhrase();
+    }
+
+    QString Caption() const { return Frame().windowTitle(); }
+
+    // The File menu's recent-file entries as shown, a disabled one in brackets.
+    QStringList RecentFileEntries() const
+    {
+        QStringList entries;
+        for (const QAction* pAction : Frame().GetMenu(0)->actions()) {
+            const int nID = CCommandRouter::GetCommandId(pAction);
+            if (nID >= ID_FILE_MRU_FILE1 && nID <= ID_FILE_MRU_LAST)
+                entries.append(pAction->isEnabled() ? pAction->text()
+                                                    : QLatin1Char('[') + pAction->text() + QLatin1Char(']'));
+        }
+        return entries;
+    }
+
+    QString MessageTexts() const
+    {
+        QStringList texts;
+        for (const auto& message : dialogs.m_messages)
+            texts.append(message.strText);
+        return texts.join(QLatin1String(" | "));
+    }
+
+    CFakeUserDialogs dialogs;
+    CTellamoApp app{&dialogs};
+};
+
+// Drags the URLs onto the widget: false when the drag is refused; else drops them and says whether
+// the drop was taken.
+bool DragAndDrop(QWidget& target, const QList<QUrl>& urls)
+{
+    QMimeData mimeData;
+    mimeData.setUrls(urls);
+    // File managers offer the URLs as text too, which a text field would take.
+    QStringList texts;
+    for (const QUrl& url : urls)
+        texts.append(url.toString());
+    mimeData.setText(texts.join(QLatin1Char('\n')));
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+// The application as a whole, in the test's process: start-up and its switches, the file commands
+// through the command router, the recent-file menu, drops and the question about unsaved phrases.
+class TestTellamoApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsWithAnEmptyUntitledDocument();
+    void startsWithAPhraseFile();
+    void startupEndsWhenTheFileCannotBeOpened_data();
+    void startupEndsWhenTheFileCannotBeOpened();
+    void printSwitchesOpenTheFileAndEnd_data();
+    void printSwitchesOpenTheFileAndEnd();
+    void registerSwitchesEndWithoutWritingSettings_data();
+    void registerSwitchesEndWithoutWritingSettings();
+    void unregisterRemovesTheSettings_data();
+    void unregisterRemovesTheSettings();
+    void ignoredSwitchesStartAsUsual_data();
+    void ignoredSwitchesStartAsUsual();
+
+    void openFillsTheListNewestFirst();
+    void failedAndEmptyOpens_data();
+    void failedAndEmptyOpens();
+    void saveAndSaveAsRoundTrip();
+    void recentFileMenu();
+    void droppedFilesOpenOneAfterTheOther();
+    void unsavedPhrasesAreAskedAbout_data();
+    void unsavedPhrasesAreAskedAbout();
+    void aboutBox();
+
+private:
+    QString Path(const QString& strName) const { return m_pFiles->filePath(strName); }
+    QString SettingsFile(const QString& strApplication = QStringLiteral("Tellamo")) const
+    {
+        return m_pSettings->filePath(strOrganization + QLatin1Char('/') + strApplication +
+                                     QStringLiteral(".conf"));
+    }
+    // The recent-file list as the settings hold it, File1 first.
+    QStringList SavedRecentFiles() const;
+    void SeedSettings(const QStringList& recentFiles) const;
+
+    std::unique_ptr<QTemporaryDir> m_pSettings;
+    std::unique_ptr<QTemporaryDir> m_pFiles;
+    QString m_strStartDir;
+};
+
+void TestTellamoApp::initTestCase()
+{
+    // Closing the frame ends nothing here: each test makes its own application object.
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_strStartDir = QDir::currentPath();
+}
+
+void TestTellamoApp::init()
+{
+    m_pSettings = std::make_unique<QTemporaryDir>();
+    m_pFiles = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_pSettings->isValid() && m_pFiles->isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_pSettings->path());
+}
+
+void TestTellamoApp::cleanup()
+{
+    QDir::setCurrent(m_strStartDir);
+}
+
+QStringList TestTellamoApp::SavedRecentFiles() const
+{
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    QStringList paths;
+    settings.beginGroup(QStringLiteral("Recent File List"));
+    for (const QString& strKey : settings.childKeys())
+        paths.append(strKey + QLatin1Char('=') + settings.value(strKey).toString());
+    paths.sort();
+    return paths;
+}
+
+void TestTellamoApp::SeedSettings(const QStringList& recentFiles) const
+{
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Recent File List"));
+    for (int i = 0; i < recentFiles.size(); ++i)
+        settings.setValue(QStringLiteral("File%1").arg(i + 1), recentFiles.at(i));
+    settings.endGroup();
+    settings.sync();
+    QCOMPARE(settings.status(), QSettings::NoError);
+}
+
+void TestTellamoApp::startsWithAnEmptyUntitledDocument()
+{
+    CAppFixture f;
+    QVERIFY(f.app.InitInstance({}));
+
+    QVERIFY(f.Frame().isVisible());
+    QCOMPARE(f.Caption(), QStringLiteral("Untitled - Tellamo"));
+    QCOMPARE(f.Rows(), QStringList());
+    QVERIFY(f.Frame().acceptDrops());
+    QCOMPARE(f.Frame().focusWidget(), &f.Frame().GetEntryBar().GetEdit());
+    for (const int nID :
+         {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_APP_EXIT, ID_APP_ABOUT})
+        QVERIFY2(f.Router().QueryState(nID).m_bEnabled, qPrintable(QString::number(nID)));
+    QCOMPARE(f.RecentFileEntries(), QStringList{QStringLiteral("[Recent File]")});
+    QVERIFY(!f.app.GetDocument().IsModified());
+    QCOMPARE(f.app.ExitInstance(), 0);
+}
+
+void TestTellamoApp::startsWithAPhraseFile()
+{
+    QDir::setCurrent(m_pFiles->path());
+    const QString strPath = Path(QStringLiteral("phrases.tlq"));
+    WritePhrases(strPath, {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    SeedSettings({Path(QStringLiteral("older.tlq"))});
+
+    CAppFixture f;
+    QVERIFY(f.app.InitInstance({strPath}));
+
+    QVERIFY(f.Frame().isVisible());
+    QCOMPARE(f.Caption(), QStringLiteral("phrases.tlq - Tellamo"));
+    QCOMPARE(f.Rows(), (QStringList{"three", "two?", "one"}));
+    QCOMPARE(f.RecentFileEntries(), (QStringList{"&1 phrases.tlq", "&2 older.tlq"}));
+    QVERIFY2(f.dialogs.m_messages.isEmpty(), qPrintable(f.MessageTexts()));
+
+    QCOMPARE(f.app.ExitInstance(), 0);
+    QCOMPARE(SavedRecentFiles(), (QStringList{"File1=" + strPath, "File2=" + Path("older.tlq")}));
+}
+
+void TestTellamoApp::startupEndsWhenTheFileCannotBeOpened_data()
+{
+    QTest::addColumn<QStringList>("parameters"); // %1 stands for the file's path
+    QTest::addColumn<QByteArray>("contents");    // "<none>" for a missing file
+    QTest::addColumn<QString>("strMessage");
+
+    QTest::newRow("missing") << QStringList{"%1"} << QByteArray("<none>") << "%1 was not found.";
+    QTest::newRow("malformed") << QStringList{"%1"} << QByteArray("\x05\x00\x01", 3)
+                               << "Unexpected file format.";
+    QTest::newRow("print a missing file")
+        << QStringList{"/p", "%1"} << QByteArray("<none>") << "%1 was not found.";
+}
+
+void TestTellamoApp::startupEndsWhenTheFileCannotBeOpened()
+{
+    QFETCH(QStringList, parameters);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, strMessage);
+
+    const QString strPath = Path(QStringLiteral("bad.tlq"));
+    if (contents != "<none>")
+        WriteBytes(strPath, contents);
+    parameters.replaceInStrings(QStringLiteral("%1"), strPath);
+
+    CShowSpy shown;
+    CAppFixture f;
+    QVERIFY(!f.app.InitInstance(parameters));
+
+    QCOMPARE(f.app.GetMainWnd(), nullptr);
+    QCOMPARE(shown.m_nShown, 0);
+    QCOMPARE(f.dialogs.m_messages.size(), 1);
+    QCOMPARE(f.dialogs.m_messages.first().strText, QString(strMessage).replace(QLatin1String("%1"), strPath));
+    QCOMPARE(f.dialogs.m_messages.first().strCaption, QStringLiteral("Tellamo"));
+    QCOMPARE(f.dialogs.m_messages.first().icon, CUserDialogs::Icon::Warning);
+    QVERIFY(f.app.ExitInstance() != 0);
+    QCOMPARE(SavedRecentFiles(), QStringList());
+}
+
+void TestTellamoApp::printSwitchesOpenTheFileAndEnd_data()
+{
+    QTest::addColumn<QStringList>("parameters"); // %1 stands for the file's path
+
+    QTest::newRow("/p") << QStringList{"/p", "%1"};
+    QTest::newRow("-p") << QStringList{"-p", "%1"};
+    QTest::newRow("/pt") << QStringList{"/pt", "%1", "printer", "driver", "port"};
+}
+
+void TestTellamoApp::printSwitchesOpenTheFileAndEnd()
+{
+    QFETCH(QStringList, parameters);
+    const QString strPath = Path(QStringLiteral("print.tlq"));
+    WritePhrases(strPath, {QStringLiteral("one")});
+    parameters.replaceInStrings(QStringLiteral("%1"), strPath);
+
+    CShowSpy shown;
+    CAppFixture f;
+    QVERIFY(!f.app.InitInstance(parameters));
+
+    QCOMPARE(f.app.GetMainWnd(), nullptr);
+    QCOMPARE(shown.m_nShown, 0);
+    QVERIFY2(f.dialogs.m_messages.isEmpty(), qPrintable(f.MessageTexts()));
+    QCOMPARE(f.app.ExitInstance(), 0);
+    QCOMPARE(SavedRecentFiles(), QStringList{"File1=" + strPath});
+}
+
+void TestTellamoApp::registerSwitchesEndWithoutWritingSettings_data()
+{
+    QTest::addColumn<QString>("strSwitch");
+
+    for (const char* pszSwitch : {"/Register", "-regserver", "/RegisterPerUser", "/REGSERVERPERUSER"})
+        QTest::newRow(pszSwitch) << QString::fromLatin1(pszSwitch);
+}
+
+void TestTellamoApp::registerSwitchesEndWithoutWritingSettings()
+{
+    QFETCH(QString, strSwitch);
+    // An empty entry would be dropped by any writing of the list.
+    SeedSettings({Path(QStringLiteral("kept.tlq")), QString()});
+    QFile seeded(SettingsFile());
+    QVERIFY(seeded.open(QIODevice::ReadOnly));
+    const QByteArray before = seeded.readAll();
+    seeded.close();
+
+    CShowSpy shown;
+    CAppFixture f;
+    QVERIFY(!f.app.InitInstance({strSwitch}));
+    QCOMPARE(f.app.GetMainWnd(), nullptr);
+    QCOMPARE(f.app.ExitInstance(), 0);
+
+    QCOMPARE(shown.m_nShown, 0);
+    QVERIFY2(f.dialogs.m_messages.isEmpty(), qPrintable(f.MessageTexts()));
+    QVERIFY(seeded.open(QIODevice::ReadOnly));
+    QCOMPARE(seeded.readAll(), before);
+}
+
+void TestTellamoApp::unregisterRemovesTheSettings_data()
+{
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<bool>("bOtherProgram");      // another program of the organisation has settings
+    QTest::addColumn<bool>("bOrganizationValue"); // the organisation has a value of its own
+    QTest::addColumn<bool>("bMessage");
+
+    QTest::newRow("alone") << QStringList{"/Unregister"} << false << false << true;
+    QTest::newRow("beside another program") << QStringList{"-unregserver"} << true << false << true;
+    QTest::newRow("organisation's own value") << QStringList{"/UnregisterPerUser"} << false << true << true;
+    QTest::newRow("embedded: no message")
+        << QStringList{"/Unregserver", "/Embedding"} << false << false << false;
+}
+
+void TestTellamoApp::unregisterRemovesTheSettings()
+{
+    QFETCH(QStringList, parameters);
+    QFETCH(bool, bOtherProgram);
+    QFETCH(bool, bOrganizationValue);
+    QFETCH(bool, bMessage);
+
+    SeedSettings({Path(QStringLiteral("a.tlq"))});
+    if (bOtherProgram) {
+        QSettings other(SettingsFile(QStringLiteral("Other")), QSettings::IniFormat);
+        other.setValue(QStringLiteral("key"), 1);
+    }
+    const QString strOrganizationFile = m_pSettings->filePath(strOrganization + QStringLiteral(".conf"));
+    if (bOrganizationValue) {
+        QSettings organization(strOrganizationFile, QSettings::IniFormat);
+        organization.setValue(QStringLiteral("key"), 1);
+    }
+
+    CShowSpy shown;
+    CAppFixture f;
+    QVERIFY(!f.app.InitInstance(parameters));
+    QCOMPARE(f.app.ExitInstance(), 0);
+
+    QCOMPARE(shown.m_nShown, 0);
+    QVERIFY(!QFile::exists(SettingsFile()));
+    QCOMPARE(QFile::exists(SettingsFile(QStringLiteral("Other"))), bOtherProgram);
+    QCOMPARE(QFileInfo::exists(m_pSettings->filePath(strOrganization)), bOtherProgram);
+    QCOMPARE(QFile::exists(strOrganizationFile), bOrganizationValue);
+    if (bMessage) {
+        QCOMPARE(f.dialogs.m_messages.size(), 1);
+        QCOMPARE(f.dialogs.m_messages.first().strText,
+                 QStringLiteral(
+                     "System registry entries have been removed and the INI file (if any) was deleted."));
+        QCOMPARE(f.dialogs.m_messages.first().strCaption, QStringLiteral("Tellamo"));
+    } else {
+        QVERIFY2(f.dialogs.m_messages.isEmpty(), qPrintable(f.MessageTexts()));
+    }
+}
+
+void TestTellamoApp::ignoredSwitchesStartAsUsual_data()
+{
+    QTest::addColumn<QStringList>("parameters"); // %1 stands for a phrase file's path
+    QTest::addColumn<QString>("strCaption");
+
+    QTest::newRow("dde") << QStringList{"/dde"} << "Untitled - Tellamo";
+    QTest::newRow("embedding") << QStringList{"-Embedding"} << "Untitled - Tellamo";
+    QTest::newRow("restart") << QStringList{"/RestartByRestartManager:1234"} << "Untitled - Tellamo";
+    QTest::newRow("unknown before a file") << QStringList{"-nosuchswitch", "%1"} << "x.tlq - Tellamo";
+    QTest::newRow("\"p\" in another case") << QStringList{"-P", "%1"} << "x.tlq - Tellamo";
+}
+
+void TestTellamoApp::ignoredSwitchesStartAsUsual()
+{
+    QFETCH(QStringList, parameters);
+    QFETCH(QString, strCaption);
+    const QString strPath = Path(QStringLiteral("x.tlq"));
+    WritePhrases(strPath, {QStringLiteral("x")});
+    parameters.replaceInStrings(QStringLiteral("%1"), strPath);
+
+    CAppFixture f;
+    QVERIFY(f.app.InitInstance(parameters));
+    QVERIFY(f.Frame().isVisible());
+    QCOMPARE(f.Caption(), strCaption);
+}
+
+void TestTellamoApp::openFillsTheListNewestFirst()
+{
+    const QString strPath = Path(QStringLiteral("notes.tlq"));
+    WritePhrases(strPath, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+
+    CAppFixture f;
+    QVERIFY(f.app.InitInstance({}));
+    f.dialogs.m_openReplies = {strPath};
+    QVERIFY(f.Router().Execute(ID_FILE_OPEN));
+
+    QCOMPARE(f.dialogs.m_openDialogs.size(), 1);
+    QCOMPARE(f.dialogs.m_openDialogs.first().strTitle, QStringLiteral("Open"));
+    QCOMPARE(f.dialogs.m_openDialogs.first().nameFilters,
+             (QStringList{"Tellamo Files (*.tlq)", "All Files (*.*)"}));
+    QCOMPARE(f.Rows(), (QStringList{"c", "b?", "a"}));
+    QCOMPARE(f.Caption(), QStringLiteral("notes.tlq - Tellamo"));
+
+    // The open file is read again from disk.
+    WritePhrases(strPath, {QStringLiteral("d"), QStringLiteral("e")});
+    f.dialogs.m_openReplies = {strPath};
+    QVERIFY(f.Router().Execute(ID_FILE_OPEN));
+    QCOMPARE(f.Rows(), (QStringList{"e?", "d"}));
+    QVERIFY2(f.dialogs.m_messages.isEmpty(), qPrintable(f.MessageTexts()));
+    QVERIFY(!f.app.GetDocument().IsModified());
+}
+
+void TestTellamoApp::failedAndEmptyOpens_data()
+{
+    QTest::addColumn<QByteArray>("contents"); // "<none>" for a missing file
+    QTest::addColumn<QString>("strMessage");  // %1 stands for the path; empty for none
+    QTest::addColumn<QString>("strCaption");
+
+    QTest::newRow("zero bytes") << QByteArray() << QString() << "target.tlq - Tellamo";
+    QTest::newRow("missing") << QByteArray("<none>") << "%1 was not found."
+                             << "Untitled - Tellamo";
+    QTest::newRow("cut short") << QByteArray("\x02\x00\x00\x00", 4) << "Unexpected file format."
+                               << "Untitled - Tellamo";
+}
+
+void TestTellamoApp::failedAndEmptyOpens()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, strMessage);
+    QFETCH(QString, strCaption);
+
+    const QString strFirst = Path(QStringLiteral("first.tlq"));
+    WritePhrases(strFirst, {QStringLiteral("kept")});
+    const QString strPath = Path(QStringLiteral("target.tlq"));
+    if (contents != "<none>")
+        WriteBytes(strPath, contents);
+
+    CAppFixture f;
+    QVERIFY(f.app.InitInstance({strFirst}));
+    QCOMPARE(f.Rows(), QStringList{"kept"});
+
+    f.dialogs.m_openReplies = {strPath};
+    QVERIFY(f.Router().Execute(ID_FILE_OPEN));
+
+    QCOMPARE(f.Rows(), QStringList());
+    QVERIFY(f.app.GetDocument().m_phrases.empty());
+    QCOMPARE(f.Caption(), strCaption);
+    QVERIFY(f.Frame().isVisible());
+    if (strMessage.isEmpty()) {
+        QVERIFY2(f.dialogs.m_messages.isEmpty(), qPrintable(f.MessageTexts()));
+        QCOMPARE(f.app.GetRecentFileList()[0], strPath);
+    } else {
+        QCOMPARE(f.MessageTexts(), QString(strMessage).replace(QLatin1String("%1"), strPath));
+        QCOMPARE(f.app.GetRecentFileList()[0], strFirst);
+    }
+    QVERIFY(!f.app.GetDocument().IsModified());
+}
+
+void TestTellamoApp::saveAndSaveAsRoundTrip()
+{
+    CAppFixture f;
+    QVERIFY(f.app.InitInstance({}));
+    f.AddPhrase(QStringLiteral("alpha"));
+    f.AddPhrase(QStringLiteral("beta"));
+    QVERIFY(f.app.GetDocument().IsModified());
+
+    // Untitled: Save asks for the name.
+    const QString strFirst = Path(QStringLiteral("first.tlq"));
+    f.dialogs.m_saveReplies = {strFirst};
+    QVERIFY(f.Router().Execute(ID_FILE_SAVE));
+    QCOMPARE(f.dialogs.m_saveDialogs.size(), 1);
+    QCOMPARE(f.dialogs.m_saveDialogs.first().strTitle, QStringLiteral("Save As"));
+    QCOMPARE(f.dialogs.m_saveDialogs.first().strDefaultSuffix, QStringLiteral("tlq"));
+    QCOMPARE(f.dialogs.m_saveDialogs.first().strInitialPath, QStringLiteral("Untitled.tlq"));
+    QCOMPARE(ReadPhrases(strFirst), (QStringList{"alpha", "beta"}));
+    QCOMPARE(f.Caption(), QStringLiteral("first.tlq - Tellamo"));
+    QVERIFY(!f.app.GetDocument().IsModified());
+
+    // A check mark is a change too; Save now writes to the same file without asking.
+    f.AddPhrase(QStringLiteral("gamma"));
+    f.View().GetListCtrl().SetCheck(2);
+    QVERIFY(f.Router().Execute(ID_FILE_SAVE));
+    QCOMPARE(f.dialogs.m_saveDialogs.size(), 1);
+    QCOMPARE(ReadPhrases(strFirst), (QStringList{"alpha?", "beta", "gamma"}));
+
+    // Save As asks even for a titled document and moves the title to the new file.
+    const QString strSecond = Path(QStringLiteral("second.tlq"));
+    f.dialogs.m_saveReplies = {strSecond};
+    QVERIFY(f.Router().Execute(ID_FILE_SAVE_AS));
+    QCOMPARE(f.dialogs.m_saveDialogs.size(), 2);
+    QCOMPARE(f.dialogs.m_saveDialogs.last().strInitialPath, strFirst);
+    QCOMPARE(f.Caption(), QStringLiteral("second.tlq - Tellamo"));
+
+    QVERIFY(f.app.OpenDocumentFile(strFirst));
+    QCOMPARE(f.Rows(), (QStringList{"gamma", "beta", "alpha?"}));
+    QCOMPARE(ReadPhrases(strSecond), ReadPhrases(strFirst));
+    QCOMPARE(f.app.GetRecentFileList()[1], strSecond);
+    QVERIFY2(f.dialogs.m_messages.isEmpty(), qPrintable(f.MessageTexts()));
+}
+
+void TestTellamoApp::recentFileMenu()
+{
+    QDir::setCurrent(m_pFiles->path());
+    SeedSettings({Path(QStringLiteral("seeded.tlq"))});
+    CAppFixture f;
+    QVERIFY(f.app.InitInstance({}));
+    QCOMPARE(f.RecentFileEntries(), QStringList{"&1 seeded.tlq"});
+
+    QStringList opened;
+    for (int i = 0; i < 10; ++i) {
+        const QString strPath = Path(QStringLiteral("f%1&.tlq").arg(i));
+        WritePhrases(strPath, {QStringLiteral("phrase %1").arg(i)});
+        QVERIFY(f.app.OpenDocumentFile(strPath));
+        opened.prepend(strPath);
+    }
+    QCOMPARE(f.RecentFileEntries(),
+             (QStringList{"&1 f9&&.tlq", "&2 f8&&.tlq", "&3 f7&&.tlq", "&4 f6&&.tlq", "&5 f5&&.tlq",
+                          "&6 f4&&.tlq", "&7 f3&&.tlq", "&8 f2&&.tlq", "&9 f1&&.tlq"}));
+    // The entries stand where the placeholder stood: after Export and its separator, before Exit.
+    const QList<QAction*> fileMenu = f.Frame().GetMenu(0)->actions();
+    const qsizetype nFirst = fileMenu.indexOf(f.Router().GetAction(ID_FILE_MRU_FILE1));
+    QCOMPARE(CCommandRouter::GetCommandId(fileMenu.at(nFirst - 2)), ID_FILE_EXPORT);
+    QVERIFY(fileMenu.at(nFirst - 1)->isSeparator());
+    QCOMPARE(CCommandRouter::GetCommandId(fileMenu.at(nFirst + 9)), ID_APP_EXIT);
+    QCOMPARE(f.Router().GetAction(ID_FILE_MRU_FILE1 + 4)->statusTip(), QStringLiteral("Open this document"));
+
+    // Choosing an entry opens its file, which moves to the top.
+    f.Frame().GetMenu(0)->actions().at(nFirst + 2)->trigger();
+    QCOMPARE(f.Caption(), QStringLiteral("f7&.tlq - Tellamo"));
+    QCOMPARE(f.Rows(), QStringList{"phrase 7"});
+    QCOMPARE(f.RecentFileEntries().mid(0, 4),
+             (QStringList{"&1 f7&&.tlq", "&2 f9&&.tlq", "&3 f8&&.tlq", "&4 f6&&.tlq"}));
+
+    // An entry whose file is gone is reported and leaves the list; the others stay.
+    QVERIFY(QFile::remove(Path(QStringLiteral("f8&.tlq"))));
+    QVERIFY(f.Router().Execute(ID_FILE_MRU_FILE1 + 2));
+    QCOMPARE(f.MessageTexts(), Path(QStringLiteral("f8&.tlq")) + QStringLiteral(" was not found."));
+    QCOMPARE(f.Rows(), QStringList());
+    QCOMPARE(f.Caption(), QStringLiteral("Untitled - Tellamo"));
+    QCOMPARE(f.RecentFileEntries().size(), 8);
+    QVERIFY(!f.RecentFileEntries().contains(QStringLiteral("&3 f8&&.tlq")));
+    QVERIFY(!f.Router().QueryState(ID_FILE_MRU_FILE1 + 8).m_bEnabled);
+
+    // Entries beyond the folder show their path; the menu reads it anew when it opens.
+    QDir::setCurrent(QDir::rootPath());
+    emit f.Frame().GetMenu(0)->aboutToShow();
+    QVERIFY(f.RecentFileEntries().first().startsWith(QStringLiteral("&1 /")));
+
+    QCOMPARE(f.app.ExitInstance(), 0);
+    QStringList expected;
+    const QStringList kept{opened.at(2), opened.at(0), opened.at(3), opened.at(4),
+                           opened.at(5), opened.at(6), opened.at(7), opened.at(8)};
+    for (int i = 0; i < kept.size(); ++i)
+        expected.append(QStringLiteral("File%1=%2").arg(i + 1).arg(kept.at(i)));
+    QCOMPARE(SavedRecentFiles(), expected);
+}
+
+void TestTellamoApp::droppedFilesOpenOneAfterTheOther()
+{
+    QStringList paths;
+    for (const char* pszName : {"first", "second", "third"}) {
+        paths.append(Path(QString::fromLatin1(pszName) + QStringLiteral(".tlq")));
+        WritePhrases(paths.last(), {QString::fromLatin1(pszName)});
+    }
+    CAppFixture f;
+    QVERIFY(f.app.InitInstance({}));
+
+    const QUrl remote(QStringLiteral("https://example.org/remote.tlq"));
+    QVERIFY(!DragAndDrop(f.Frame(), {remote}));
+    QVERIFY(DragAndDrop(f.Frame(), {QUrl::fromLocalFile(paths.at(0)), remote,
+                                    QUrl::fromLocalFile(paths.at(1)), QUrl::fromLocalFile(paths.at(2))}));
+    QTRY_COMPARE(f.Caption(), QStringLiteral("third.tlq - Tellamo"));
+    QCOMPARE(f.Rows(), QStringList{"third"});
+    QCOMPARE(f.app.GetRecentFileList().GetCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(f.app.GetRecentFileList()[i], paths.at(2 - i));
+    QVERIFY2(f.dialogs.m_messages.isEmpty(), qPrintable(f.MessageTexts()));
+
+    // A drop over the phrase edit field opens the file too and leaves the field's text alone.
+    CTellamoEdit& edit = f.Frame().GetEntryBar().GetEdit();
+    edit.setText(QStringLiteral("typed"));
+    QVERIFY(DragAndDrop(edit, {QUrl::fromLocalFile(paths.at(0))}));
+    QTRY_COMPARE(f.Caption(), QStringLiteral("first.tlq - Tellamo"));
+    QCOMPARE(edit.text(), QStringLiteral("typed"));
+}
+
+enum class Trigger
+{
+    New,
+    Open,
+    RecentFile,
+    Drop,
+    Exit,
+    CloseWindow
+};
+
+enum class Reply
+{
+    Yes,
+    YesButSaveFails,
+    No,
+    Cancel
+};
+
+void TestTellamoApp::unsavedPhrasesAreAskedAbout_data()
+{
+    QTest::addColumn<Trigger>("trigger");
+    QTest::addColumn<Reply>("reply");
+
+    const std::pair<Trigger, const char*> triggers[] = {
+        {Trigger::New, "New"},   {Trigger::Open, "Open"}, {Trigger::RecentFile, "recent file"},
+        {Trigger::Drop, "drop"}, {Trigger::Exit, "Exit"}, {Trigger::CloseWindow, "closing the window"}};
+    const std::pair<Reply, const char*> replies[] = {{Reply::Yes, "Yes"},
+                                                     {Reply::YesButSaveFails, "Yes, the save fails"},
+                                                     {Reply::No, "No"},
+                                                     {Reply::Cancel, "Cancel"}};
+    for (const auto& [trigger, pszTrigger] : triggers) {
+        for (const auto& [reply, pszReply] : replies)
+            QTest::addRow("%s, %s", pszTrigger, pszReply) << trigger << reply;
+    }
+}
+
+void TestTellamoApp::unsavedPhrasesAreAskedAbout()
+{
+    QFETCH(Trigger, trigger);
+    QFETCH(Reply, reply);
+
+    const QString strOther = Path(QStringLiteral("other.tlq"));
+    WritePhrases(strOther, {QStringLiteral("other")});
+    const QString strSaved = Path(QStringLiteral("saved.tlq"));
+    const QString strBlocked = strOther + QStringLiteral("/under-a-file.tlq");
+
+    CAppFixture f;
+    QVERIFY(f.app.InitInstance({}));
+    f.app.GetRecentFileList().Add(strOther);
+    f.AddPhrase(QStringLiteral("unsaved"));
+
+    switch (reply) {
+    case Reply::Yes:
+        f.dialogs.m_answers = {CUserDialogs::Answer::Yes};
+        f.dialogs.m_saveReplies = {strSaved};
+        break;
+    case Reply::YesButSaveFails:
+        f.dialogs.m_answers = {CUserDialogs::Answer::Yes};
+        f.dialogs.m_saveReplies = {strBlocked};
+        break;
+    case Reply::No:
+        f.dialogs.m_answers = {CUserDialogs::Answer::No};
+        break;
+    case Reply::Cancel:
+        f.dialogs.m_answers = {CUserDialogs::Answer::Cancel};
+        break;
+    }
+
+    switch (trigger) {
+    case Trigger::New:
+        QVERIFY(f.Router().Execute(ID_FILE_NEW));
+        break;
+    case Trigger::Open:
+        f.dialogs.m_openReplies = {strOther};
+        QVERIFY(f.Router().Execute(ID_FILE_OPEN));
+        break;
+    case Trigger::RecentFile:
+        QVERIFY(f.Router().Execute(ID_FILE_MRU_FILE1));
+        break;
+    case Trigger::Drop:
+        QVERIFY(DragAndDrop(f.Frame(), {QUrl::fromLocalFile(strOther)}));
+        QTRY_VERIFY(!f.dialogs.m_messages.isEmpty());
+        break;
+    case Trigger::Exit:
+        QVERIFY(f.Router().Execute(ID_APP_EXIT));
+        break;
+    case Trigger::CloseWindow:
+        f.Frame().close();
+        break;
+    }
+
+    QVERIFY(!f.dialogs.m_messages.isEmpty());
+    const auto& question = f.dialogs.m_messages.first();
+    QCOMPARE(question.strText, QStringLiteral("Save changes to Untitled?"));
+    QCOMPARE(question.strCaption, QStringLiteral("Tellamo"));
+    QCOMPARE(question.buttons, CUserDialogs::Buttons::YesNoCancel);
+
+    const bool bGoesOn = reply == Reply::Yes || reply == Reply::No;
+    if (reply == Reply::YesButSaveFails)
+        QCOMPARE(f.dialogs.m_messages.size(), 2);
+    else
+        QCOMPARE(f.dialogs.m_messages.size(), 1);
+    QCOMPARE(ReadPhrases(strSaved),
+             reply == Reply::Yes ? QStringList{"unsaved"} : QStringList{QStringLiteral("<unreadable>")});
+
+    if (!bGoesOn) {
+        QVERIFY(f.Frame().isVisible());
+        QCOMPARE(f.Rows(), QStringList{"unsaved"});
+        QVERIFY(f.app.GetDocument().IsModified());
+        QCOMPARE(f.Caption(), QStringLiteral("Untitled - Tellamo"));
+        return;
+    }
+    switch (trigger) {
+    case Trigger::New:
+        QCOMPARE(f.Rows(), QStringList());
+        QCOMPARE(f.Caption(), QStringLiteral("Untitled - Tellamo"));
+        break;
+    case Trigger::Open:
+    case Trigger::RecentFile:
+    case Trigger::Drop:
+        QCOMPARE(f.Rows(), QStringList{"other"});
+        QCOMPARE(f.Caption(), QStringLiteral("other.tlq - Tellamo"));
+        break;
+    case Trigger::Exit:
+    case Trigger::CloseWindow:
+        QVERIFY(!f.Frame().isVisible());
+        break;
+    }
+}
+
+void TestTellamoApp::aboutBox()
+{
+    CAppFixture f;
+    QVERIFY(f.app.InitInstance({}));
+
+    QString strSeen;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&strSeen] {
+        if (auto* pDlg = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget())) {
+            strSeen = pDlg->windowTitle();
+            pDlg->accept();
+        }
+    });
+    closer.start();
+    QVERIFY(f.Router().Execute(ID_APP_ABOUT));
+    QCOMPARE(strSeen, QStringLiteral("About Tellamo"));
+}
+
+QTEST_MAIN(TestTellamoApp)
+#include "tst_tellamoapp.moc"
