@@ -106,8 +106,8 @@ private:
     RandomGenerator m_random;
 
     // ---- Row commands, effects, import and export --------------------------------------------
-    // Each selected row is reached by the walk of SelectedRows.h. TellamoView_Edit.cpp,
-    // TellamoView_Effects.cpp and TellamoView_ImportExport.cpp.
+    // Defined in TellamoView_Edit.cpp, TellamoView_Effects.cpp and TellamoView_ImportExport.cpp;
+    // every selected row is reached through the walk of SelectedRows.h.
 public:
     void OnPhraseAdd();
     void OnUpdatePhraseAdd(CCmdUI& cmdUI) const;

@@ -52,7 +52,8 @@ private:
     // Fibonacci hashing: the product's top bits mix every bit of the address.
     std::size_t Slot(const CPhrase* pPhrase) const
     {
-        return std::size_t((std::uint64_t(std::uintptr_t(pPhrase)) * 0x9E3779B97F4A7C15ull) >> m_nShift);
+        return std::size_t(
+            (std::uint64_t(reinterpret_cast<std::uintptr_t>(pPhrase)) * 0x9E3779B97F4A7C15ull) >> m_nShift);
     }
 
     int m_nShift;
