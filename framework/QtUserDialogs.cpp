@@ -89,6 +89,22 @@ QString CQtUserDialogs::GetOpenFileName(const CFileDialogOptions& options)
     return RunFileDialog(options, false);
 }
 
+std::unique_ptr<QFileDialog> CQtUserDialogs::CreateOpenFilesDialog(QWidget* pParent,
+                                                                   const CFileDialogOptions& options)
+{
+    auto pDialog = CreateFileDialog(pParent, options, false);
+    pDialog->setFileMode(QFileDialog::ExistingFiles);
+    return pDialog;
+}
+
+QStringList CQtUserDialogs::GetOpenFileNames(const CFileDialogOptions& options)
+{
+    const auto pDialog = CreateOpenFilesDialog(m_pParent, options);
+    if (pDialog->exec() != QDialog::Accepted)
+        return {};
+    return pDialog->selectedFiles();
+}
+
 QString CQtUserDialogs::GetSaveFileName(const CFileDialogOptions& options)
 {
     return RunFileDialog(options, true);

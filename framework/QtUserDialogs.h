@@ -19,6 +19,7 @@ public:
 
     Answer MessageBox(const QString& strCaption, const QString& strText, Icon icon, Buttons buttons) override;
     QString GetOpenFileName(const CFileDialogOptions& options) override;
+    QStringList GetOpenFileNames(const CFileDialogOptions& options) override;
     QString GetSaveFileName(const CFileDialogOptions& options) override;
 
     // The dialogs as they are configured before they run.
@@ -26,6 +27,9 @@ public:
                                                          const QString& strText, Icon icon, Buttons buttons);
     static std::unique_ptr<QFileDialog> CreateFileDialog(QWidget* pParent, const CFileDialogOptions& options,
                                                          bool bSave);
+    // The open dialog that takes several existing files at once.
+    static std::unique_ptr<QFileDialog> CreateOpenFilesDialog(QWidget* pParent,
+                                                              const CFileDialogOptions& options);
 
 private:
     QString RunFileDialog(const CFileDialogOptions& options, bool bSave);

@@ -43,6 +43,9 @@ public:
 
     // The chosen existing file, or empty when the user cancelled.
     virtual QString GetOpenFileName(const CFileDialogOptions& options) = 0;
+    // The chosen existing files, one or more, in the order the dialog gives them; none when the user
+    // cancelled.
+    virtual QStringList GetOpenFileNames(const CFileDialogOptions& options) = 0;
     // The chosen file with the default suffix appended when none was typed, the user having agreed
     // to replace it if it exists; empty when the user cancelled.
     virtual QString GetSaveFileName(const CFileDialogOptions& options) = 0;

@@ -98,6 +98,10 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar,
 
     m_random = ClockSeededGenerator();
 
+    RegisterEditCommands();
+    RegisterEffectCommands();
+    RegisterImportExportCommands();
+
     OnSize();
     return 0;
 }
@@ -204,10 +208,6 @@ void CTellamoView::OnListItemChanged(const NMLISTVIEW& nm)
     if (m_pDocument)
         m_pDocument->SetModifiedFlag();
 }
-
-void CTellamoView::OnListClick(const QPoint& /*ptAction*/) {}
-
-void CTellamoView::OnListDblClick(int /*iItem*/) {}
 
 void CTellamoView::resizeEvent(QResizeEvent* pEvent)
 {

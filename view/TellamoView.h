@@ -2,6 +2,7 @@
 
 #include "CmdTarget.h"
 #include "ListCtrl.h"
+#include "QtUserDialogs.h"
 #include "TellamoDoc.h"
 #include "TellamoListCtrl.h"
 
@@ -13,6 +14,8 @@
 
 class CEntryBarControls;
 class CStatusBar;
+class CUserDialogs;
+class QLineEdit;
 
 // The program's only view: the phrase list, filled from the document, with the clock that feeds the
 // input toolbar's time picker and the timer that gives the status bar back its idle text. Its
@@ -101,4 +104,51 @@ private:
     QTimer m_clockTimer;
     QTimer m_statusTimer;
     RandomGenerator m_random;
+
+    // ---- Row commands, effects, import and export --------------------------------------------
+    // Defined in TellamoView_Edit.cpp, TellamoView_Effects.cpp and TellamoView_ImportExport.cpp;
+    // every selected row is reached through the walk of SelectedRows.h.
+public:
+    void OnPhraseAdd();
+    void OnUpdatePhraseAdd(CCmdUI& cmdUI) const;
+    // Removes the selected rows and their phrases from the document, which frees them.
+    void OnPhraseDelete();
+    // Enabled while at least one row is selected: Delete, the effects and Export.
+    void OnUpdateHasSelection(CCmdUI& cmdUI) const;
+    void OnSelectAll();
+    void OnSelectNone();
+    // The clipboard commands act on the phrase edit field wherever the focus is.
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnUpdateEditCopyCut(CCmdUI& cmdUI) const;
+    void OnUpdateEditPaste(CCmdUI& cmdUI) const;
+
+    // Scrambles the units of each selected phrase with 4n draws of Rand() for n units.
+    void OnEffectsRandomize();
+    // Each selected phrase backwards, by 16-bit units.
+    void OnEffectsReverse();
+    void OnEffectsShuffle();
+
+    // Where Import and Export ask for files and report failures; not owned. Null (the default) uses
+    // Qt's dialogs over the view's window.
+    void SetUserDialogs(CUserDialogs* pDialogs) { m_pDialogs = pDialogs; }
+    // Appends the records of each chosen file, in order, to the document; stops at the first file
+    // that fails, keeping what was read. The rows are rebuilt in normal order whatever happened.
+    void OnFileImport();
+    void OnUpdateFileImport(CCmdUI& cmdUI) const;
+    // Writes the selected phrases, bottom row first, to a new phrase file.
+    void OnFileExport();
+
+private:
+    void RegisterEditCommands();
+    void RegisterEffectCommands();
+    void RegisterImportExportCommands();
+    void UpdateDialogControls();
+    QLineEdit* GetEditCtrl() const;
+    CUserDialogs& UserDialogs();
+
+    bool m_bClipboardHasText = false; // kept from the clipboard's change signal
+    CQtUserDialogs m_qtDialogs;
+    CUserDialogs* m_pDialogs = nullptr;
 };

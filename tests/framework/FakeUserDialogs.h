@@ -29,6 +29,11 @@ public:
         m_openDialogs.append(options);
         return m_openReplies.isEmpty() ? QString() : m_openReplies.takeFirst();
     }
+    QStringList GetOpenFileNames(const CFileDialogOptions& options) override
+    {
+        m_openDialogs.append(options);
+        return m_openFilesReplies.isEmpty() ? QStringList() : m_openFilesReplies.takeFirst();
+    }
     QString GetSaveFileName(const CFileDialogOptions& options) override
     {
         m_saveDialogs.append(options);
@@ -37,6 +42,7 @@ public:
 
     QList<Answer> m_answers;
     QStringList m_openReplies;
+    QList<QStringList> m_openFilesReplies;
     QStringList m_saveReplies;
 
     QList<CMessage> m_messages;

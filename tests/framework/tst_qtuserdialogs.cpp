@@ -16,6 +16,7 @@ private slots:
     void messageBoxAnswers_data();
     void messageBoxAnswers();
     void openDialogWantsAnExistingFile();
+    void openFilesDialogTakesSeveralFiles();
     void saveDialogAddsTheSuffixAndAsksBeforeReplacing();
 };
 
@@ -74,6 +75,20 @@ void TestQtUserDialogs::openDialogWantsAnExistingFile()
     QCOMPARE(pDialog->fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(pDialog->nameFilters(), options.nameFilters);
     QCOMPARE(pDialog->selectedNameFilter(), QStringLiteral("Tellamo Files (*.tlq)"));
+}
+
+void TestQtUserDialogs::openFilesDialogTakesSeveralFiles()
+{
+    const CFileDialogOptions options{
+        QStringLiteral("Import..."),
+        {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("All Files (*.*)")},
+        QStringLiteral("tlq"),
+        {}};
+    const auto pDialog = CQtUserDialogs::CreateOpenFilesDialog(nullptr, options);
+    QCOMPARE(pDialog->windowTitle(), QStringLiteral("Import..."));
+    QCOMPARE(pDialog->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(pDialog->fileMode(), QFileDialog::ExistingFiles);
+    QCOMPARE(pDialog->nameFilters(), options.nameFilters);
 }
 
 void TestQtUserDialogs::saveDialogAddsTheSuffixAndAsksBeforeReplacing()

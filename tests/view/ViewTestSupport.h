@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Archive.h"
+#include "ListCtrl.h"
+#include "PhraseFile.h"
+#include "TellamoDoc.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <memory>
+
+// Small builders and readers shared by the view's tests.
+
+// Appends one phrase per text of a fixture such as "A;B;C", oldest first; "" appends none. Each
+// phrase gets its own date and time, and every third one a check mark, so records differ in more
+// than their texts.
+inline void AddPhrases(CTellamoDoc& doc, const QString& strFixture)
+{
+    if (strFixture.isEmpty())
+        return;
+    for (const QString& strText : strFixture.split(QLatin1Char(';'))) {
+        const auto n = double(doc.m_phrases.size());
+        auto pPhrase = std::make_unique<CPhrase>();
+        pPhrase->m_strPhrase = strText;
+        pPhrase->m_date = COleDateTime(46370.0 + n, COleDateTime::valid);
+        pPhrase->m_time = COleDateTime(46370.25 + n + n / 100.0, COleDateTime::valid);
+        pPhrase->m_bQuestion = doc.m_phrases.size() % 3 == 2;
+        doc.m_phrases.push_back(std::move(pPhrase));
+    }
+}
+
+// The phrases' texts in document order.
+inline QStringList PhraseTexts(const CPhraseList& phrases)
+{
+    QStringList texts;
+    for (const auto& pPhrase : phrases)
+        texts.append(pPhrase->m_strPhrase);
+    return texts;
+}
+
+inline QStringList PhraseTexts(const CTellamoDoc& doc)
+{
+    return PhraseTexts(doc.m_phrases);
+}
+
+// Column nSubItem of every row, top to bottom.
+inline QStringList RowTexts(const CListCtrl& list, int nSubItem = 3)
+{
+    QStringList texts;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        texts.append(list.GetItemText(i, nSubItem));
+    return texts;
+}
+
+inline void SelectRows(CListCtrl& list, const QList<int>& rows)
+{
+    for (const int nItem : rows)
+        list.SetItemState(nItem, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+// The rows sorted by their phrases' texts, as a header sort leaves them.
+inline void SortRowsByText(CListCtrl& list, bool bAscending)
+{
+    struct CSort
+    {
+        CListCtrl* pList;
+        int nSign;
+    } sort{&list, bAscending ? 1 : -1};
+    list.SortItemsEx(
+        [](LPARAM i1, LPARAM i2, LPARAM lParamSort) {
+            const auto& s = *reinterpret_cast<const CSort*>(lParamSort);
+            const auto* p1 = reinterpret_cast<const CPhrase*>(s.pList->GetItemData(int(i1)));
+            const auto* p2 = reinterpret_cast<const CPhrase*>(s.pList->GetItemData(int(i2)));
+            return s.nSign * p1->m_strPhrase.compare(p2->m_strPhrase);
+        },
+        reinterpret_cast<LPARAM>(&sort));
+}
+
+// The phrases of a phrase file; the result tells whether it was read whole.
+inline CFileResult ReadPhrasesOf(const QString& strPath, CPhraseList& phrases)
+{
+    return ReadPhraseFile(strPath, [&phrases](CArchive& ar) { ReadPhrases(ar, phrases); });
+}
+
+inline CFileResult SaveDocument(CTellamoDoc& doc, const QString& strPath)
+{
+    return WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); });
+}
+
+inline QByteArray FileBytes(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

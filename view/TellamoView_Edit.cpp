@@ -1,0 +1,223 @@
+// The view's row commands: Add, Delete, Select All and None, the clipboard commands of the phrase
+// edit field, and the list's clicks.
+
+#include "TellamoView.h"
+
+#include "EntryBarControls.h"
+#include "Resource.h"
+#include "SelectedRows.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// The phrases that Delete removes, looked up once for each phrase of the document: open addressing
+// in one table of at least twice their number, so that a million of them cost neither an allocation
+// each nor more than a probe or two per lookup.
+class CPhraseSet
+{
+public:
+    explicit CPhraseSet(std::size_t nCount)
+        : m_nShift(64 - std::countr_zero(std::bit_ceil(std::max<std::size_t>(16, 2 * nCount)))),
+          m_slots(std::size_t{1} << (64 - m_nShift), nullptr)
+    {
+    }
+
+    void Insert(const CPhrase* pPhrase)
+    {
+        std::size_t i = Slot(pPhrase);
+        while (m_slots[i] && m_slots[i] != pPhrase)
+            i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = pPhrase;
+    }
+
+    bool Contains(const CPhrase* pPhrase) const
+    {
+        for (std::size_t i = Slot(pPhrase); m_slots[i]; i = (i + 1) & (m_slots.size() - 1)) {
+            if (m_slots[i] == pPhrase)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // Fibonacci hashing: the product's top bits mix every bit of the address.
+    std::size_t Slot(const CPhrase* pPhrase) const
+    {
+        return std::size_t(
+            (std::uint64_t(reinterpret_cast<std::uintptr_t>(pPhrase)) * 0x9E3779B97F4A7C15ull) >> m_nShift);
+    }
+
+    int m_nShift;
+    std::vector<const CPhrase*> m_slots;
+};
+
+} // namespace
+
+void CTellamoView::RegisterEditCommands()
+{
+    OnCommand(ID_PHRASE_ADD, [this] { OnPhraseAdd(); });
+    OnUpdateCommandUI(ID_PHRASE_ADD, [this](CCmdUI& cmdUI) { OnUpdatePhraseAdd(cmdUI); });
+    OnCommand(ID_PHRASE_DELETE, [this] { OnPhraseDelete(); });
+    OnUpdateCommandUI(ID_PHRASE_DELETE, [this](CCmdUI& cmdUI) { OnUpdateHasSelection(cmdUI); });
+    OnCommand(ID_SELECT_ALL, [this] { OnSelectAll(); });
+    OnCommand(ID_SELECT_NONE, [this] { OnSelectNone(); });
+    OnCommand(ID_EDIT_CUT, [this] { OnEditCut(); });
+    OnUpdateCommandUI(ID_EDIT_CUT, [this](CCmdUI& cmdUI) { OnUpdateEditCopyCut(cmdUI); });
+    OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
+    OnUpdateCommandUI(ID_EDIT_COPY, [this](CCmdUI& cmdUI) { OnUpdateEditCopyCut(cmdUI); });
+    OnCommand(ID_EDIT_PASTE, [this] { OnEditPaste(); });
+    OnUpdateCommandUI(ID_EDIT_PASTE, [this](CCmdUI& cmdUI) { OnUpdateEditPaste(cmdUI); });
+
+    // Asking the system clipboard is a round trip to the display server; the idle-time update asks
+    // many times a second, so the answer is kept and renewed when the clipboard changes.
+    QClipboard* const pClipboard = QGuiApplication::clipboard();
+    const auto readClipboard = [this, pClipboard] {
+        const QMimeData* const pData = pClipboard->mimeData();
+        m_bClipboardHasText = pData && pData->hasText();
+    };
+    readClipboard();
+    connect(pClipboard, &QClipboard::dataChanged, this, readClipboard);
+}
+
+QLineEdit* CTellamoView::GetEditCtrl() const
+{
+    return m_pEntryBar ? m_pEntryBar->GetEditCtrl() : nullptr;
+}
+
+// Menus and toolbar buttons follow the selection, the edit field and the clipboard through the
+// router's idle-time update, and the view's only child, the list, carries no command: nothing is
+// left to refresh here.
+void CTellamoView::UpdateDialogControls() {}
+
+void CTellamoView::OnPhraseAdd()
+{
+    AddPhrase();
+    UpdateDialogControls();
+}
+
+void CTellamoView::OnUpdatePhraseAdd(CCmdUI& cmdUI) const
+{
+    const QLineEdit* const pEdit = GetEditCtrl();
+    cmdUI.Enable(pEdit && !pEdit->text().isEmpty());
+}
+
+void CTellamoView::OnPhraseDelete()
+{
+    const std::size_t nSelected = std::size_t(m_wndList.GetSelectedCount());
+    std::vector<int> rows;
+    rows.reserve(nSelected);
+    CPhraseSet doomed(nSelected);
+    std::size_t nDoomed = 0;
+    WalkSelectedRows(m_wndList, [&](int nItem, const CPhrase* pPhrase) {
+        rows.push_back(nItem);
+        if (pPhrase) {
+            doomed.Insert(pPhrase);
+            ++nDoomed;
+        }
+    });
+    if (rows.empty()) {
+        UpdateDialogControls();
+        return;
+    }
+
+    // The same as deleting row by row along the walk, in three passes: the rows, then the
+    // phrases' entries in the document, then the phrases themselves.
+    m_wndList.DeleteItems(std::move(rows));
+    if (m_pDocument && nDoomed != 0) {
+        CPhraseList removed;
+        removed.reserve(nDoomed);
+        CPhraseList& list = m_pDocument->m_phrases;
+        // The slots before kept that are not kept's own hold nothing, so a move into them frees none.
+        auto kept = list.begin();
+        for (std::unique_ptr<CPhrase>& pPhrase : list) {
+            if (doomed.Contains(pPhrase.get())) {
+                removed.push_back(std::move(pPhrase));
+                continue;
+            }
+            if (&*kept != &pPhrase)
+                *kept = std::move(pPhrase);
+            ++kept;
+        }
+        list.erase(kept, list.end());
+        removed.clear();
+    }
+    if (m_pDocument)
+        m_pDocument->SetModifiedFlag();
+    UpdateDialogControls();
+}
+
+void CTellamoView::OnUpdateHasSelection(CCmdUI& cmdUI) const
+{
+    cmdUI.Enable(m_wndList.GetSelectedCount() != 0);
+}
+
+void CTellamoView::OnSelectAll()
+{
+    for (int i = 0; i < m_wndList.GetItemCount(); ++i)
+        m_wndList.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+void CTellamoView::OnSelectNone()
+{
+    for (int i = 0; i < m_wndList.GetItemCount(); ++i)
+        m_wndList.SetItemState(i, 0, LVIS_SELECTED);
+}
+
+void CTellamoView::OnEditCut()
+{
+    if (QLineEdit* const pEdit = GetEditCtrl())
+        pEdit->cut();
+    UpdateDialogControls();
+}
+
+void CTellamoView::OnEditCopy()
+{
+    if (QLineEdit* const pEdit = GetEditCtrl())
+        pEdit->copy();
+    UpdateDialogControls();
+}
+
+void CTellamoView::OnEditPaste()
+{
+    if (QLineEdit* const pEdit = GetEditCtrl()) {
+        pEdit->paste();
+        pEdit->setFocus();
+    }
+    UpdateDialogControls();
+}
+
+void CTellamoView::OnUpdateEditCopyCut(CCmdUI& cmdUI) const
+{
+    const QLineEdit* const pEdit = GetEditCtrl();
+    cmdUI.Enable(pEdit && pEdit->hasSelectedText());
+}
+
+void CTellamoView::OnUpdateEditPaste(CCmdUI& cmdUI) const
+{
+    cmdUI.Enable(m_bClipboardHasText);
+}
+
+void CTellamoView::OnListClick(const QPoint& ptAction)
+{
+    unsigned nFlags = 0;
+    m_wndList.HitTest(ptAction, &nFlags);
+    if (!(nFlags & LVHT_ONITEM))
+        UpdateDialogControls();
+}
+
+void CTellamoView::OnListDblClick(int iItem)
+{
+    // The row's text as shown, so after an effect it is the changed text; below the last row it is
+    // empty and empties the field.
+    if (QLineEdit* const pEdit = GetEditCtrl())
+        pEdit->setText(m_wndList.GetItemText(iItem, 3));
+}

@@ -1,0 +1,67 @@
+// The view's phrase effects: Randomize, Reverse and the empty Shuffle. Expand, Set Time, Set Date,
+// the Effects Toolbar entry and the input toolbar's button have no handler and stay disabled.
+
+#include "TellamoView.h"
+
+#include "Resource.h"
+#include "SelectedRows.h"
+
+#include <algorithm>
+
+void CTellamoView::RegisterEffectCommands()
+{
+    OnCommand(ID_EFFECTS_RANDOMIZE, [this] { OnEffectsRandomize(); });
+    OnUpdateCommandUI(ID_EFFECTS_RANDOMIZE, [this](CCmdUI& cmdUI) { OnUpdateHasSelection(cmdUI); });
+    OnCommand(ID_EFFECTS_REVERSE, [this] { OnEffectsReverse(); });
+    OnUpdateCommandUI(ID_EFFECTS_REVERSE, [this](CCmdUI& cmdUI) { OnUpdateHasSelection(cmdUI); });
+    OnCommand(ID_EFFECTS_SHUFFLE, [this] { OnEffectsShuffle(); });
+    OnUpdateCommandUI(ID_EFFECTS_SHUFFLE, [this](CCmdUI& cmdUI) { OnUpdateHasSelection(cmdUI); });
+}
+
+void CTellamoView::OnEffectsRandomize()
+{
+    bool bChanged = false;
+    // The rows are shown anew once at the end, not once per phrase.
+    m_wndList.SetRedraw(false);
+    WalkSelectedRows(m_wndList, [this, &bChanged](int nItem, CPhrase* pPhrase) {
+        if (!pPhrase)
+            return;
+        QString& s = pPhrase->m_strPhrase;
+        const qsizetype n = s.size();
+        // Every position is the first partner of a swap four times, in order; the second is drawn
+        // afresh each time, after the first's unit has been read. No pointer into the text is held
+        // across a draw: the generator is outside code and may take a copy of the text.
+        for (qsizetype i = 0; i < 4 * n; ++i) {
+            const qsizetype a = i % n;
+            const QChar t = s[a];
+            const qsizetype b = Rand() % n;
+            s[a] = s[b];
+            s[b] = t;
+        }
+        UpdateBackwards(nItem);
+        bChanged = true;
+    });
+    m_wndList.SetRedraw(true);
+    if (bChanged && m_pDocument)
+        m_pDocument->SetModifiedFlag();
+}
+
+void CTellamoView::OnEffectsReverse()
+{
+    bool bChanged = false;
+    m_wndList.SetRedraw(false);
+    WalkSelectedRows(m_wndList, [this, &bChanged](int nItem, CPhrase* pPhrase) {
+        if (!pPhrase)
+            return;
+        // The whole text, a zero unit included: the row shows it up to that unit.
+        QString& s = pPhrase->m_strPhrase;
+        std::reverse(s.begin(), s.end());
+        UpdateBackwards(nItem);
+        bChanged = true;
+    });
+    m_wndList.SetRedraw(true);
+    if (bChanged && m_pDocument)
+        m_pDocument->SetModifiedFlag();
+}
+
+void CTellamoView::OnEffectsShuffle() {}

@@ -1,0 +1,96 @@
+// The view's Import and Export: phrase files merged into the document, the selected phrases written
+// to a new phrase file.
+
+#include "TellamoView.h"
+
+#include "PhraseFile.h"
+#include "Resource.h"
+#include "SelectedRows.h"
+#include "StringTable.h"
+#include "UserDialogs.h"
+
+#include <vector>
+
+namespace {
+
+CFileDialogOptions PhraseFileOptions(int nTitleID)
+{
+    CFileDialogOptions options;
+    options.strTitle = LoadString(nTitleID);
+    options.nameFilters = QStringList{LoadString(IDS_FILE_FILTER), LoadString(AFX_IDS_ALLFILTER)};
+    options.strDefaultSuffix = LoadString(IDS_FILE_EXTENSION);
+    return options;
+}
+
+void ShowCommandFailure(CUserDialogs& dialogs, const CFileResult& result)
+{
+    dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), result.CommandMessage(), CUserDialogs::Icon::Critical,
+                       CUserDialogs::Buttons::Ok);
+}
+
+} // namespace
+
+void CTellamoView::RegisterImportExportCommands()
+{
+    OnCommand(ID_FILE_IMPORT, [this] { OnFileImport(); });
+    OnUpdateCommandUI(ID_FILE_IMPORT, [this](CCmdUI& cmdUI) { OnUpdateFileImport(cmdUI); });
+    OnCommand(ID_FILE_EXPORT, [this] { OnFileExport(); });
+    OnUpdateCommandUI(ID_FILE_EXPORT, [this](CCmdUI& cmdUI) { OnUpdateHasSelection(cmdUI); });
+}
+
+CUserDialogs& CTellamoView::UserDialogs()
+{
+    if (m_pDialogs)
+        return *m_pDialogs;
+    m_qtDialogs.SetParentWindow(window());
+    return m_qtDialogs;
+}
+
+void CTellamoView::OnFileImport()
+{
+    const QStringList paths = UserDialogs().GetOpenFileNames(PhraseFileOptions(IDS_IMPORT_TITLE));
+    if (!m_pDocument)
+        return;
+
+    CPhraseList& phrases = m_pDocument->m_phrases;
+    const std::size_t nBefore = phrases.size();
+    CFileResult failure = CFileResult::Ok();
+    for (const QString& strPath : paths) {
+        failure = ReadPhraseFile(strPath, [&phrases](CArchive& ar) { ReadPhrases(ar, phrases); });
+        if (!failure.IsOk())
+            break;
+    }
+    if (phrases.size() != nBefore)
+        m_pDocument->SetModifiedFlag();
+
+    // After a failure too: what was read before it is in the document, and Save would write it.
+    FillList(false);
+    if (!failure.IsOk())
+        ShowCommandFailure(UserDialogs(), failure);
+}
+
+void CTellamoView::OnUpdateFileImport(CCmdUI& /*cmdUI*/) const {}
+
+void CTellamoView::OnFileExport()
+{
+    const QString strPath = UserDialogs().GetSaveFileName(PhraseFileOptions(IDS_EXPORT_TITLE));
+    if (strPath.isEmpty())
+        return;
+
+    std::vector<const CPhrase*> selected;
+    selected.reserve(std::size_t(m_wndList.GetSelectedCount()));
+    WalkSelectedRows(m_wndList, [&selected](int /*nItem*/, const CPhrase* pPhrase) {
+        if (pPhrase)
+            selected.push_back(pPhrase);
+    });
+
+    // The count is that of the records that follow. Through a save file: a failure leaves no
+    // partial file, and a file being replaced stays as it was.
+    const CFileResult result = WritePhraseFile(strPath, [&selected](CArchive& ar) {
+        WritePhraseCount(ar, selected.size());
+        for (const CPhrase* pPhrase : selected)
+            WritePhrase(ar, *pPhrase);
+    });
+    if (!result.IsOk())
+        ShowCommandFailure(UserDialogs(), result);
+}
