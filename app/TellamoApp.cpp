@@ -241,6 +241,9 @@ bool CTellamoApp::CreateMainFrame()
                              CUserDialogs::Icon::Warning, CUserDialogs::Buttons::Ok);
         return false;
     }
+    // Import and Export ask through the same dialogs as the file commands.
+    if (CTellamoView* pView = pFrame->GetActiveView())
+        pView->SetUserDialogs(&m_dialogs);
     pFrame->SetDocumentTarget(&m_docCommands);
     pFrame->SetApplicationTarget(this);
     pFrame->SetTitle(m_docManager.GetTitle());

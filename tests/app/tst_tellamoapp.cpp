@@ -183,6 +183,7 @@ private slots:
     void unsavedPhrasesAreAskedAbout_data();
     void unsavedPhrasesAreAskedAbout();
     void aboutBox();
+    void importAsksThroughTheApplicationsDialogs();
 
 private:
     QString Path(const QString& strName) const { return m_pFiles->filePath(strName); }
@@ -801,6 +802,23 @@ void TestTellamoApp::aboutBox()
     closer.start();
     QVERIFY(f.Router().Execute(ID_APP_ABOUT));
     QCOMPARE(strSeen, QStringLiteral("About Tellamo"));
+}
+
+void TestTellamoApp::importAsksThroughTheApplicationsDialogs()
+{
+    const QString strPath = Path(QStringLiteral("more.tlq"));
+    WritePhrases(strPath, {QStringLiteral("a"), QStringLiteral("b")});
+
+    CAppFixture f;
+    QVERIFY(f.app.InitInstance({}));
+    f.AddPhrase(QStringLiteral("x"));
+    f.dialogs.m_openFilesReplies = {{strPath}};
+    QVERIFY(f.Router().Execute(ID_FILE_IMPORT));
+
+    QCOMPARE(f.dialogs.m_openDialogs.size(), 1);
+    QCOMPARE(f.dialogs.m_openDialogs.first().strTitle, QStringLiteral("Import..."));
+    QCOMPARE(f.Rows(), (QStringList{"b?", "a", "x"}));
+    QVERIFY(f.app.GetDocument().IsModified());
 }
 
 QTEST_MAIN(TestTellamoApp)
