@@ -532,6 +532,8 @@ void TestListCtrl::sortKeepsEveryRow_data()
     QTest::addColumn<Comparison>("compare");
     QTest::addColumn<int>("nRows");
     QTest::newRow("random answers, few rows") << Comparison(CompareRandomly) << 12;
+    QTest::newRow("random answers, 17 rows") << Comparison(CompareRandomly) << 17;
+    QTest::newRow("random answers, 1025 rows") << Comparison(CompareRandomly) << 1025;
     QTest::newRow("random answers, many rows") << Comparison(CompareRandomly) << 3000;
     QTest::newRow("always first") << Comparison(CompareAlwaysFirst) << 100;
     QTest::newRow("inconsistent for some values") << Comparison(CompareInconsistently) << 500;
