@@ -17,7 +17,6 @@
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
 namespace {

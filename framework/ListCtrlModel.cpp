@@ -133,9 +133,9 @@ void CListCtrlModel::Permute(const std::vector<std::uint32_t>& order)
 
 void CListCtrlModel::TextsChanged(int nFirst, int nLast)
 {
-    if (m_bBatching || nFirst > nLast || columnCount() < 2)
+    if (m_bBatching || nFirst > nLast || columnCount() == 0)
         return;
-    emit dataChanged(index(nFirst, 1), index(nLast, columnCount() - 1), {Qt::DisplayRole});
+    emit dataChanged(index(nFirst, 0), index(nLast, columnCount() - 1), {Qt::DisplayRole});
 }
 
 int CListCtrlModel::InsertColumn(int nColumn, const QString& strHeading)

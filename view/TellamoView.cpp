@@ -59,7 +59,6 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar,
     if (!pDocument)
         return -1;
 
-    m_wndList.setParent(this);
     m_wndList.SetNotify(this);
     m_wndList.SetTextCallback(
         [this](int /*nItem*/, int nSubItem, LPARAM lParam) { return RowText(nSubItem, lParam); });

@@ -694,10 +694,14 @@ void TestListCtrl::headerDividerDragsAskFirst()
     QCOMPARE(f.m_list.GetColumnWidth(2), 0);
     QCOMPARE(f.m_list.GetColumnWidth(3), 100);
 
-    // A double-click on a refused divider does not fit the column to its contents.
+    // A double-click on a refused divider does not fit the column to its contents; on an accepted
+    // one it does, and the new width is reported as at the end of a drag.
     DoubleClick(pHeaderViewport, QPoint(x0, y));
     QCOMPARE(f.m_list.GetColumnWidth(0), 21);
     QCOMPARE(int(f.m_list.m_ended.size()), 1);
+    DoubleClick(pHeaderViewport, QPoint(rightEdge(1), y));
+    QVERIFY(f.m_list.GetColumnWidth(1) < 130);
+    QCOMPARE(f.m_list.m_ended.back(), std::make_pair(1, f.m_list.GetColumnWidth(1)));
 }
 
 QTEST_MAIN(TestListCtrl)
