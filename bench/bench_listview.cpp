@@ -91,9 +91,12 @@ long MinorPageFaults()
     return usage.ru_minflt;
 }
 
-CMeasure Measure(const std::function<void()>& measured)
+// With bTrim, what earlier runs freed goes back to the system first, so the run pays for touching
+// its memory anew, as when a file is opened the first time; else the allocator hands it out again.
+CMeasure Measure(const std::function<void()>& measured, bool bTrim = true)
 {
-    malloc_trim(0);
+    if (bTrim)
+        malloc_trim(0);
     const long nFaults = MinorPageFaults();
     QElapsedTimer timer;
     timer.start();
@@ -202,34 +205,43 @@ int main(int argc, char* argv[])
     CListCtrl& list = host.m_view.GetListCtrl();
 
     // Filling the list against reading the file, alternately, each run after a New as opening does.
-    CMeasure read;
-    CMeasure fill;
-    CMeasure fillPaint;
-    for (int nRun = 0; nRun < nRuns; ++nRun) {
-        host.m_doc.OnNewDocument();
-        KeepBest(read,
-                 Measure([&] { ReadPhraseFile(strPath, [&](CArchive& ar) { host.m_doc.Serialize(ar); }); }),
-                 nRun);
-        if (int(host.m_doc.m_phrases.size()) != nPhrases) {
-            std::fprintf(stderr, "cannot read %s back\n", qPrintable(strPath));
+    for (const bool bTrim : {true, false}) {
+        CMeasure read;
+        CMeasure fill;
+        CMeasure fillPaint;
+        for (int nRun = 0; nRun < nRuns; ++nRun) {
+            host.m_doc.OnNewDocument();
+            KeepBest(
+                read,
+                Measure([&] { ReadPhraseFile(strPath, [&](CArchive& ar) { host.m_doc.Serialize(ar); }); },
+                        bTrim),
+                nRun);
+            if (int(host.m_doc.m_phrases.size()) != nPhrases) {
+                std::fprintf(stderr, "cannot read %s back\n", qPrintable(strPath));
+                return 1;
+            }
+            list.DeleteAllItems();
+            KeepBest(fill, Measure([&] { host.m_view.FillList(false); }, bTrim), nRun);
+            list.DeleteAllItems();
+            KeepBest(fillPaint,
+                     Measure(
+                         [&] {
+                             host.m_view.FillList(false);
+                             QApplication::sendPostedEvents();
+                             list.viewport()->repaint();
+                         },
+                         bTrim),
+                     nRun);
+        }
+        if (list.GetItemCount() != nPhrases) {
+            std::fprintf(stderr, "the list holds %d rows\n", list.GetItemCount());
             return 1;
         }
-        list.DeleteAllItems();
-        KeepBest(fill, Measure([&] { host.m_view.FillList(false); }), nRun);
-        list.DeleteAllItems();
-        KeepBest(fillPaint, Measure([&] {
-                     host.m_view.FillList(false);
-                     QApplication::sendPostedEvents();
-                     list.viewport()->repaint();
-                 }),
-                 nRun);
+        std::printf("%s\n", bTrim ? "Memory given back to the system before each run (a first open):"
+                                  : "Memory kept by the allocator between runs (opening again):");
+        Print("FillList(FALSE)", fill, "reading the file", read, 1.0, "ms", "<= 0.25");
+        Print("FillList(FALSE), layout and paint", fillPaint, "reading the file", read, 1.0, "ms", "<= 0.25");
     }
-    if (list.GetItemCount() != nPhrases) {
-        std::fprintf(stderr, "the list holds %d rows\n", list.GetItemCount());
-        return 1;
-    }
-    Print("FillList(FALSE)", fill, "reading the file", read, 1.0, "ms", "<= 0.25");
-    Print("FillList(FALSE), layout and paint", fillPaint, "reading the file", read, 1.0, "ms", "<= 0.25");
 
     // The memory the rows add.
     list.DeleteAllItems();
