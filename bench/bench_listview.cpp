@@ -1,9 +1,10 @@
-// The phrase list with a million phrases: filling, memory per row, adding at the top and sorting,
-// each beside a baseline measured in the same run.
+// The phrase list with a million phrases: filling it, the memory its rows take, adding at the top
+// and sorting, each beside a baseline measured in the same run. Usage: bench_listview [phrases].
 
 #include "Archive.h"
 #include "EntryBarControls.h"
 #include "PhraseFile.h"
+#include "PhraseFileGenerator.h"
 #include "StatusBar.h"
 #include "TellamoDoc.h"
 #include "TellamoView.h"
@@ -16,16 +17,19 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <random>
+#include <cstdlib>
+#include <functional>
 #include <vector>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int nPhrases = 1'000'000;
+constexpr int nRuns = 5;
 
 class CBenchEntryBar : public QWidget, public CEntryBarControls
 {
@@ -48,7 +52,7 @@ private:
     mutable QLineEdit m_wndEdit;
 };
 
-// A host like the frame: the view over the bar and a status bar.
+// A host like the frame: the input controls, the view and a status bar.
 struct CHost
 {
     CHost()
@@ -57,6 +61,7 @@ struct CHost
         pLayout->addWidget(&m_bar);
         pLayout->addWidget(&m_view, 1);
         pLayout->addWidget(&m_status);
+        m_status.setSizeGripEnabled(false);
         m_status.SetIndicators({QStringLiteral("Ready")});
         m_view.OnCreate(&m_doc, &m_bar, &m_status);
         m_view.OnTimeUpdate(); // the clock would only add noise
@@ -64,59 +69,63 @@ struct CHost
         m_window.show();
         QApplication::processEvents();
     }
+    ~CHost() { m_doc.OnNewDocument(); }
+
+    CTellamoDoc m_doc; // outlives the view, which points to it
     QWidget m_window;
     CBenchEntryBar m_bar;
     CTellamoView m_view;
     CStatusBar m_status;
-    CTellamoDoc m_doc;
 };
 
-double Seconds(QElapsedTimer& timer)
+struct CMeasure
 {
-    return double(timer.nsecsElapsed()) / 1e9;
+    double dMs = 0.0;
+    long nPageFaults = 0; // first touches of memory, costly on some virtual machines
+};
+
+long MinorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// With bTrim, what earlier runs freed goes back to the system first, so the run pays for touching
+// its memory anew, as when a file is opened the first time; else the allocator hands it out again.
+CMeasure Measure(const std::function<void()>& measured, bool bTrim = true)
+{
+    if (bTrim)
+        malloc_trim(0);
+    const long nFaults = MinorPageFaults();
+    QElapsedTimer timer;
+    timer.start();
+    measured();
+    return {double(timer.nsecsElapsed()) / 1e6, MinorPageFaults() - nFaults};
+}
+
+void KeepBest(CMeasure& best, const CMeasure& run, int nRun)
+{
+    if (nRun == 0 || run.dMs < best.dMs)
+        best = run;
 }
 
 long ResidentBytes()
 {
     malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
         return 0;
-    const QList<QByteArray> fields = status.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * 4096 : 0;
+    return statm.readAll().split(' ').value(1).toLong() * sysconf(_SC_PAGESIZE);
 }
 
-void Print(const char* pszWhat, double value, const char* pszBaseline, double baseline, const char* pszUnit,
-           const char* pszTarget)
+void Print(const char* pszWhat, const CMeasure& value, const char* pszBaseline, const CMeasure& baseline,
+           double dScale, const char* pszUnit, const char* pszTarget)
 {
-    std::printf("%-44s %12.3f %s   baseline %-40s %12.3f %s   ratio %.3f   (target %s)\n", pszWhat, value,
-                pszUnit, pszBaseline, baseline, pszUnit, baseline != 0 ? value / baseline : 0.0, pszTarget);
-}
-
-// A generator of our own: phrases of 1 to 60 letters and spaces, dates over thirty years, times
-// of day in whole seconds, one in ten checked.
-void MakePhrases(CPhraseList& phrases, int nCount)
-{
-    std::mt19937 engine(20261214);
-    std::uniform_int_distribution<int> length(1, 60);
-    std::uniform_int_distribution<int> letter(0, 52);
-    std::uniform_int_distribution<int> day(36000, 47000);
-    std::uniform_int_distribution<int> second(0, 86399);
-    std::uniform_int_distribution<int> tenth(0, 9);
-    for (int i = 0; i < nCount; ++i) {
-        auto pPhrase = std::make_unique<CPhrase>();
-        const int n = length(engine);
-        QString strText(n, Qt::Uninitialized);
-        for (int c = 0; c < n; ++c) {
-            const int k = letter(engine);
-            strText[c] = k == 52 ? QChar(u' ') : QChar(k < 26 ? u'a' + k : u'A' + k - 26);
-        }
-        pPhrase->m_strPhrase = strText;
-        pPhrase->m_date = COleDateTime(day(engine), COleDateTime::valid);
-        pPhrase->m_time = COleDateTime(day(engine) + second(engine) / 86400.0, COleDateTime::valid);
-        pPhrase->m_bQuestion = tenth(engine) == 0;
-        phrases.push_back(std::move(pPhrase));
-    }
+    std::printf("%-36s %10.3f %s   baseline %-34s %10.3f %s   ratio %.3f  (target %s)\n", pszWhat,
+                value.dMs * dScale, pszUnit, pszBaseline, baseline.dMs * dScale, pszUnit,
+                value.dMs / baseline.dMs, pszTarget);
+    std::printf("%-36s page faults %ld, baseline %ld\n", "", value.nPageFaults, baseline.nPageFaults);
 }
 
 // wcsncmp over at most 255 units, the end of a text reading as its terminating zero.
@@ -137,6 +146,7 @@ int ComparePhrases(const CPhrase& p1, const CPhrase& p2)
     return 0;
 }
 
+// The list's comparison: the extra value is the list, rows are reached through their item data.
 int CompareRows(LPARAM i1, LPARAM i2, LPARAM lParamSort)
 {
     const auto* pList = reinterpret_cast<const CListCtrl*>(lParamSort);
@@ -144,19 +154,33 @@ int CompareRows(LPARAM i1, LPARAM i2, LPARAM lParamSort)
                           *reinterpret_cast<const CPhrase*>(pList->GetItemData(int(i2))));
 }
 
-// Time per AddPhrase over nAdds adds, optionally letting the list lay out and paint after each.
-double TimePerAdd(CHost& host, int nAdds, bool bPaint)
+// nAdds adds at the top, best of nRuns; each run starts from the same row count. With bPaint the
+// list lays itself out and paints after each add, as it would between two typed phrases.
+CMeasure TimeAdds(CHost& host, int nAdds, bool bPaint)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < nAdds; ++i) {
-        host.m_view.AddPhrase();
-        if (bPaint) {
-            QApplication::sendPostedEvents();
-            host.m_view.GetListCtrl().viewport()->repaint();
-        }
+    CListCtrl& list = host.m_view.GetListCtrl();
+    CMeasure best;
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
+        // The document's own growth is not the list's: room for the new phrases is made first.
+        host.m_doc.m_phrases.reserve(host.m_doc.m_phrases.size() + std::size_t(nAdds));
+        KeepBest(best, Measure([&] {
+                     for (int i = 0; i < nAdds; ++i) {
+                         host.m_view.AddPhrase();
+                         if (bPaint) {
+                             QApplication::sendPostedEvents();
+                             list.viewport()->repaint();
+                         }
+                     }
+                 }),
+                 nRun);
+        std::vector<int> added(static_cast<std::size_t>(nAdds));
+        for (int i = 0; i < nAdds; ++i)
+            added[std::size_t(i)] = i;
+        list.DeleteItems(added);
+        host.m_doc.m_phrases.resize(host.m_doc.m_phrases.size() - std::size_t(nAdds));
     }
-    return Seconds(timer) / nAdds;
+    best.dMs /= nAdds;
+    return best;
 }
 
 } // namespace
@@ -166,96 +190,117 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int nPhrases = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 1'000'000;
 
     QTemporaryDir dir;
-    const QString strPath = dir.filePath(QStringLiteral("million.tlq"));
-    {
-        CTellamoDoc doc;
-        MakePhrases(doc.m_phrases, nPhrases);
-        const CFileResult result = WritePhraseFile(strPath, [&](CArchive& ar) { doc.Serialize(ar); });
-        if (!result.IsOk()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(strPath));
-            return 1;
-        }
+    const QString strPath = dir.filePath(QStringLiteral("phrases.tlq"));
+    if (!GeneratePhraseFile(strPath, std::size_t(nPhrases)).IsOk()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(strPath));
+        return 1;
     }
-    std::printf("%d phrases, %lld bytes of phrase file (generated by this benchmark)\n", nPhrases,
-                static_cast<long long>(QFile(strPath).size()));
+    std::printf("%d phrases, %.1f MB of phrase file; times are the best of %d runs.\n\n", nPhrases,
+                double(QFile(strPath).size()) / 1e6, nRuns);
 
     CHost host;
     CListCtrl& list = host.m_view.GetListCtrl();
 
-    QElapsedTimer timer;
-    timer.start();
-    const CFileResult read = ReadPhraseFile(strPath, [&](CArchive& ar) { host.m_doc.Serialize(ar); });
-    const double dRead = Seconds(timer);
-    if (!read.IsOk() || int(host.m_doc.m_phrases.size()) != nPhrases) {
-        std::fprintf(stderr, "cannot read %s back\n", qPrintable(strPath));
-        return 1;
+    // Filling the list against reading the file, alternately, each run after a New as opening does.
+    for (const bool bTrim : {true, false}) {
+        CMeasure read;
+        CMeasure fill;
+        CMeasure fillPaint;
+        for (int nRun = 0; nRun < nRuns; ++nRun) {
+            host.m_doc.OnNewDocument();
+            KeepBest(
+                read,
+                Measure([&] { ReadPhraseFile(strPath, [&](CArchive& ar) { host.m_doc.Serialize(ar); }); },
+                        bTrim),
+                nRun);
+            if (int(host.m_doc.m_phrases.size()) != nPhrases) {
+                std::fprintf(stderr, "cannot read %s back\n", qPrintable(strPath));
+                return 1;
+            }
+            list.DeleteAllItems();
+            KeepBest(fill, Measure([&] { host.m_view.FillList(false); }, bTrim), nRun);
+            list.DeleteAllItems();
+            KeepBest(fillPaint,
+                     Measure(
+                         [&] {
+                             host.m_view.FillList(false);
+                             QApplication::sendPostedEvents();
+                             list.viewport()->repaint();
+                         },
+                         bTrim),
+                     nRun);
+        }
+        if (list.GetItemCount() != nPhrases) {
+            std::fprintf(stderr, "the list holds %d rows\n", list.GetItemCount());
+            return 1;
+        }
+        std::printf("%s\n", bTrim ? "Memory given back to the system before each run (a first open):"
+                                  : "Memory kept by the allocator between runs (opening again):");
+        Print("FillList(FALSE)", fill, "reading the file", read, 1.0, "ms", "<= 0.25");
+        Print("FillList(FALSE), layout and paint", fillPaint, "reading the file", read, 1.0, "ms", "<= 0.25");
     }
 
+    // The memory the rows add.
+    list.DeleteAllItems();
     const long nBefore = ResidentBytes();
-    timer.start();
     host.m_view.FillList(false);
-    const double dFill = Seconds(timer);
-    timer.start();
     QApplication::sendPostedEvents();
     list.viewport()->repaint();
-    const double dFirstPaint = Seconds(timer);
     const long nAfter = ResidentBytes();
-    if (list.GetItemCount() != nPhrases) {
-        std::fprintf(stderr, "the list holds %d rows\n", list.GetItemCount());
-        return 1;
-    }
+    std::printf(
+        "%-36s %10.2f bytes per row (resident memory %+.1f MB, after malloc_trim)   (target <= 24)\n\n",
+        "memory added by the rows", double(nAfter - nBefore) / nPhrases, double(nAfter - nBefore) / 1e6);
 
-    std::printf("\n");
-    Print("FillList(FALSE), 1,000,000 rows", dFill * 1e3, "reading the file", dRead * 1e3, "ms", "<= 0.25");
-    Print("FillList(FALSE) + first layout and paint", (dFill + dFirstPaint) * 1e3, "reading the file",
-          dRead * 1e3, "ms", "<= 0.25");
-    const double dPerRow = double(nAfter - nBefore) / nPhrases;
-    std::printf("%-44s %12.2f bytes per row (RSS %+.1f MB after malloc_trim)   target <= 24\n",
-                "memory added by the rows", dPerRow, double(nAfter - nBefore) / 1e6);
-
-    // Adding at the top: a second document of 1,000 phrases against the million.
-    constexpr int nAdds = 2000;
+    // Adding at the top of a thousand rows and of all of them.
+    constexpr int nAdds = 1000;
     {
         CHost small;
-        MakePhrases(small.m_doc.m_phrases, 1000);
+        GeneratePhrases(small.m_doc.m_phrases, 1000, 2);
         small.m_view.FillList(false);
         QApplication::processEvents();
-        const double dSmall = TimePerAdd(small, nAdds, false);
-        const double dLarge = TimePerAdd(host, nAdds, false);
-        Print("AddPhrase at 1,000,000 rows", dLarge * 1e6, "AddPhrase at 1,000 rows", dSmall * 1e6, "us",
+        // The first add after a fill moves the rows once to make room at the top; it is timed alone.
+        host.m_doc.m_phrases.reserve(host.m_doc.m_phrases.size() + 1);
+        const CMeasure first = Measure([&] { host.m_view.AddPhrase(); });
+        std::printf("%-36s %10.3f ms (page faults %ld), once after a fill\n", "first AddPhrase at the top",
+                    first.dMs, first.nPageFaults);
+        const CMeasure smallAdd = TimeAdds(small, nAdds, false);
+        const CMeasure largeAdd = TimeAdds(host, nAdds, false);
+        Print("AddPhrase, all rows", largeAdd, "AddPhrase, 1,000 rows", smallAdd, 1000.0, "us", "<= 2");
+        const CMeasure smallPaint = TimeAdds(small, nAdds / 10, true);
+        const CMeasure largePaint = TimeAdds(host, nAdds / 10, true);
+        Print("AddPhrase + paint, all rows", largePaint, "the same, 1,000 rows", smallPaint, 1000.0, "us",
               "<= 2");
-        const double dSmallPaint = TimePerAdd(small, nAdds, true);
-        const double dLargePaint = TimePerAdd(host, nAdds, true);
-        Print("AddPhrase + layout + paint at 1,000,000", dLargePaint * 1e6, "the same at 1,000 rows",
-              dSmallPaint * 1e6, "us", "<= 2");
     }
+    std::printf("\n");
 
-    // Sorting: the rows against std::stable_sort over the same phrases in the same order.
-    host.m_view.FillList(false);
-    QApplication::processEvents();
-    for (int nRound = 0; nRound < 2; ++nRound) {
+    // Sorting the rows against std::stable_sort of the same phrase pointers in the same order.
+    CMeasure sort;
+    CMeasure stableSort;
+    bool bSame = true;
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
+        host.m_view.FillList(false);
         std::vector<const CPhrase*> phrases(std::size_t(list.GetItemCount()));
         for (int i = 0; i < list.GetItemCount(); ++i)
             phrases[std::size_t(i)] = reinterpret_cast<const CPhrase*>(list.GetItemData(i));
-        timer.start();
-        std::stable_sort(phrases.begin(), phrases.end(),
+        KeepBest(stableSort, Measure([&] {
+                     std::stable_sort(
+                         phrases.begin(), phrases.end(),
                          [](const CPhrase* p1, const CPhrase* p2) { return ComparePhrases(*p1, *p2) < 0; });
-        const double dBaseline = Seconds(timer);
-
-        timer.start();
-        list.SortItemsEx(CompareRows, reinterpret_cast<LPARAM>(&list));
-        const double dSort = Seconds(timer);
-        bool bSame = true;
+                 }),
+                 nRun);
+        KeepBest(sort, Measure([&] { list.SortItemsEx(CompareRows, reinterpret_cast<LPARAM>(&list)); }),
+                 nRun);
         for (int i = 0; i < list.GetItemCount(); ++i)
             bSame = bSame && reinterpret_cast<const CPhrase*>(list.GetItemData(i)) == phrases[std::size_t(i)];
-        Print(nRound == 0 ? "SortItemsEx, text comparison" : "SortItemsEx, text comparison, again",
-              dSort * 1e3, "std::stable_sort of the pointers", dBaseline * 1e3, "ms", "<= 1.2");
-        if (!bSame)
-            std::printf("  the two sorts disagree!\n");
-        host.m_view.FillList(false);
     }
-    host.m_doc.OnNewDocument();
+    Print("SortItemsEx, text comparison", sort, "std::stable_sort of the pointers", stableSort, 1.0, "ms",
+          "<= 1.2");
+    if (!bSame) {
+        std::printf("the two sorts put the rows in different orders\n");
+        return 1;
+    }
     return 0;
 }

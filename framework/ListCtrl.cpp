@@ -17,7 +17,6 @@
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
 namespace {
@@ -605,17 +604,14 @@ bool CListCtrl::SortItemsEx(PFNLVCOMPARE pfnCompare, LPARAM lParamSort)
         return false;
 
     std::vector<std::uint32_t> order(items.size());
-    std::vector<std::uint32_t> inverse(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    for (std::size_t i = 0; i < items.size(); ++i)
         order[i] = items[i].nIndex;
-        inverse[items[i].nIndex] = std::uint32_t(i);
-    }
     items = {};
     for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor}) {
         if (*pIndex >= 0)
-            *pIndex = int(inverse[std::size_t(*pIndex)]);
+            *pIndex = int(std::find(order.begin(), order.end(), std::uint32_t(*pIndex)) - order.begin());
     }
-    d->m_model.Permute(order, inverse);
+    d->m_model.Permute(order);
     viewport()->update();
     return true;
 }

@@ -48,7 +48,9 @@ protected:
 
 // A report-style list control over QTableView: rows hold only their item data and state; the
 // texts of a row are asked from the owner when shown (the list-view's text callback), so a million
-// rows cost a few bytes each. Row indexes count from the top as shown.
+// rows cost a few bytes each. Row indexes count from the top as shown. All rows have one height,
+// and QTableView's own row geometry (rowAt, rowHeight, the hidden row header) knows no rows: use
+// HitTest, EnsureVisible, visualRect and indexAt.
 class CListCtrl : public QTableView
 {
     Q_OBJECT
@@ -77,7 +79,9 @@ public:
     LPARAM GetItemData(int nItem) const;
     bool SetItemData(int nItem, LPARAM lParam);
     unsigned GetItemState(int nItem, unsigned nMask) const;
-    // Changes the bits of nMask (LVIS_SELECTED, LVIS_STATEIMAGEMASK) and sends LVN_ITEMCHANGED.
+    // Changes the bits of nMask (LVIS_SELECTED, LVIS_FOCUSED, LVIS_STATEIMAGEMASK: state image 2 is
+    // checked, any other unchecked) and sends LVN_ITEMCHANGED when the row's state changed; a row
+    // that takes the focus from another tells that one first. nItem -1 changes every row.
     bool SetItemState(int nItem, unsigned nState, unsigned nMask);
     bool GetCheck(int nItem) const;
     bool SetCheck(int nItem, bool bCheck = true);
@@ -96,7 +100,8 @@ public:
 
     // LVM_SORTITEMSEX: compare(i1, i2, lParamSort) gets the rows' indexes as they stood when the sort
     // began (GetItemData answers for those indexes meanwhile) and returns <0, 0 or >0. Stable; every
-    // row is kept with its data and state whatever the comparison returns.
+    // row is kept with its data and state whatever the comparison returns. False, with the rows
+    // left as they were, when the comparison inserted or deleted rows.
     using PFNLVCOMPARE = int (*)(LPARAM i1, LPARAM i2, LPARAM lParamSort);
     bool SortItemsEx(PFNLVCOMPARE pfnCompare, LPARAM lParamSort);
 
@@ -108,7 +113,9 @@ public:
 
 protected:
     // Header notifications, for derived lists. OnHeaderBeginTrack returns true to refuse a divider drag
-    // of column iItem; OnHeaderEndTrack comes when a drag ended (the header has the new width);
+    // of column iItem (a double-click on its divider, which fits the column to its contents, asks
+    // too); OnHeaderEndTrack comes when an accepted drag or double-click ended (the header has the
+    // new width);
     // OnHeaderItemClick gets the column's own index wherever it has been dragged.
     virtual bool OnHeaderBeginTrack(int iItem);
     virtual void OnHeaderEndTrack(int iItem);

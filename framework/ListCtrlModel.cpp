@@ -2,15 +2,10 @@
 
 CListCtrlModel::CListCtrlModel(QObject* pParent) : QAbstractTableModel(pParent) {}
 
-bool CListCtrlModel::Batched()
+void CListCtrlModel::OpenReset()
 {
-    if (!m_bBatching)
-        return false;
-    if (!m_bResetOpen) {
-        beginResetModel();
-        m_bResetOpen = true;
-    }
-    return true;
+    beginResetModel();
+    m_bResetOpen = true;
 }
 
 void CListCtrlModel::SetBatching(bool bBatching)
@@ -22,21 +17,10 @@ void CListCtrlModel::SetBatching(bool bBatching)
     }
 }
 
-void CListCtrlModel::SetData(int nRow, LPARAM lParam)
+void CListCtrlModel::CheckChanged(int nRow)
 {
-    m_data[std::size_t(nRow)] = lParam;
-    if (!Batched())
-        TextsChanged(nRow, nRow);
-}
-
-void CListCtrlModel::SetState(int nRow, std::uint8_t state)
-{
-    const std::uint8_t old = m_states[std::size_t(nRow)];
-    m_states[std::size_t(nRow)] = state;
-    if ((old ^ state) & stateChecked && !Batched()) {
-        const QModelIndex cell = index(nRow, 0);
-        emit dataChanged(cell, cell, {Qt::CheckStateRole});
-    }
+    const QModelIndex cell = index(nRow, 0);
+    emit dataChanged(cell, cell, {Qt::CheckStateRole});
 }
 
 QString CListCtrlModel::GetText(int nRow, int nColumn) const
@@ -46,15 +30,12 @@ QString CListCtrlModel::GetText(int nRow, int nColumn) const
     return m_textCallback(nRow, nColumn, m_data[std::size_t(nRow)]);
 }
 
-void CListCtrlModel::InsertRow(int nRow)
+void CListCtrlModel::InsertRowSignalled(int nRow)
 {
-    const bool bBatched = Batched();
-    if (!bBatched)
-        beginInsertRows({}, nRow, nRow);
+    beginInsertRows({}, nRow, nRow);
     m_data.insert(std::size_t(nRow), 0);
     m_states.insert(std::size_t(nRow), 0);
-    if (!bBatched)
-        endInsertRows();
+    endInsertRows();
 }
 
 void CListCtrlModel::RemoveRow(int nRow)
@@ -108,8 +89,7 @@ void CListCtrlModel::RemoveAll()
         endResetModel();
 }
 
-void CListCtrlModel::Permute(const std::vector<std::uint32_t>& order,
-                             const std::vector<std::uint32_t>& inverse)
+void CListCtrlModel::Permute(const std::vector<std::uint32_t>& order)
 {
     const bool bBatched = Batched();
     if (!bBatched)
@@ -119,19 +99,24 @@ void CListCtrlModel::Permute(const std::vector<std::uint32_t>& order,
     if (bBatched)
         return;
     const QModelIndexList from = persistentIndexList();
-    QModelIndexList to;
-    to.reserve(from.size());
-    for (const QModelIndex& cell : from)
-        to.append(index(int(inverse[std::size_t(cell.row())]), cell.column()));
-    changePersistentIndexList(from, to);
+    if (!from.isEmpty()) {
+        std::vector<std::uint32_t> inverse(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            inverse[order[i]] = std::uint32_t(i);
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex& cell : from)
+            to.append(index(int(inverse[std::size_t(cell.row())]), cell.column()));
+        changePersistentIndexList(from, to);
+    }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void CListCtrlModel::TextsChanged(int nFirst, int nLast)
 {
-    if (m_bBatching || nFirst > nLast || columnCount() < 2)
+    if (m_bBatching || nFirst > nLast || columnCount() == 0)
         return;
-    emit dataChanged(index(nFirst, 1), index(nLast, columnCount() - 1), {Qt::DisplayRole});
+    emit dataChanged(index(nFirst, 0), index(nLast, columnCount() - 1), {Qt::DisplayRole});
 }
 
 int CListCtrlModel::InsertColumn(int nColumn, const QString& strHeading)

@@ -532,6 +532,8 @@ void TestListCtrl::sortKeepsEveryRow_data()
     QTest::addColumn<Comparison>("compare");
     QTest::addColumn<int>("nRows");
     QTest::newRow("random answers, few rows") << Comparison(CompareRandomly) << 12;
+    QTest::newRow("random answers, 17 rows") << Comparison(CompareRandomly) << 17;
+    QTest::newRow("random answers, 1025 rows") << Comparison(CompareRandomly) << 1025;
     QTest::newRow("random answers, many rows") << Comparison(CompareRandomly) << 3000;
     QTest::newRow("always first") << Comparison(CompareAlwaysFirst) << 100;
     QTest::newRow("inconsistent for some values") << Comparison(CompareInconsistently) << 500;
@@ -692,10 +694,14 @@ void TestListCtrl::headerDividerDragsAskFirst()
     QCOMPARE(f.m_list.GetColumnWidth(2), 0);
     QCOMPARE(f.m_list.GetColumnWidth(3), 100);
 
-    // A double-click on a refused divider does not fit the column to its contents.
+    // A double-click on a refused divider does not fit the column to its contents; on an accepted
+    // one it does, and the new width is reported as at the end of a drag.
     DoubleClick(pHeaderViewport, QPoint(x0, y));
     QCOMPARE(f.m_list.GetColumnWidth(0), 21);
     QCOMPARE(int(f.m_list.m_ended.size()), 1);
+    DoubleClick(pHeaderViewport, QPoint(rightEdge(1), y));
+    QVERIFY(f.m_list.GetColumnWidth(1) < 130);
+    QCOMPARE(f.m_list.m_ended.back(), std::make_pair(1, f.m_list.GetColumnWidth(1)));
 }
 
 QTEST_MAIN(TestListCtrl)
