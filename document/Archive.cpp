@@ -27,10 +27,21 @@ inline char16_t FromWindows1252(unsigned char b)
 constexpr std::uint8_t nWideMarkerByte = 0xFF;
 constexpr std::uint16_t nWideMarkerWord = 0xFFFE;
 
+// Makes str nSize long, doubling its room when it runs out so a text growing in chunks is copied
+// only a few times.
+void GrowTo(QString& str, qsizetype nSize)
+{
+    if (str.size() >= nSize)
+        return;
+    if (str.capacity() < nSize)
+        str.reserve(std::max(nSize, 2 * str.capacity()));
+    str.resize(nSize);
+}
+
 } // namespace
 
 CArchive::CArchive(QIODevice* pDevice, Mode mode, qsizetype nBufferSize)
-    : m_pDevice(pDevice), m_mode(mode),
+    : m_pDevice(pDevice), m_mode(mode), m_bSequential(pDevice && pDevice->isSequential()),
       m_pBuffer(std::make_unique<char[]>(std::max<qsizetype>(nBufferSize, 64))),
       m_nBufferSize(std::max<qsizetype>(nBufferSize, 64))
 {
@@ -61,7 +72,7 @@ qint64 CArchive::GetRemaining() const
 {
     if (m_status != Status::Ok || m_bClosed || !IsLoading())
         return 0;
-    if (m_pDevice->isSequential())
+    if (m_bSequential)
         return -1;
     return (m_pEnd - m_pCur) + std::max<qint64>(0, m_pDevice->size() - m_pDevice->pos());
 }
@@ -75,7 +86,7 @@ void CArchive::Flush()
         return;
     }
     const qint64 nUnread = m_pEnd - m_pCur;
-    if (nUnread > 0 && !m_pDevice->isSequential()) {
+    if (nUnread > 0 && !m_bSequential) {
         m_pDevice->seek(m_pDevice->pos() - nUnread);
         m_pCur = m_pEnd = m_pBuffer.get();
     }
@@ -149,7 +160,7 @@ qint64 CArchive::DeviceRead(char* pData, qint64 nSize)
 {
     qint64 nRead = m_pDevice->read(pData, nSize);
     // A pipe or socket may simply not have its next bytes yet.
-    if (nRead == 0 && m_pDevice->isSequential() && m_pDevice->waitForReadyRead(-1))
+    if (nRead == 0 && m_bSequential && m_pDevice->waitForReadyRead(-1))
         nRead = m_pDevice->read(pData, nSize);
     if (nRead < 0) {
         m_strError = m_pDevice->errorString();
@@ -211,7 +222,7 @@ bool CArchive::CanRead(std::uint64_t nBytes)
 {
     if (m_status != Status::Ok)
         return false;
-    if (nBytes <= static_cast<std::uint64_t>(m_pEnd - m_pCur) || m_pDevice->isSequential())
+    if (nBytes <= static_cast<std::uint64_t>(m_pEnd - m_pCur) || m_bSequential)
         return true;
     if (nBytes > static_cast<std::uint64_t>(GetRemaining())) {
         Fail(Status::EndOfData);
@@ -425,15 +436,12 @@ void CArchive::ReadWideChars(QString& str, std::uint32_t nLength)
         return;
     }
     // A sequential device could not be checked, so its text grows only as its bytes arrive.
-    const qsizetype nChunk = m_pDevice->isSequential() ? m_nBufferSize / 2 : qsizetype(nLength);
+    const qsizetype nChunk = m_bSequential ? m_nBufferSize / 2 : qsizetype(nLength);
     QString strText(std::min<qsizetype>(nLength, nChunk), Qt::Uninitialized);
     qsizetype nDone = 0;
     while (nDone < nLength) {
         const qsizetype nTake = std::min<qsizetype>(nLength - nDone, nChunk);
-        if (strText.size() < nDone + nTake) {
-            strText.reserve(std::max(nDone + nTake, 2 * strText.capacity()));
-            strText.resize(nDone + nTake);
-        }
+        GrowTo(strText, nDone + nTake);
         char16_t* pUnits = reinterpret_cast<char16_t*>(strText.data()) + nDone;
         if (!Read(pUnits, nTake * 2)) {
             str.clear();
@@ -453,7 +461,7 @@ void CArchive::ReadNarrowChars(QString& str, std::uint32_t nLength)
         return;
     }
     const qsizetype nInitial =
-        m_pDevice->isSequential() ? std::min<qsizetype>(nLength, m_nBufferSize) : qsizetype(nLength);
+        m_bSequential ? std::min<qsizetype>(nLength, m_nBufferSize) : qsizetype(nLength);
     QString strText(nInitial, Qt::Uninitialized);
     qsizetype nDone = 0;
     while (nDone < nLength) {
@@ -462,10 +470,7 @@ void CArchive::ReadNarrowChars(QString& str, std::uint32_t nLength)
             return;
         }
         const qsizetype nTake = std::min<qsizetype>(nLength - nDone, m_pEnd - m_pCur);
-        if (strText.size() < nDone + nTake) {
-            strText.reserve(std::max(nDone + nTake, 2 * strText.capacity()));
-            strText.resize(nDone + nTake);
-        }
+        GrowTo(strText, nDone + nTake);
         char16_t* pUnits = reinterpret_cast<char16_t*>(strText.data()) + nDone;
         for (qsizetype i = 0; i < nTake; ++i)
             pUnits[i] = FromWindows1252(static_cast<unsigned char>(m_pCur[i]));

@@ -118,6 +118,7 @@ private:
     QFileDevice::FileError m_deviceError = QFileDevice::NoError;
     QString m_strError;
     bool m_bClosed = false;
+    bool m_bSequential;
 
     std::unique_ptr<char[]> m_pBuffer;
     qsizetype m_nBufferSize;

@@ -8,8 +8,7 @@ class CFileResult
 {
 public:
     // The causes of a file error, as the framework's file exception names them.
-    enum Cause
-    {
+    enum Cause {
         none,
         genericException,
         fileNotFound,
@@ -27,8 +26,7 @@ public:
         endOfFile
     };
 
-    enum class Kind
-    {
+    enum class Kind {
         Ok,
         FileError,    // the operating system refused: m_cause and m_strPath tell why and where
         EndOfArchive, // a field or the characters of a text ran past the end of the data
@@ -36,10 +34,7 @@ public:
     };
 
     static CFileResult Ok() { return CFileResult(Kind::Ok, none, {}); }
-    static CFileResult FileError(Cause cause, const QString& strPath)
-    {
-        return {Kind::FileError, cause, strPath};
-    }
+    static CFileResult FileError(Cause cause, const QString& strPath) { return {Kind::FileError, cause, strPath}; }
     static CFileResult EndOfArchive() { return CFileResult(Kind::EndOfArchive, none, {}); }
     static CFileResult Failed() { return CFileResult(Kind::Failed, none, {}); }
     // A failure with the file it happened on, for the texts that name the file.
@@ -65,10 +60,7 @@ public:
     QString CommandMessage() const;
 
 private:
-    CFileResult(Kind kind, Cause cause, QString strPath)
-        : m_kind(kind), m_cause(cause), m_strPath(std::move(strPath))
-    {
-    }
+    CFileResult(Kind kind, Cause cause, QString strPath) : m_kind(kind), m_cause(cause), m_strPath(std::move(strPath)) {}
 
     Kind m_kind;
     Cause m_cause;

@@ -22,16 +22,17 @@ constexpr std::int64_t nEpochOffset = -25569;
 constexpr std::int64_t nMinDay = -657434;
 constexpr std::int64_t nMaxDay = 2958465;
 
-// Days from 1 January 1970 to a proleptic Gregorian date; exact for any year (H. Hinnant's
-// days_from_civil).
-constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
+// Days from 1 January 1970 to a proleptic Gregorian date, in whole 400-year eras so that integer
+// arithmetic stays exact for any year; no locale or time zone takes part. The year is counted from
+// March so that the leap day falls at its end.
+constexpr std::int64_t DaysFromCivil(std::int64_t nYear, unsigned nMonth, unsigned nDay)
 {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+    nYear -= nMonth <= 2;
+    const std::int64_t nEra = (nYear >= 0 ? nYear : nYear - 399) / 400;
+    const auto nYearOfEra = static_cast<unsigned>(nYear - nEra * 400);
+    const unsigned nDayOfYear = (153 * (nMonth > 2 ? nMonth - 3 : nMonth + 9) + 2) / 5 + nDay - 1;
+    const unsigned nDayOfEra = nYearOfEra * 365 + nYearOfEra / 4 - nYearOfEra / 100 + nDayOfYear;
+    return nEra * 146097 + static_cast<std::int64_t>(nDayOfEra) - 719468;
 }
 
 static_assert(DaysFromCivil(1899, 12, 30) == nEpochOffset);
@@ -45,18 +46,18 @@ struct CCivilDate
     unsigned nDay;
 };
 
-constexpr CCivilDate CivilFromDays(std::int64_t z)
+constexpr CCivilDate CivilFromDays(std::int64_t nDays)
 {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return {y + (m <= 2), m, d};
+    nDays += 719468;
+    const std::int64_t nEra = (nDays >= 0 ? nDays : nDays - 146096) / 146097;
+    const auto nDayOfEra = static_cast<unsigned>(nDays - nEra * 146097);
+    const unsigned nYearOfEra = (nDayOfEra - nDayOfEra / 1460 + nDayOfEra / 36524 - nDayOfEra / 146096) / 365;
+    const std::int64_t nYear = static_cast<std::int64_t>(nYearOfEra) + nEra * 400;
+    const unsigned nDayOfYear = nDayOfEra - (365 * nYearOfEra + nYearOfEra / 4 - nYearOfEra / 100);
+    const unsigned nMarchMonth = (5 * nDayOfYear + 2) / 153;
+    const unsigned nDay = nDayOfYear - (153 * nMarchMonth + 2) / 5 + 1;
+    const unsigned nMonth = nMarchMonth < 10 ? nMarchMonth + 3 : nMarchMonth - 9;
+    return {nYear + (nMonth <= 2), nMonth, nDay};
 }
 
 struct CDateTimeFields

@@ -8,12 +8,7 @@
 class COleDateTime
 {
 public:
-    enum DateTimeStatus : std::int32_t
-    {
-        valid = 0,
-        invalid = 1,
-        null = 2
-    };
+    enum DateTimeStatus : std::int32_t { valid = 0, invalid = 1, null = 2 };
 
     COleDateTime() = default;
     COleDateTime(double dt, std::int32_t status) : m_dt(dt), m_status(status) {}

@@ -20,9 +20,7 @@ constexpr qint64 nMinRecordSize = 2 * (4 + 8) + 1 + 1;
 
 bool IsDirectory(const QByteArray& path)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -44,9 +42,7 @@ CFileResult::Cause OpenCause(const QString& strPath, int err)
 CFileResult::Cause CreateCause(const QString& strPath, int err)
 {
     const QByteArray path = QFile::encodeName(strPath);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::stat(path.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             return CFileResult::CauseFromErrno(EISDIR);
@@ -116,18 +112,19 @@ CFileResult ArchiveResult(const CArchive& ar, const QString& strPath)
 CFileResult ReadPhraseFile(const QString& strPath, const std::function<void(CArchive&)>& read)
 {
     const QByteArray path = QFile::encodeName(strPath);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a named pipe that nobody writes to would hang here.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return CFileResult::FileError(OpenCause(strPath, errno), strPath);
 
-    // Linux opens a folder for reading; its reads would fail later with a less helpful text.
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    // Linux opens a folder for reading, and a device may never end: only files and pipes are read.
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
         ::close(fd);
-        return CFileResult::FileError(CFileResult::CauseFromErrno(EISDIR), strPath);
+        return CFileResult::FileError(CFileResult::CauseFromErrno(err), strPath);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
@@ -141,6 +138,11 @@ CFileResult ReadPhraseFile(const QString& strPath, const std::function<void(CArc
 
 CFileResult WritePhraseFile(const QString& strPath, const std::function<void(CArchive&)>& write)
 {
+    // QSaveFile would put a regular file in the place of a device or a pipe.
+    struct stat st = {};
+    if (::stat(QFile::encodeName(strPath).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return CFileResult::FileError(CreateCause(strPath, EACCES), strPath);
+
     QSaveFile file(strPath);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

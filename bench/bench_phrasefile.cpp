@@ -1,0 +1,310 @@
+// Reading, writing and holding a large phrase file, each beside a plain baseline measured in the
+// same run. Usage: bench_phrasefile [phrases] (default 1000000).
+
+#include "Archive.h"
+#include "PhraseFile.h"
+#include "PhraseFileGenerator.h"
+#include "TellamoDoc.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int nRuns = 5;
+
+struct CBaselineRecord
+{
+    std::int32_t nDateStatus;
+    double dDate;
+    std::int32_t nTimeStatus;
+    double dTime;
+    std::u16string strText;
+    bool bQuestion;
+};
+
+struct CMeasure
+{
+    double dMs = 0.0;
+    long nPageFaults = 0; // first touches of memory, costly on some virtual machines
+};
+
+long MinorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The fastest of nRuns runs of measured(); prepare() runs untimed before each.
+CMeasure BestOf(const std::function<void()>& prepare, const std::function<void()>& measured)
+{
+    CMeasure best;
+    for (int i = 0; i < nRuns; ++i) {
+        prepare();
+        // What earlier runs freed goes back to the system now, not inside the next timed run.
+        malloc_trim(0);
+        const long nFaults = MinorPageFaults();
+        QElapsedTimer timer;
+        timer.start();
+        measured();
+        const CMeasure run{double(timer.nsecsElapsed()) / 1e6, MinorPageFaults() - nFaults};
+        if (i == 0 || run.dMs < best.dMs)
+            best = run;
+    }
+    return best;
+}
+
+qint64 ResidentBytes()
+{
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    statm.open(QIODevice::ReadOnly);
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+template <typename T> T Load(const char*& p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof(T));
+    p += sizeof(T);
+    return value;
+}
+
+// The baseline reader: the whole file in memory, each record decoded by a plain loop into a
+// std::u16string (little-endian host; the count and length forms the writer produces).
+bool BaselineDecode(const QByteArray& bytes, std::vector<CBaselineRecord>& records)
+{
+    const char* p = bytes.constData();
+    const char* const pEnd = p + bytes.size();
+    auto has = [&](qint64 n) { return pEnd - p >= n; };
+    if (!has(2))
+        return false;
+    std::uint64_t nCount = Load<std::uint16_t>(p);
+    if (nCount == 0xFFFF) {
+        if (!has(4))
+            return false;
+        nCount = Load<std::uint32_t>(p);
+    }
+    records.reserve(nCount);
+    for (std::uint64_t i = 0; i < nCount; ++i) {
+        if (!has(24 + 4))
+            return false;
+        CBaselineRecord record;
+        record.nDateStatus = Load<std::int32_t>(p);
+        record.dDate = Load<double>(p);
+        record.nTimeStatus = Load<std::int32_t>(p);
+        record.dTime = Load<double>(p);
+        p += 3; // the UTF-16 marker
+        std::uint32_t nLength = Load<std::uint8_t>(p);
+        if (nLength == 0xFF) {
+            if (!has(2))
+                return false;
+            nLength = Load<std::uint16_t>(p);
+        }
+        if (!has(qint64(nLength) * 2 + 1))
+            return false;
+        record.strText.assign(reinterpret_cast<const char16_t*>(p), nLength);
+        p += qint64(nLength) * 2;
+        record.bQuestion = Load<std::uint8_t>(p) != 0;
+        records.push_back(std::move(record));
+    }
+    return true;
+}
+
+template <typename T> void Put(char*& p, T value)
+{
+    std::memcpy(p, &value, sizeof(T));
+    p += sizeof(T);
+}
+
+// The baseline writer's encoding: one plain loop into a buffer of the exact size; bytes keeps its
+// room from an earlier call.
+void BaselineEncode(const CPhraseList& phrases, QByteArray& bytes)
+{
+    qsizetype nSize = phrases.size() < 0xFFFF ? 2 : 6;
+    for (const auto& pPhrase : phrases)
+        nSize += 24 + 3 + (pPhrase->m_strPhrase.size() < 0xFF ? 1 : 3) + 2 * pPhrase->m_strPhrase.size() + 1;
+    bytes.resize(nSize);
+    char* p = bytes.data();
+    if (phrases.size() < 0xFFFF) {
+        Put(p, std::uint16_t(phrases.size()));
+    } else {
+        Put(p, std::uint16_t{0xFFFF});
+        Put(p, std::uint32_t(phrases.size()));
+    }
+    for (const auto& pPhrase : phrases) {
+        Put(p, pPhrase->m_date.m_status);
+        Put(p, pPhrase->m_date.m_dt);
+        Put(p, pPhrase->m_time.m_status);
+        Put(p, pPhrase->m_time.m_dt);
+        Put(p, std::uint8_t{0xFF});
+        Put(p, std::uint16_t{0xFFFE});
+        const auto nLength = std::uint16_t(pPhrase->m_strPhrase.size());
+        if (nLength < 0xFF) {
+            Put(p, std::uint8_t(nLength));
+        } else {
+            Put(p, std::uint8_t{0xFF});
+            Put(p, nLength);
+        }
+        std::memcpy(p, pPhrase->m_strPhrase.utf16(), 2 * size_t(nLength));
+        p += 2 * nLength;
+        Put(p, std::uint8_t(pPhrase->m_bQuestion ? 1 : 0));
+    }
+}
+
+bool SaveThroughQSaveFile(const QString& strPath, const QByteArray& bytes)
+{
+    QSaveFile file(strPath);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QByteArray ReadAll(const QString& strPath)
+{
+    QFile file(strPath);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+bool Report(const char* pszWhat, double dValue, double dBaseline, const char* pszUnit, double dTarget,
+            const char* pszBaseline)
+{
+    const double dRatio = dValue / dBaseline;
+    const bool bMet = dRatio <= dTarget;
+    std::printf(
+        "%-10s %10.1f %s   baseline %10.1f %s   ratio %.2f   target <= %.2f   %s\n           baseline: %s\n",
+        pszWhat, dValue, pszUnit, dBaseline, pszUnit, dRatio, dTarget, bMet ? "met" : "MISSED", pszBaseline);
+    return bMet;
+}
+
+bool Report(const char* pszWhat, const CMeasure& value, const CMeasure& baseline, double dTarget,
+            const char* pszBaseline)
+{
+    const bool bMet = Report(pszWhat, value.dMs, baseline.dMs, "ms", dTarget, pszBaseline);
+    std::printf("           page faults: %ld, baseline %ld\n", value.nPageFaults, baseline.nPageFaults);
+    return bMet;
+}
+
+void Inform(const char* pszWhat, const CMeasure& value, const CMeasure& baseline)
+{
+    std::printf("%-10s %10.1f ms   baseline %10.1f ms   ratio %.2f   page faults %ld, baseline %ld\n",
+                pszWhat, value.dMs, baseline.dMs, value.dMs / baseline.dMs, value.nPageFaults,
+                baseline.nPageFaults);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const std::size_t nPhrases = argc > 1 ? std::stoul(argv[1]) : 1000000;
+    const QTemporaryDir dir;
+    const QString strOurs = dir.filePath(QStringLiteral("ours.tlq"));
+    const QString strBaseline = dir.filePath(QStringLiteral("baseline.tlq"));
+    bool bAllMet = true;
+
+    // Writing.
+    auto pSource = std::make_unique<CTellamoDoc>();
+    GeneratePhrases(pSource->m_phrases, nPhrases);
+    const auto writeOurs = [&] {
+        if (!WritePhraseFile(strOurs, [&](CArchive& ar) { pSource->Serialize(ar); }).IsOk())
+            qFatal("writing failed");
+    };
+    const auto writeBaseline = [&] {
+        QByteArray bytes;
+        BaselineEncode(pSource->m_phrases, bytes);
+        if (!SaveThroughQSaveFile(strBaseline, bytes))
+            qFatal("baseline writing failed");
+    };
+    const CMeasure writing = BestOf([] {}, writeOurs);
+    const CMeasure writingBaseline = BestOf([] {}, writeBaseline);
+    const QByteArray fileBytes = ReadAll(strOurs);
+    if (fileBytes != ReadAll(strBaseline))
+        qFatal("the baseline wrote other bytes");
+    const qint64 nFileSize = fileBytes.size();
+
+    // Without the file: both encode into one buffer whose pages were touched before.
+    QByteArray encoded;
+    BaselineEncode(pSource->m_phrases, encoded);
+    const auto encodeOurs = [&] {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        CArchive ar(&buffer, CArchive::store);
+        pSource->Serialize(ar);
+    };
+    const CMeasure encoding = BestOf([&] { encoded.resize(0); }, encodeOurs);
+    const CMeasure encodingBaseline = BestOf([] {}, [&] { BaselineEncode(pSource->m_phrases, encoded); });
+    encoded = QByteArray();
+    pSource.reset();
+
+    std::printf("Phrase file: %zu phrases, %.1f MB; times are the best of %d runs.\n\n", nPhrases,
+                double(nFileSize) / 1e6, nRuns);
+
+    // Memory: the document holding the file's phrases, above the state before loading.
+    {
+        CTellamoDoc doc;
+        const qint64 nBefore = ResidentBytes();
+        if (!ReadPhraseFile(strOurs, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
+            qFatal("reading failed");
+        const qint64 nAfter = ResidentBytes();
+        bAllMet &= Report("memory", double(nAfter - nBefore) / 1e6, double(nFileSize) / 1e6, "MB", 2.5,
+                          "the file's size (document's resident memory above the state before loading)");
+    }
+
+    // Reading.
+    auto pDoc = std::make_unique<CTellamoDoc>();
+    std::vector<CBaselineRecord> records;
+    const auto newDocument = [&] { pDoc = std::make_unique<CTellamoDoc>(); };
+    const auto noRecords = [&] { records = {}; };
+    const auto readOurs = [&] {
+        if (!ReadPhraseFile(strOurs, [&](CArchive& ar) { pDoc->Serialize(ar); }).IsOk())
+            qFatal("reading failed");
+    };
+    const auto readBaseline = [&] {
+        if (!BaselineDecode(ReadAll(strBaseline), records))
+            qFatal("baseline reading failed");
+    };
+    const CMeasure reading = BestOf(newDocument, readOurs);
+    pDoc.reset();
+    const CMeasure readingBaseline = BestOf(noRecords, readBaseline);
+    records = {};
+
+    // Without the file: both decode the bytes already in memory.
+    const auto decodeOurs = [&] {
+        QBuffer buffer;
+        buffer.setData(fileBytes);
+        buffer.open(QIODevice::ReadOnly);
+        CArchive ar(&buffer, CArchive::load);
+        pDoc->Serialize(ar);
+    };
+    const CMeasure decoding = BestOf(newDocument, decodeOurs);
+    pDoc.reset();
+    const CMeasure decodingBaseline = BestOf(noRecords, [&] { BaselineDecode(fileBytes, records); });
+    records = {};
+
+    bAllMet &= Report("reading", reading, readingBaseline, 1.5,
+                      "read the whole file into memory, decode each record into a std::u16string");
+    bAllMet &= Report("writing", writing, writingBaseline, 1.5,
+                      "encode into one buffer, write it through QSaveFile and commit (both writers "
+                      "go through QSaveFile::commit, so both include the same sync to disk)");
+    std::printf(
+        "\nFor information, no target: the same work from or into bytes in memory, without the file\n");
+    Inform("decoding", decoding, decodingBaseline);
+    Inform("encoding", encoding, encodingBaseline);
+    return bAllMet ? 0 : 1;
+}

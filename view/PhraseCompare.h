@@ -1,0 +1,20 @@
+#pragma once
+
+struct CPhrase;
+
+// The header sort's comparisons of two phrases: negative when p1 goes first, positive when it goes
+// second, 0 when they are equal. The date-time ones are built from the half-second equality and the
+// greater-than of the date-time value alone, so values that are neither valid nor null give the
+// same answer in both orders: they are no consistent order, and the sort must cope with that.
+// The text ones compare 16-bit units as unsigned numbers up to a zero unit or 255 units.
+
+int CompareQuestionAsc(const CPhrase& p1, const CPhrase& p2);
+int CompareQuestionDesc(const CPhrase& p1, const CPhrase& p2);
+int CompareTimeAsc(const CPhrase& p1, const CPhrase& p2);
+int CompareTimeDesc(const CPhrase& p1, const CPhrase& p2);
+int CompareDateAsc(const CPhrase& p1, const CPhrase& p2);
+int CompareDateDesc(const CPhrase& p1, const CPhrase& p2);
+int ComparePhraseAsc(const CPhrase& p1, const CPhrase& p2);
+int ComparePhraseDesc(const CPhrase& p1, const CPhrase& p2);
+int CompareBackwardsAsc(const CPhrase& p1, const CPhrase& p2);
+int CompareBackwardsDesc(const CPhrase& p1, const CPhrase& p2);
