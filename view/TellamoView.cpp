@@ -86,6 +86,7 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar,
     m_bShowQuestion = true;
     m_nSortState = SortNone;
     m_nSortColumn = 0;
+    RegisterColumnCommands();
 
     m_pDocument = pDocument;
     m_pDocument->m_pView = this;
