@@ -365,6 +365,7 @@ int CListCtrl::InsertItem(int nItem)
         return -1;
     nItem = std::min(nItem, d->m_model.GetCount());
     ++d->m_nGeneration;
+    m_pSortData = nullptr;
     d->m_model.InsertRow(nItem);
     if (d->m_nFocus >= nItem)
         ++d->m_nFocus;
@@ -380,6 +381,7 @@ bool CListCtrl::DeleteItem(int nItem)
     if (d->IsSelected(nItem))
         --d->m_nSelected;
     ++d->m_nGeneration;
+    m_pSortData = nullptr;
     d->m_model.RemoveRow(nItem);
     for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor}) {
         if (*pIndex == nItem)
@@ -412,19 +414,21 @@ void CListCtrl::DeleteItems(std::vector<int> items)
         *pIndex = it != items.end() && *it == *pIndex ? -1 : *pIndex - int(it - items.begin());
     }
     ++d->m_nGeneration;
+    m_pSortData = nullptr;
     d->m_model.RemoveRows(rows);
 }
 
 bool CListCtrl::DeleteAllItems()
 {
     ++d->m_nGeneration;
+    m_pSortData = nullptr;
     d->m_model.RemoveAll();
     d->m_nFocus = d->m_nAnchor = -1;
     d->m_nSelected = 0;
     return true;
 }
 
-LPARAM CListCtrl::GetItemData(int nItem) const
+LPARAM CListCtrl::GetStoredItemData(int nItem) const
 {
     return d->IsValid(nItem) ? d->m_model.GetData(nItem) : 0;
 }
@@ -541,22 +545,32 @@ bool CListCtrl::SortItemsEx(PFNLVCOMPARE pfnCompare, LPARAM lParamSort)
     std::iota(order.begin(), order.end(), 0u);
     const std::uint64_t nGeneration = d->m_nGeneration;
     d->m_bSorting = true;
-    SafeStableSort(order, [pfnCompare, lParamSort](std::uint32_t a, std::uint32_t b) {
-        return pfnCompare(LPARAM(a), LPARAM(b), lParamSort) < 0;
-    });
+    m_pSortData = d->m_model.GetDataArray();
+    m_nSortCount = std::uint32_t(nCount);
+    SafeStableSort(
+        order.data(), order.size(),
+        [pfnCompare, lParamSort](std::uint32_t a, std::uint32_t b) {
+            return pfnCompare(LPARAM(a), LPARAM(b), lParamSort) < 0;
+        },
+        // Item data is most often a pointer to what the comparison reads: fetching it ahead lets the
+        // comparisons of a long list wait for memory side by side. Only a hint, whatever the value.
+        [this](std::uint32_t nItem) {
+#if defined(__GNUC__)
+            if (m_pSortData)
+                __builtin_prefetch(reinterpret_cast<const void*>(m_pSortData[nItem]));
+#endif
+        });
+    m_pSortData = nullptr;
     d->m_bSorting = false;
     // A comparison that inserted or deleted rows leaves nothing that the order could apply to.
     if (nGeneration != d->m_nGeneration)
         return false;
 
-    std::vector<std::uint32_t> inverse(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        inverse[order[i]] = std::uint32_t(i);
     for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor}) {
         if (*pIndex >= 0)
-            *pIndex = int(inverse[std::size_t(*pIndex)]);
+            *pIndex = int(std::find(order.begin(), order.end(), std::uint32_t(*pIndex)) - order.begin());
     }
-    d->m_model.Permute(order, inverse);
+    d->m_model.Permute(order);
     viewport()->update();
     return true;
 }

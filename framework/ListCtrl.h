@@ -74,7 +74,14 @@ public:
     int InsertItem(int nItem);
     bool DeleteItem(int nItem);
     bool DeleteAllItems();
-    LPARAM GetItemData(int nItem) const;
+    LPARAM GetItemData(int nItem) const
+    {
+        // Inline, and straight from the rows' data while sorting: a sort's comparison asks twice a
+        // step, millions of times.
+        if (m_pSortData)
+            return std::uint32_t(nItem) < m_nSortCount ? m_pSortData[nItem] : 0;
+        return GetStoredItemData(nItem);
+    }
     bool SetItemData(int nItem, LPARAM lParam);
     unsigned GetItemState(int nItem, unsigned nMask) const;
     // Changes the bits of nMask (LVIS_SELECTED, LVIS_STATEIMAGEMASK) and sends LVN_ITEMCHANGED.
@@ -130,6 +137,12 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = QAbstractItemView::EnsureVisible) override;
 
 private:
+    LPARAM GetStoredItemData(int nItem) const;
+
+    // While sorting: the rows' item data by index; null again as soon as rows are inserted or removed.
+    const LPARAM* m_pSortData = nullptr;
+    std::uint32_t m_nSortCount = 0;
+
     class CPrivate;
     std::unique_ptr<CPrivate> d;
 };

@@ -102,8 +102,7 @@ void CListCtrlModel::RemoveAll()
         endResetModel();
 }
 
-void CListCtrlModel::Permute(const std::vector<std::uint32_t>& order,
-                             const std::vector<std::uint32_t>& inverse)
+void CListCtrlModel::Permute(const std::vector<std::uint32_t>& order)
 {
     const bool bBatched = Batched();
     if (!bBatched)
@@ -113,11 +112,16 @@ void CListCtrlModel::Permute(const std::vector<std::uint32_t>& order,
     if (bBatched)
         return;
     const QModelIndexList from = persistentIndexList();
-    QModelIndexList to;
-    to.reserve(from.size());
-    for (const QModelIndex& cell : from)
-        to.append(index(int(inverse[std::size_t(cell.row())]), cell.column()));
-    changePersistentIndexList(from, to);
+    if (!from.isEmpty()) {
+        std::vector<std::uint32_t> inverse(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            inverse[order[i]] = std::uint32_t(i);
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex& cell : from)
+            to.append(index(int(inverse[std::size_t(cell.row())]), cell.column()));
+        changePersistentIndexList(from, to);
+    }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

@@ -45,7 +45,9 @@ public:
     void RemoveRows(const std::vector<std::size_t>& rows);
     void RemoveAll();
     // Row i becomes the row that stood at order[i]; persistent indexes follow their rows.
-    void Permute(const std::vector<std::uint32_t>& order, const std::vector<std::uint32_t>& inverse);
+    void Permute(const std::vector<std::uint32_t>& order);
+    // The rows' item data, contiguous, valid until a row is inserted or removed.
+    const LPARAM* GetDataArray() const { return m_data.empty() ? nullptr : &m_data[0]; }
     void TextsChanged(int nFirst, int nLast);
 
     int InsertColumn(int nColumn, const QString& strHeading);
