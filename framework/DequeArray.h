@@ -31,8 +31,24 @@ public:
         m_nCapacity = m_nBegin = m_nSize = 0;
     }
 
+    // Empties the array but keeps its storage, with the room split evenly between the ends.
+    void clear_keep_storage()
+    {
+        m_nSize = 0;
+        m_nBegin = m_nCapacity / 2;
+    }
+
     void insert(std::size_t nPos, const T& value)
     {
+        if (nPos == 0 && m_nBegin > 0) {
+            m_pBuffer[--m_nBegin] = value;
+            ++m_nSize;
+            return;
+        }
+        if (nPos == m_nSize && m_nBegin + m_nSize < m_nCapacity) {
+            m_pBuffer[m_nBegin + m_nSize++] = value;
+            return;
+        }
         const bool bFront = nPos < m_nSize - nPos;
         if (bFront ? m_nBegin == 0 : m_nBegin + m_nSize == m_nCapacity)
             MakeRoom(bFront);
@@ -88,11 +104,16 @@ public:
         m_pBuffer = std::move(pBuffer);
     }
 
-    // Leaves room for nRoom more elements at each end and no more.
-    void shrink_to_fit(std::size_t nRoom)
+    // Makes room to grow to nTotal elements at either end without moving them again. The room
+    // left on each side is only address space until elements go there.
+    void reserve(std::size_t nTotal)
     {
-        if (m_nCapacity > m_nSize + 2 * nRoom)
-            Reallocate(m_nSize + 2 * nRoom, nRoom);
+        if (nTotal <= m_nSize)
+            return;
+        const std::size_t nRoom = nTotal - m_nSize + nTotal / 8;
+        if (m_nBegin >= nRoom && m_nCapacity - m_nBegin - m_nSize >= nRoom)
+            return;
+        Reallocate(m_nSize + 2 * nRoom, nRoom);
     }
 
 private:

@@ -11,13 +11,23 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
+
+namespace {
+
+struct CSortItem
+{
+    LPARAM lParam = 0;
+    std::uint32_t nIndex = std::uint32_t(-1);
+};
+
+} // namespace
 
 class CListCtrl::CPrivate
 {
@@ -62,39 +72,43 @@ public:
     // Applies the masked bits to one existing row; notifies when its state changed.
     void SetState(int nItem, unsigned nState, unsigned nMask)
     {
-        const unsigned uOldState = ComposeState(nItem);
-        std::uint8_t state = m_model.GetState(nItem);
+        const std::uint8_t oldState = m_model.GetState(nItem);
+        std::uint8_t state = oldState;
         if (nMask & LVIS_SELECTED) {
-            const bool bSelect = nState & LVIS_SELECTED;
-            if (bSelect != bool(state & CListCtrlModel::stateSelected)) {
-                state ^= CListCtrlModel::stateSelected;
-                m_nSelected += bSelect ? 1 : -1;
-            }
+            state &= std::uint8_t(~CListCtrlModel::stateSelected);
+            if (nState & LVIS_SELECTED)
+                state |= CListCtrlModel::stateSelected;
         }
         if (nMask & LVIS_STATEIMAGEMASK) {
+            state &= std::uint8_t(~CListCtrlModel::stateChecked);
             if ((nState & LVIS_STATEIMAGEMASK) == LVIS_CHECKED)
                 state |= CListCtrlModel::stateChecked;
-            else
-                state &= std::uint8_t(~CListCtrlModel::stateChecked);
         }
-        int nLostFocus = -1;
+        int nFocus = m_nFocus;
         if (nMask & LVIS_FOCUSED) {
-            if (nState & LVIS_FOCUSED) {
-                if (m_nFocus != nItem)
-                    nLostFocus = std::exchange(m_nFocus, nItem);
-            } else if (m_nFocus == nItem) {
-                m_nFocus = -1;
-            }
+            if (nState & LVIS_FOCUSED)
+                nFocus = nItem;
+            else if (nFocus == nItem)
+                nFocus = -1;
         }
+        if (state == oldState && nFocus == m_nFocus)
+            return;
+
+        const unsigned uOldState = ComposeState(nItem);
+        if ((state ^ oldState) & CListCtrlModel::stateSelected)
+            m_nSelected += state & CListCtrlModel::stateSelected ? 1 : -1;
+        const int nLostFocus = nFocus == nItem && m_nFocus != nItem ? m_nFocus : -1;
+        m_nFocus = nFocus;
         m_model.SetState(nItem, state);
         const unsigned uNewState = ComposeState(nItem);
 
+        // The row that had the focus hears of losing it first, as the list-view tells it.
         if (IsValid(nLostFocus)) {
             UpdateRow(nLostFocus);
             const unsigned uState = ComposeState(nLostFocus);
             Notify(nLostFocus, uState, uState | LVIS_FOCUSED);
         }
-        if (uNewState == uOldState || !IsValid(nItem))
+        if (!IsValid(nItem))
             return;
         UpdateRow(nItem);
         Notify(nItem, uNewState, uOldState);
@@ -245,10 +259,15 @@ public:
     {
         const int nIndicator = q->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, q);
         m_nRowHeight = std::max(q->fontMetrics().height(), nIndicator) + 4;
-        QHeaderView* const pRows = q->verticalHeader();
-        pRows->setMinimumSectionSize(0);
-        pRows->setDefaultSectionSize(m_nRowHeight);
-        q->verticalScrollBar()->setSingleStep(m_nRowHeight);
+        RowsChanged();
+        q->viewport()->update();
+    }
+
+    // The scroll range follows the row count; QTableView would learn it from its row header.
+    void RowsChanged()
+    {
+        if (!m_model.IsBatching())
+            q->scheduleDelayedItemsLayout();
     }
 
     CListCtrl* q;
@@ -260,6 +279,9 @@ public:
     int m_nRowHeight = 20;
     bool m_bRedraw = true;
     bool m_bSorting = false;
+    // The two rows being compared during a sort, with their data, while that data is current.
+    const CSortItem* m_compared[2] = {};
+    bool m_bAnswerFromCompared = false;
     // Counts insertions and deletions, so a sort notices rows changed under it by its comparison.
     std::uint64_t m_nGeneration = 0;
     bool m_bClickPending = false;
@@ -288,9 +310,10 @@ CListCtrl::CListCtrl(QWidget* pParent) : QTableView(pParent), d(std::make_unique
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollMode(ScrollPerPixel);
 
-    QHeaderView* const pRows = verticalHeader();
-    pRows->hide();
-    pRows->setSectionResizeMode(QHeaderView::Fixed);
+    // The row header would keep a section per row and walk all of them on every removal; rows have
+    // one height here, so it is cut off from the rows and nothing asks it about them.
+    verticalHeader()->hide();
+    verticalHeader()->setModel(nullptr);
 
     QHeaderView* const pColumns = horizontalHeader();
     pColumns->setSectionsMovable(true);
@@ -365,12 +388,12 @@ int CListCtrl::InsertItem(int nItem)
         return -1;
     nItem = std::min(nItem, d->m_model.GetCount());
     ++d->m_nGeneration;
-    m_pSortData = nullptr;
     d->m_model.InsertRow(nItem);
     if (d->m_nFocus >= nItem)
         ++d->m_nFocus;
     if (d->m_nAnchor >= nItem)
         ++d->m_nAnchor;
+    d->RowsChanged();
     return nItem;
 }
 
@@ -381,7 +404,6 @@ bool CListCtrl::DeleteItem(int nItem)
     if (d->IsSelected(nItem))
         --d->m_nSelected;
     ++d->m_nGeneration;
-    m_pSortData = nullptr;
     d->m_model.RemoveRow(nItem);
     for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor}) {
         if (*pIndex == nItem)
@@ -389,6 +411,7 @@ bool CListCtrl::DeleteItem(int nItem)
         else if (*pIndex > nItem)
             --*pIndex;
     }
+    d->RowsChanged();
     return true;
 }
 
@@ -414,22 +437,34 @@ void CListCtrl::DeleteItems(std::vector<int> items)
         *pIndex = it != items.end() && *it == *pIndex ? -1 : *pIndex - int(it - items.begin());
     }
     ++d->m_nGeneration;
-    m_pSortData = nullptr;
     d->m_model.RemoveRows(rows);
+    d->RowsChanged();
 }
 
 bool CListCtrl::DeleteAllItems()
 {
     ++d->m_nGeneration;
-    m_pSortData = nullptr;
     d->m_model.RemoveAll();
     d->m_nFocus = d->m_nAnchor = -1;
     d->m_nSelected = 0;
+    d->RowsChanged();
     return true;
 }
 
-LPARAM CListCtrl::GetStoredItemData(int nItem) const
+void CListCtrl::SetItemCount(int nItems)
 {
+    if (nItems > d->m_model.GetCount())
+        d->m_model.Reserve(nItems);
+}
+
+LPARAM CListCtrl::GetItemData(int nItem) const
+{
+    if (d->m_bAnswerFromCompared) {
+        for (const CSortItem* pItem : d->m_compared) {
+            if (pItem && pItem->nIndex == std::uint32_t(nItem))
+                return pItem->lParam;
+        }
+    }
     return d->IsValid(nItem) ? d->m_model.GetData(nItem) : 0;
 }
 
@@ -438,6 +473,8 @@ bool CListCtrl::SetItemData(int nItem, LPARAM lParam)
     if (!d->IsValid(nItem))
         return false;
     d->m_model.SetData(nItem, lParam);
+    // The sort's copies of the data are out of date from now on.
+    d->m_bAnswerFromCompared = false;
     return true;
 }
 
@@ -541,31 +578,35 @@ bool CListCtrl::SortItemsEx(PFNLVCOMPARE pfnCompare, LPARAM lParamSort)
     if (nCount < 2)
         return true;
 
-    std::vector<std::uint32_t> order(static_cast<std::size_t>(nCount));
-    std::iota(order.begin(), order.end(), 0u);
+    // Each item carries its row's data, so the comparison's GetItemData calls are answered from
+    // the two items being compared instead of from rows all over the list.
+    std::vector<CSortItem> items(static_cast<std::size_t>(nCount));
+    for (int i = 0; i < nCount; ++i)
+        items[std::size_t(i)] = {d->m_model.GetData(i), std::uint32_t(i)};
     const std::uint64_t nGeneration = d->m_nGeneration;
     d->m_bSorting = true;
-    m_pSortData = d->m_model.GetDataArray();
-    m_nSortCount = std::uint32_t(nCount);
+    d->m_bAnswerFromCompared = true;
     SafeStableSort(
-        order.data(), order.size(),
-        [pfnCompare, lParamSort](std::uint32_t a, std::uint32_t b) {
-            return pfnCompare(LPARAM(a), LPARAM(b), lParamSort) < 0;
+        items,
+        [this, pfnCompare, lParamSort](const CSortItem& a, const CSortItem& b) {
+            d->m_compared[0] = &a;
+            d->m_compared[1] = &b;
+            return pfnCompare(LPARAM(a.nIndex), LPARAM(b.nIndex), lParamSort) < 0;
         },
-        // Item data is most often a pointer to what the comparison reads: fetching it ahead lets the
-        // comparisons of a long list wait for memory side by side. Only a hint, whatever the value.
-        [this](std::uint32_t nItem) {
-#if defined(__GNUC__)
-            if (m_pSortData)
-                __builtin_prefetch(reinterpret_cast<const void*>(m_pSortData[nItem]));
-#endif
-        });
-    m_pSortData = nullptr;
+        // Item data is mostly a pointer to the owner's record: fetching it early costs nothing
+        // when it is not one, as a prefetch never faults.
+        [](const CSortItem& item) { __builtin_prefetch(reinterpret_cast<const void*>(item.lParam)); });
     d->m_bSorting = false;
+    d->m_bAnswerFromCompared = false;
+    d->m_compared[0] = d->m_compared[1] = nullptr;
     // A comparison that inserted or deleted rows leaves nothing that the order could apply to.
     if (nGeneration != d->m_nGeneration)
         return false;
 
+    std::vector<std::uint32_t> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        order[i] = items[i].nIndex;
+    items = {};
     for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor}) {
         if (*pIndex >= 0)
             *pIndex = int(std::find(order.begin(), order.end(), std::uint32_t(*pIndex)) - order.begin());
@@ -580,6 +621,8 @@ void CListCtrl::SetRedraw(bool bRedraw)
     d->m_bRedraw = bRedraw;
     d->m_model.SetBatching(!bRedraw);
     viewport()->setUpdatesEnabled(bRedraw);
+    if (bRedraw)
+        d->RowsChanged();
 }
 
 bool CListCtrl::OnHeaderBeginTrack(int /*iItem*/)
@@ -832,8 +875,56 @@ bool CListCtrl::eventFilter(QObject* pWatched, QEvent* pEvent)
 
 void CListCtrl::updateGeometries()
 {
-    QTableView::updateGeometries();
-    verticalScrollBar()->setSingleStep(d->m_nRowHeight);
+    QScrollBar* const pRowsBar = verticalScrollBar();
+    {
+        // QTableView places the headers and sets the column scroll range, and it would set a row
+        // range of nothing, as its row header knows no rows: the row bar keeps its state meanwhile.
+        const int nMinimum = pRowsBar->minimum();
+        const int nMaximum = pRowsBar->maximum();
+        const int nPage = pRowsBar->pageStep();
+        const int nValue = pRowsBar->value();
+        const QSignalBlocker blocker(pRowsBar);
+        QTableView::updateGeometries();
+        pRowsBar->setRange(nMinimum, nMaximum);
+        pRowsBar->setPageStep(nPage);
+        pRowsBar->setValue(nValue);
+    }
+    const qint64 nRowsLength = qint64(d->m_model.GetCount()) * d->m_nRowHeight;
+    const int nColumnsLength = horizontalHeader()->length();
+    QSize size = viewport()->size();
+    const QSize maximum = maximumViewportSize();
+    if (maximum.width() >= nColumnsLength && maximum.height() >= nRowsLength)
+        size = maximum;
+    QScrollBar* const pColumnsBar = horizontalScrollBar();
+    pColumnsBar->setPageStep(size.width());
+    pColumnsBar->setRange(0, std::max(0, nColumnsLength - size.width()));
+    pRowsBar->setPageStep(size.height());
+    pRowsBar->setRange(
+        0, int(std::clamp<qint64>(nRowsLength - size.height(), 0, std::numeric_limits<int>::max())));
+    pRowsBar->setSingleStep(d->m_nRowHeight);
+}
+
+int CListCtrl::verticalOffset() const
+{
+    return d->Offset();
+}
+
+int CListCtrl::sizeHintForColumn(int nColumn) const
+{
+    if (nColumn < 0 || nColumn >= d->m_model.columnCount() || d->m_model.GetCount() == 0)
+        return -1;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    // The rows on view, as QTableView measures them; never the whole list.
+    const int nFirst = std::min(d->Offset() / d->m_nRowHeight, d->m_model.GetCount() - 1);
+    const int nLast =
+        std::min((d->Offset() + viewport()->height()) / d->m_nRowHeight, d->m_model.GetCount() - 1);
+    int nHint = 0;
+    for (int nRow = nFirst; nRow <= nLast; ++nRow) {
+        const QModelIndex index = d->m_model.index(nRow, nColumn);
+        nHint = std::max(nHint, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return nHint + 1;
 }
 
 QRect CListCtrl::visualRect(const QModelIndex& index) const

@@ -48,7 +48,9 @@ protected:
 
 // A report-style list control over QTableView: rows hold only their item data and state; the
 // texts of a row are asked from the owner when shown (the list-view's text callback), so a million
-// rows cost a few bytes each. Row indexes count from the top as shown.
+// rows cost a few bytes each. Row indexes count from the top as shown. All rows have one height,
+// and QTableView's own row geometry (rowAt, rowHeight, the hidden row header) knows no rows: use
+// HitTest, EnsureVisible, visualRect and indexAt.
 class CListCtrl : public QTableView
 {
     Q_OBJECT
@@ -74,17 +76,12 @@ public:
     int InsertItem(int nItem);
     bool DeleteItem(int nItem);
     bool DeleteAllItems();
-    LPARAM GetItemData(int nItem) const
-    {
-        // Inline, and straight from the rows' data while sorting: a sort's comparison asks twice a
-        // step, millions of times.
-        if (m_pSortData)
-            return std::uint32_t(nItem) < m_nSortCount ? m_pSortData[nItem] : 0;
-        return GetStoredItemData(nItem);
-    }
+    LPARAM GetItemData(int nItem) const;
     bool SetItemData(int nItem, LPARAM lParam);
     unsigned GetItemState(int nItem, unsigned nMask) const;
-    // Changes the bits of nMask (LVIS_SELECTED, LVIS_STATEIMAGEMASK) and sends LVN_ITEMCHANGED.
+    // Changes the bits of nMask (LVIS_SELECTED, LVIS_FOCUSED, LVIS_STATEIMAGEMASK: state image 2 is
+    // checked, any other unchecked) and sends LVN_ITEMCHANGED when the row's state changed; a row
+    // that takes the focus from another tells that one first. nItem -1 changes every row.
     bool SetItemState(int nItem, unsigned nState, unsigned nMask);
     bool GetCheck(int nItem) const;
     bool SetCheck(int nItem, bool bCheck = true);
@@ -103,16 +100,22 @@ public:
 
     // LVM_SORTITEMSEX: compare(i1, i2, lParamSort) gets the rows' indexes as they stood when the sort
     // began (GetItemData answers for those indexes meanwhile) and returns <0, 0 or >0. Stable; every
-    // row is kept with its data and state whatever the comparison returns.
+    // row is kept with its data and state whatever the comparison returns. False, with the rows
+    // left as they were, when the comparison inserted or deleted rows.
     using PFNLVCOMPARE = int (*)(LPARAM i1, LPARAM i2, LPARAM lParamSort);
     bool SortItemsEx(PFNLVCOMPARE pfnCompare, LPARAM lParamSort);
+
+    // Sets storage aside for nItems rows at once, as before filling a list row by row.
+    void SetItemCount(int nItems);
 
     // While redraw is off, row changes are batched into one model reset when it is switched on again.
     void SetRedraw(bool bRedraw);
 
 protected:
     // Header notifications, for derived lists. OnHeaderBeginTrack returns true to refuse a divider drag
-    // of column iItem; OnHeaderEndTrack comes when a drag ended (the header has the new width);
+    // of column iItem (a double-click on its divider, which fits the column to its contents, asks
+    // too); OnHeaderEndTrack comes when an accepted drag or double-click ended (the header has the
+    // new width);
     // OnHeaderItemClick gets the column's own index wherever it has been dragged.
     virtual bool OnHeaderBeginTrack(int iItem);
     virtual void OnHeaderEndTrack(int iItem);
@@ -130,19 +133,15 @@ protected:
     void changeEvent(QEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void updateGeometries() override;
+    int verticalOffset() const override;
 
 public:
     QRect visualRect(const QModelIndex& index) const override;
     QModelIndex indexAt(const QPoint& point) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = QAbstractItemView::EnsureVisible) override;
+    int sizeHintForColumn(int nColumn) const override;
 
 private:
-    LPARAM GetStoredItemData(int nItem) const;
-
-    // While sorting: the rows' item data by index; null again as soon as rows are inserted or removed.
-    const LPARAM* m_pSortData = nullptr;
-    std::uint32_t m_nSortCount = 0;
-
     class CPrivate;
     std::unique_ptr<CPrivate> d;
 };

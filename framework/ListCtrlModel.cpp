@@ -2,15 +2,10 @@
 
 CListCtrlModel::CListCtrlModel(QObject* pParent) : QAbstractTableModel(pParent) {}
 
-bool CListCtrlModel::Batched()
+void CListCtrlModel::OpenReset()
 {
-    if (!m_bBatching)
-        return false;
-    if (!m_bResetOpen) {
-        beginResetModel();
-        m_bResetOpen = true;
-    }
-    return true;
+    beginResetModel();
+    m_bResetOpen = true;
 }
 
 void CListCtrlModel::SetBatching(bool bBatching)
@@ -22,21 +17,10 @@ void CListCtrlModel::SetBatching(bool bBatching)
     }
 }
 
-void CListCtrlModel::SetData(int nRow, LPARAM lParam)
+void CListCtrlModel::CheckChanged(int nRow)
 {
-    m_data[std::size_t(nRow)] = lParam;
-    if (!Batched())
-        TextsChanged(nRow, nRow);
-}
-
-void CListCtrlModel::SetState(int nRow, std::uint8_t state)
-{
-    const std::uint8_t old = m_states[std::size_t(nRow)];
-    m_states[std::size_t(nRow)] = state;
-    if ((old ^ state) & stateChecked && !Batched()) {
-        const QModelIndex cell = index(nRow, 0);
-        emit dataChanged(cell, cell, {Qt::CheckStateRole});
-    }
+    const QModelIndex cell = index(nRow, 0);
+    emit dataChanged(cell, cell, {Qt::CheckStateRole});
 }
 
 QString CListCtrlModel::GetText(int nRow, int nColumn) const
@@ -46,15 +30,12 @@ QString CListCtrlModel::GetText(int nRow, int nColumn) const
     return m_textCallback(nRow, nColumn, m_data[std::size_t(nRow)]);
 }
 
-void CListCtrlModel::InsertRow(int nRow)
+void CListCtrlModel::InsertRowSignalled(int nRow)
 {
-    const bool bBatched = Batched();
-    if (!bBatched)
-        beginInsertRows({}, nRow, nRow);
+    beginInsertRows({}, nRow, nRow);
     m_data.insert(std::size_t(nRow), 0);
     m_states.insert(std::size_t(nRow), 0);
-    if (!bBatched)
-        endInsertRows();
+    endInsertRows();
 }
 
 void CListCtrlModel::RemoveRow(int nRow)
@@ -96,8 +77,14 @@ void CListCtrlModel::RemoveAll()
     const bool bBatched = Batched();
     if (!bBatched)
         beginResetModel();
-    m_data.clear();
-    m_states.clear();
+    // A batch that empties the rows is mostly a rebuild: its rows go into the same storage.
+    if (bBatched) {
+        m_data.clear_keep_storage();
+        m_states.clear_keep_storage();
+    } else {
+        m_data.clear();
+        m_states.clear();
+    }
     if (!bBatched)
         endResetModel();
 }
@@ -127,9 +114,9 @@ void CListCtrlModel::Permute(const std::vector<std::uint32_t>& order)
 
 void CListCtrlModel::TextsChanged(int nFirst, int nLast)
 {
-    if (m_bBatching || nFirst > nLast || columnCount() < 2)
+    if (m_bBatching || nFirst > nLast || columnCount() == 0)
         return;
-    emit dataChanged(index(nFirst, 1), index(nLast, columnCount() - 1), {Qt::DisplayRole});
+    emit dataChanged(index(nFirst, 0), index(nLast, columnCount() - 1), {Qt::DisplayRole});
 }
 
 int CListCtrlModel::InsertColumn(int nColumn, const QString& strHeading)
@@ -156,10 +143,13 @@ QVariant CListCtrlModel::data(const QModelIndex& cell, int role) const
     if (!checkIndex(cell, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        if (cell.column() == 0)
+    case Qt::DisplayRole: {
+        // An empty first column leaves its whole width to the check box.
+        const QString strText = GetText(cell.row(), cell.column());
+        if (strText.isEmpty() && cell.column() == 0)
             return {};
-        return GetText(cell.row(), cell.column());
+        return strText;
+    }
     case Qt::CheckStateRole:
         if (cell.column() != 0)
             return {};

@@ -33,21 +33,42 @@ public:
 
     int GetCount() const { return int(m_data.size()); }
     LPARAM GetData(int nRow) const { return m_data[std::size_t(nRow)]; }
-    void SetData(int nRow, LPARAM lParam);
+    void SetData(int nRow, LPARAM lParam)
+    {
+        m_data[std::size_t(nRow)] = lParam;
+        if (!Batched())
+            TextsChanged(nRow, nRow);
+    }
     std::uint8_t GetState(int nRow) const { return m_states[std::size_t(nRow)]; }
     // Changes the state byte; a change of the check bit is signalled, selection is painted only.
-    void SetState(int nRow, std::uint8_t state);
+    void SetState(int nRow, std::uint8_t state)
+    {
+        const std::uint8_t old = m_states[std::size_t(nRow)];
+        m_states[std::size_t(nRow)] = state;
+        if ((old ^ state) & stateChecked && !Batched())
+            CheckChanged(nRow);
+    }
     QString GetText(int nRow, int nColumn) const;
 
-    void InsertRow(int nRow);
+    // Room for nRows rows, whichever end they go in at.
+    void Reserve(int nRows)
+    {
+        m_data.reserve(std::size_t(nRows));
+        m_states.reserve(std::size_t(nRows));
+    }
+    void InsertRow(int nRow)
+    {
+        if (!Batched())
+            return InsertRowSignalled(nRow);
+        m_data.insert(std::size_t(nRow), 0);
+        m_states.insert(std::size_t(nRow), 0);
+    }
     void RemoveRow(int nRow);
     // Rows ascending and distinct.
     void RemoveRows(const std::vector<std::size_t>& rows);
     void RemoveAll();
     // Row i becomes the row that stood at order[i]; persistent indexes follow their rows.
     void Permute(const std::vector<std::uint32_t>& order);
-    // The rows' item data, contiguous, valid until a row is inserted or removed.
-    const LPARAM* GetDataArray() const { return m_data.empty() ? nullptr : &m_data[0]; }
     void TextsChanged(int nFirst, int nLast);
 
     int InsertColumn(int nColumn, const QString& strHeading);
@@ -63,8 +84,19 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    // While batching, the first change opens the reset that SetBatching(false) closes.
-    bool Batched();
+    // While batching, the first change opens the reset that SetBatching(false) closes. Filling a
+    // list row by row comes through here a million times: the common paths are inline.
+    bool Batched()
+    {
+        if (!m_bBatching)
+            return false;
+        if (!m_bResetOpen)
+            OpenReset();
+        return true;
+    }
+    void OpenReset();
+    void CheckChanged(int nRow);
+    void InsertRowSignalled(int nRow);
 
     CDequeArray<LPARAM> m_data;
     CDequeArray<std::uint8_t> m_states;

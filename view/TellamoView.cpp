@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr std::size_t nFetchAhead = 32;
+
 // A picker's value as a date-time value: its calendar fields, or invalid when it holds none.
 void ReadPicker(const QDateTimeEdit* pPicker, COleDateTime& value)
 {
@@ -46,6 +48,7 @@ CTellamoView::CTellamoView(QWidget* pParent) : QWidget(pParent), m_wndList(this)
 
     OnCommand(ID_EFFECTS_TIMEUPDATE, [this] { OnTimeUpdate(); });
     OnUpdateCommandUI(ID_EFFECTS_TIMEUPDATE, [this](CCmdUI& cmdUI) { OnUpdateTimeUpdate(cmdUI); });
+    RegisterColumnCommands();
 }
 
 CTellamoView::~CTellamoView()
@@ -59,7 +62,6 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar,
     if (!pDocument)
         return -1;
 
-    m_wndList.setParent(this);
     m_wndList.SetNotify(this);
     m_wndList.SetTextCallback(
         [this](int /*nItem*/, int nSubItem, LPARAM lParam) { return RowText(nSubItem, lParam); });
@@ -86,7 +88,6 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar,
     m_bShowQuestion = true;
     m_nSortState = SortNone;
     m_nSortColumn = 0;
-    RegisterColumnCommands();
 
     m_pDocument = pDocument;
     m_pDocument->m_pView = this;
@@ -159,7 +160,13 @@ void CTellamoView::FillList(bool bReverse)
     m_wndList.SetRedraw(false);
     m_wndList.DeleteAllItems();
     if (m_pDocument) {
-        for (const std::unique_ptr<CPhrase>& pPhrase : m_pDocument->m_phrases) {
+        const CPhraseList& phrases = m_pDocument->m_phrases;
+        m_wndList.SetItemCount(int(phrases.size()));
+        for (std::size_t i = 0; i < phrases.size(); ++i) {
+            const std::unique_ptr<CPhrase>& pPhrase = phrases[i];
+            // Phrases lie all over the heap: their check flags are fetched a few rows ahead.
+            if (i + nFetchAhead < phrases.size())
+                __builtin_prefetch(&phrases[i + nFetchAhead]->m_bQuestion);
             const int nItem = m_wndList.InsertItem(bReverse ? m_wndList.GetItemCount() : 0);
             if (nItem < 0)
                 continue;

@@ -16,7 +16,7 @@ class CStatusBar;
 
 // The program's only view: the phrase list, filled from the document, with the clock that feeds the
 // input toolbar's time picker and the timer that gives the status bar back its idle text. Its
-// commands live in further files of this class, each registered in OnCreate.
+// commands live in further files of this class, each registered in the constructor.
 class CTellamoView : public QWidget, public CCmdTarget, public CListCtrlNotify, public CDocumentView
 {
     Q_OBJECT

@@ -111,7 +111,7 @@ void TestStableSort::sortsLikeStdStableSort()
     std::vector<CItem> expected = items;
     const auto less = [](const CItem& a, const CItem& b) { return a.nKey < b.nKey; };
     std::stable_sort(expected.begin(), expected.end(), less);
-    SafeStableSort(items.data(), items.size(), less);
+    SafeStableSort(items, less);
     QVERIFY(items == expected);
 }
 
@@ -133,7 +133,7 @@ void TestStableSort::inconsistentComparisonsKeepEveryItem()
         std::vector<CItem> items = MakeItems(nCount, 3, QStringLiteral("random"));
         std::mt19937 engine(7);
         int nCalls = 0;
-        SafeStableSort(items.data(), items.size(), [&](const CItem& a, const CItem& b) {
+        SafeStableSort(items, [&](const CItem& a, const CItem& b) {
             ++nCalls;
             switch (kind) {
             case 0:

@@ -1,0 +1,306 @@
+// The phrase list with a million phrases: filling it, the memory its rows take, adding at the top
+// and sorting, each beside a baseline measured in the same run. Usage: bench_listview [phrases].
+
+#include "Archive.h"
+#include "EntryBarControls.h"
+#include "PhraseFile.h"
+#include "PhraseFileGenerator.h"
+#include "StatusBar.h"
+#include "TellamoDoc.h"
+#include "TellamoView.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int nRuns = 5;
+
+class CBenchEntryBar : public QWidget, public CEntryBarControls
+{
+public:
+    CBenchEntryBar()
+    {
+        auto* pLayout = new QVBoxLayout(this);
+        pLayout->addWidget(&m_wndDate);
+        pLayout->addWidget(&m_wndTime);
+        pLayout->addWidget(&m_wndEdit);
+        m_wndEdit.setText(QStringLiteral("a freshly typed phrase"));
+    }
+    QDateTimeEdit* GetDateCtrl() const override { return &m_wndDate; }
+    QDateTimeEdit* GetTimeCtrl() const override { return &m_wndTime; }
+    QLineEdit* GetEditCtrl() const override { return &m_wndEdit; }
+
+private:
+    mutable QDateTimeEdit m_wndDate{QDate(2026, 12, 14)};
+    mutable QDateTimeEdit m_wndTime{QTime(9, 41, 0)};
+    mutable QLineEdit m_wndEdit;
+};
+
+// A host like the frame: the input controls, the view and a status bar.
+struct CHost
+{
+    CHost()
+    {
+        auto* pLayout = new QVBoxLayout(&m_window);
+        pLayout->addWidget(&m_bar);
+        pLayout->addWidget(&m_view, 1);
+        pLayout->addWidget(&m_status);
+        m_status.setSizeGripEnabled(false);
+        m_status.SetIndicators({QStringLiteral("Ready")});
+        m_view.OnCreate(&m_doc, &m_bar, &m_status);
+        m_view.OnTimeUpdate(); // the clock would only add noise
+        m_window.resize(1000, 700);
+        m_window.show();
+        QApplication::processEvents();
+    }
+    ~CHost() { m_doc.OnNewDocument(); }
+
+    CTellamoDoc m_doc; // outlives the view, which points to it
+    QWidget m_window;
+    CBenchEntryBar m_bar;
+    CTellamoView m_view;
+    CStatusBar m_status;
+};
+
+struct CMeasure
+{
+    double dMs = 0.0;
+    long nPageFaults = 0; // first touches of memory, costly on some virtual machines
+};
+
+long MinorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// With bTrim, what earlier runs freed goes back to the system first, so the run pays for touching
+// its memory anew, as when a file is opened the first time; else the allocator hands it out again.
+CMeasure Measure(const std::function<void()>& measured, bool bTrim = true)
+{
+    if (bTrim)
+        malloc_trim(0);
+    const long nFaults = MinorPageFaults();
+    QElapsedTimer timer;
+    timer.start();
+    measured();
+    return {double(timer.nsecsElapsed()) / 1e6, MinorPageFaults() - nFaults};
+}
+
+void KeepBest(CMeasure& best, const CMeasure& run, int nRun)
+{
+    if (nRun == 0 || run.dMs < best.dMs)
+        best = run;
+}
+
+long ResidentBytes()
+{
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLong() * sysconf(_SC_PAGESIZE);
+}
+
+void Print(const char* pszWhat, const CMeasure& value, const char* pszBaseline, const CMeasure& baseline,
+           double dScale, const char* pszUnit, const char* pszTarget)
+{
+    std::printf("%-36s %10.3f %s   baseline %-34s %10.3f %s   ratio %.3f  (target %s)\n", pszWhat,
+                value.dMs * dScale, pszUnit, pszBaseline, baseline.dMs * dScale, pszUnit,
+                value.dMs / baseline.dMs, pszTarget);
+    std::printf("%-36s page faults %ld, baseline %ld\n", "", value.nPageFaults, baseline.nPageFaults);
+}
+
+// wcsncmp over at most 255 units, the end of a text reading as its terminating zero.
+int ComparePhrases(const CPhrase& p1, const CPhrase& p2)
+{
+    const QChar* const s1 = p1.m_strPhrase.constData();
+    const QChar* const s2 = p2.m_strPhrase.constData();
+    const qsizetype n1 = p1.m_strPhrase.size();
+    const qsizetype n2 = p2.m_strPhrase.size();
+    for (qsizetype i = 0; i < 255; ++i) {
+        const unsigned c1 = i < n1 ? s1[i].unicode() : 0u;
+        const unsigned c2 = i < n2 ? s2[i].unicode() : 0u;
+        if (c1 != c2)
+            return int(c1) - int(c2);
+        if (c1 == 0)
+            return 0;
+    }
+    return 0;
+}
+
+// The list's comparison: the extra value is the list, rows are reached through their item data.
+int CompareRows(LPARAM i1, LPARAM i2, LPARAM lParamSort)
+{
+    const auto* pList = reinterpret_cast<const CListCtrl*>(lParamSort);
+    return ComparePhrases(*reinterpret_cast<const CPhrase*>(pList->GetItemData(int(i1))),
+                          *reinterpret_cast<const CPhrase*>(pList->GetItemData(int(i2))));
+}
+
+// nAdds adds at the top, best of nRuns; each run starts from the same row count. With bPaint the
+// list lays itself out and paints after each add, as it would between two typed phrases.
+CMeasure TimeAdds(CHost& host, int nAdds, bool bPaint)
+{
+    CListCtrl& list = host.m_view.GetListCtrl();
+    CMeasure best;
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
+        // The document's own growth is not the list's: room for the new phrases is made first.
+        host.m_doc.m_phrases.reserve(host.m_doc.m_phrases.size() + std::size_t(nAdds));
+        KeepBest(best, Measure([&] {
+                     for (int i = 0; i < nAdds; ++i) {
+                         host.m_view.AddPhrase();
+                         if (bPaint) {
+                             QApplication::sendPostedEvents();
+                             list.viewport()->repaint();
+                         }
+                     }
+                 }),
+                 nRun);
+        std::vector<int> added(static_cast<std::size_t>(nAdds));
+        for (int i = 0; i < nAdds; ++i)
+            added[std::size_t(i)] = i;
+        list.DeleteItems(added);
+        host.m_doc.m_phrases.resize(host.m_doc.m_phrases.size() - std::size_t(nAdds));
+    }
+    best.dMs /= nAdds;
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int nPhrases = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 1'000'000;
+
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(QStringLiteral("phrases.tlq"));
+    if (!GeneratePhraseFile(strPath, std::size_t(nPhrases)).IsOk()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(strPath));
+        return 1;
+    }
+    std::printf("%d phrases, %.1f MB of phrase file; times are the best of %d runs.\n\n", nPhrases,
+                double(QFile(strPath).size()) / 1e6, nRuns);
+
+    CHost host;
+    CListCtrl& list = host.m_view.GetListCtrl();
+
+    // Filling the list against reading the file, alternately, each run after a New as opening does.
+    for (const bool bTrim : {true, false}) {
+        CMeasure read;
+        CMeasure fill;
+        CMeasure fillPaint;
+        for (int nRun = 0; nRun < nRuns; ++nRun) {
+            host.m_doc.OnNewDocument();
+            KeepBest(
+                read,
+                Measure([&] { ReadPhraseFile(strPath, [&](CArchive& ar) { host.m_doc.Serialize(ar); }); },
+                        bTrim),
+                nRun);
+            if (int(host.m_doc.m_phrases.size()) != nPhrases) {
+                std::fprintf(stderr, "cannot read %s back\n", qPrintable(strPath));
+                return 1;
+            }
+            list.DeleteAllItems();
+            KeepBest(fill, Measure([&] { host.m_view.FillList(false); }, bTrim), nRun);
+            list.DeleteAllItems();
+            KeepBest(fillPaint,
+                     Measure(
+                         [&] {
+                             host.m_view.FillList(false);
+                             QApplication::sendPostedEvents();
+                             list.viewport()->repaint();
+                         },
+                         bTrim),
+                     nRun);
+        }
+        if (list.GetItemCount() != nPhrases) {
+            std::fprintf(stderr, "the list holds %d rows\n", list.GetItemCount());
+            return 1;
+        }
+        std::printf("%s\n", bTrim ? "Memory given back to the system before each run (a first open):"
+                                  : "Memory kept by the allocator between runs (opening again):");
+        Print("FillList(FALSE)", fill, "reading the file", read, 1.0, "ms", "<= 0.25");
+        Print("FillList(FALSE), layout and paint", fillPaint, "reading the file", read, 1.0, "ms", "<= 0.25");
+    }
+
+    // The memory the rows add.
+    list.DeleteAllItems();
+    const long nBefore = ResidentBytes();
+    host.m_view.FillList(false);
+    QApplication::sendPostedEvents();
+    list.viewport()->repaint();
+    const long nAfter = ResidentBytes();
+    std::printf(
+        "%-36s %10.2f bytes per row (resident memory %+.1f MB, after malloc_trim)   (target <= 24)\n\n",
+        "memory added by the rows", double(nAfter - nBefore) / nPhrases, double(nAfter - nBefore) / 1e6);
+
+    // Adding at the top of a thousand rows and of all of them.
+    constexpr int nAdds = 1000;
+    {
+        CHost small;
+        GeneratePhrases(small.m_doc.m_phrases, 1000, 2);
+        small.m_view.FillList(false);
+        QApplication::processEvents();
+        // The first add after a fill moves the rows once to make room at the top; it is timed alone.
+        host.m_doc.m_phrases.reserve(host.m_doc.m_phrases.size() + 1);
+        const CMeasure first = Measure([&] { host.m_view.AddPhrase(); });
+        std::printf("%-36s %10.3f ms (page faults %ld), once after a fill\n", "first AddPhrase at the top",
+                    first.dMs, first.nPageFaults);
+        const CMeasure smallAdd = TimeAdds(small, nAdds, false);
+        const CMeasure largeAdd = TimeAdds(host, nAdds, false);
+        Print("AddPhrase, all rows", largeAdd, "AddPhrase, 1,000 rows", smallAdd, 1000.0, "us", "<= 2");
+        const CMeasure smallPaint = TimeAdds(small, nAdds / 10, true);
+        const CMeasure largePaint = TimeAdds(host, nAdds / 10, true);
+        Print("AddPhrase + paint, all rows", largePaint, "the same, 1,000 rows", smallPaint, 1000.0, "us",
+              "<= 2");
+    }
+    std::printf("\n");
+
+    // Sorting the rows against std::stable_sort of the same phrase pointers in the same order.
+    CMeasure sort;
+    CMeasure stableSort;
+    bool bSame = true;
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
+        host.m_view.FillList(false);
+        std::vector<const CPhrase*> phrases(std::size_t(list.GetItemCount()));
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            phrases[std::size_t(i)] = reinterpret_cast<const CPhrase*>(list.GetItemData(i));
+        KeepBest(stableSort, Measure([&] {
+                     std::stable_sort(
+                         phrases.begin(), phrases.end(),
+                         [](const CPhrase* p1, const CPhrase* p2) { return ComparePhrases(*p1, *p2) < 0; });
+                 }),
+                 nRun);
+        KeepBest(sort, Measure([&] { list.SortItemsEx(CompareRows, reinterpret_cast<LPARAM>(&list)); }),
+                 nRun);
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            bSame = bSame && reinterpret_cast<const CPhrase*>(list.GetItemData(i)) == phrases[std::size_t(i)];
+    }
+    Print("SortItemsEx, text comparison", sort, "std::stable_sort of the pointers", stableSort, 1.0, "ms",
+          "<= 1.2");
+    if (!bSame) {
+        std::printf("the two sorts put the rows in different orders\n");
+        return 1;
+    }
+    return 0;
+}

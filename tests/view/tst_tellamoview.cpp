@@ -1,0 +1,417 @@
+#include "TellamoView.h"
+
+#include "EntryBarControls.h"
+#include "Resource.h"
+#include "StatusBar.h"
+#include "StringTable.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(COleDateTime)
+
+namespace {
+
+// The input toolbar's three controls, as the frame will offer them.
+class CTestEntryBar : public QWidget, public CEntryBarControls
+{
+public:
+    CTestEntryBar()
+    {
+        auto* pLayout = new QVBoxLayout(this);
+        pLayout->addWidget(&m_wndDate);
+        pLayout->addWidget(&m_wndTime);
+        pLayout->addWidget(&m_wndEdit);
+        m_wndDate.setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        m_wndTime.setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    }
+    QDateTimeEdit* GetDateCtrl() const override { return &m_wndDate; }
+    QDateTimeEdit* GetTimeCtrl() const override { return &m_wndTime; }
+    QLineEdit* GetEditCtrl() const override { return &m_wndEdit; }
+
+private:
+    mutable QDateTimeEdit m_wndDate;
+    mutable QDateTimeEdit m_wndTime;
+    mutable QLineEdit m_wndEdit;
+};
+
+// A window like the frame: the bar, the view and a status bar; the view created over a document.
+struct CHost
+{
+    // Phrases from a fixture such as "A;B*;C": texts in document order, * for a checked one.
+    explicit CHost(const QString& strPhrases = QString())
+    {
+        if (!strPhrases.isEmpty()) {
+            for (QString strText : strPhrases.split(u';')) {
+                auto pPhrase = std::make_unique<CPhrase>();
+                pPhrase->m_bQuestion = strText.endsWith(u'*');
+                if (pPhrase->m_bQuestion)
+                    strText.chop(1);
+                pPhrase->m_strPhrase = strText;
+                m_doc.m_phrases.push_back(std::move(pPhrase));
+            }
+        }
+        auto* pLayout = new QVBoxLayout(&m_window);
+        pLayout->addWidget(&m_bar);
+        pLayout->addWidget(&m_view, 1);
+        pLayout->addWidget(&m_status);
+        m_status.setSizeGripEnabled(false);
+        m_status.SetIndicators({LoadString(AFX_IDS_IDLEMESSAGE)});
+        m_nCreate = m_view.OnCreate(&m_doc, &m_bar, &m_status);
+        m_window.resize(900, 500);
+        m_window.show();
+    }
+    ~CHost() { m_doc.OnNewDocument(); }
+
+    CListCtrl& List() { return m_view.GetListCtrl(); }
+    // Column 3 of every row, top to bottom, joined by ';'.
+    QString Rows()
+    {
+        QStringList rows;
+        for (int i = 0; i < List().GetItemCount(); ++i)
+            rows << List().GetItemText(i, 3);
+        return rows.join(u';');
+    }
+    CPhrase* Phrase(int nItem) { return reinterpret_cast<CPhrase*>(List().GetItemData(nItem)); }
+    void Add(const QString& strText)
+    {
+        m_bar.GetEditCtrl()->setText(strText);
+        m_view.AddPhrase();
+    }
+
+    CTellamoDoc m_doc; // outlives the view, which points to it
+    QWidget m_window;
+    CTestEntryBar m_bar;
+    CTellamoView m_view;
+    CStatusBar m_status;
+    int m_nCreate = -1;
+};
+
+} // namespace
+
+class TestTellamoView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createsTheListAndItsColumns();
+    void rowsInBothOrdersAndAfterAdds();
+    void addPhraseTakesThePickersAndTheField();
+    void timeAndDateTexts_data();
+    void timeAndDateTexts();
+    void backwardsTexts_data();
+    void backwardsTexts();
+    void checkBoxMirrorsThePhrase();
+    void statusTimerRestartsOnEachStart();
+    void clockAndTimeUpdate();
+    void newDocumentEmptiesTheRows();
+};
+
+void TestTellamoView::createsTheListAndItsColumns()
+{
+    CHost host;
+    QCOMPARE(host.m_nCreate, 0);
+    QCOMPARE(host.m_doc.m_pView, static_cast<CDocumentView*>(&host.m_view));
+    QCOMPARE(host.m_view.m_wndList.m_pOwnerView, &host.m_view);
+    QCOMPARE(host.m_view.m_pEntryBar, static_cast<CEntryBarControls*>(&host.m_bar));
+    QCOMPARE(host.m_view.m_pStatusBar, &host.m_status);
+
+    const QStringList headings{"?", "Time", "Date", "Phrase", "Backwards"};
+    const int widths[] = {21, 100, 175, 400, 0};
+    QCOMPARE(host.List().GetHeaderCtrl()->count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(host.List().model()->headerData(i, Qt::Horizontal).toString(), headings[i]);
+        QCOMPARE(host.List().GetColumnWidth(i), widths[i]);
+    }
+    QVERIFY(host.m_view.m_bShowTime && host.m_view.m_bShowDate && host.m_view.m_bShowPhrase);
+    QVERIFY(host.m_view.m_bShowQuestion && !host.m_view.m_bShowBackwards);
+    QCOMPARE(host.m_view.m_nTimeWidth, 100);
+    QCOMPARE(host.m_view.m_nDateWidth, 175);
+    QCOMPARE(host.m_view.m_nPhraseWidth, 400);
+    QCOMPARE(host.m_view.m_nBackwardsWidth, 400);
+    QCOMPARE(host.m_view.m_nSortState, int(CTellamoView::SortNone));
+    QCOMPARE(host.m_view.m_nSortColumn, 0);
+    QVERIFY(host.m_view.m_bTimeUpdate);
+    QCOMPARE(host.List().font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+
+    // The list fills the view.
+    QVERIFY(QTest::qWaitForWindowExposed(&host.m_window));
+    QTRY_COMPARE(host.List().geometry(), host.m_view.rect());
+
+    CTellamoView unborn;
+    QCOMPARE(unborn.OnCreate(nullptr, nullptr, nullptr), -1);
+}
+
+void TestTellamoView::rowsInBothOrdersAndAfterAdds()
+{
+    CHost empty;
+    empty.m_view.FillList(false);
+    QCOMPARE(empty.List().GetItemCount(), 0);
+
+    CHost host(QStringLiteral("A;B;C"));
+    host.m_view.FillList(false);
+    QCOMPARE(host.Rows(), QStringLiteral("C;B;A"));
+    // Each row is linked to its own phrase.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(host.Phrase(i), host.m_doc.m_phrases[std::size_t(2 - i)].get());
+    host.Add(QStringLiteral("D"));
+    QCOMPARE(host.Rows(), QStringLiteral("D;C;B;A"));
+
+    host.m_view.FillList(true);
+    QCOMPARE(host.Rows(), QStringLiteral("A;B;C;D"));
+    host.Add(QStringLiteral("E"));
+    QCOMPARE(host.Rows(), QStringLiteral("E;A;B;C;D"));
+    QCOMPARE(host.m_doc.m_phrases.back()->m_strPhrase, QStringLiteral("E"));
+    QCOMPARE(host.Phrase(0), host.m_doc.m_phrases.back().get());
+
+    // A rebuild keeps no selection.
+    host.List().SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    host.m_view.FillList(false);
+    QCOMPARE(host.Rows(), QStringLiteral("E;D;C;B;A"));
+    QCOMPARE(host.List().GetSelectedCount(), 0);
+    QCOMPARE(host.m_view.m_nSortState, int(CTellamoView::SortNone));
+}
+
+void TestTellamoView::addPhraseTakesThePickersAndTheField()
+{
+    CHost host(QStringLiteral("A"));
+    host.m_view.FillList(false);
+    host.m_view.OnTimeUpdate(); // the clock would overwrite the time picker
+    host.m_bar.GetDateCtrl()->setDateTime(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 15)));
+    host.m_bar.GetTimeCtrl()->setDateTime(QDateTime(QDate(2026, 12, 15), QTime(9, 41, 0)));
+    host.List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    QVERIFY(!host.m_doc.IsModified());
+
+    host.Add(QStringLiteral("a new phrase"));
+
+    QCOMPARE(host.List().GetItemCount(), 2);
+    const CPhrase* const pPhrase = host.Phrase(0);
+    QCOMPARE(pPhrase, host.m_doc.m_phrases.back().get());
+    QCOMPARE(pPhrase->m_strPhrase, QStringLiteral("a new phrase"));
+    QVERIFY(!pPhrase->m_bQuestion);
+    QVERIFY(!host.List().GetCheck(0));
+    QCOMPARE(pPhrase->m_date.GetStatus(), int(COleDateTime::valid));
+    QCOMPARE(pPhrase->m_date.m_dt, 46370.0 + (10 * 3600 + 30 * 60 + 15) / 86400.0);
+    QCOMPARE(pPhrase->m_time.m_dt, 46371.0 + (9 * 3600 + 41 * 60) / 86400.0);
+    QCOMPARE(host.List().GetItemText(0, 1), QStringLiteral("9:41:00 AM"));
+    QCOMPARE(host.List().GetItemText(0, 2), QStringLiteral("Monday, December 14, 2026"));
+    // The whole text is selected for the next entry; the selection of rows stays as it was.
+    QCOMPARE(host.m_bar.GetEditCtrl()->selectedText(), QStringLiteral("a new phrase"));
+    QCOMPARE(host.List().GetSelectedCount(), 1);
+    QVERIFY(host.List().GetItemState(1, LVIS_SELECTED));
+    // Unsaved phrases must not be dropped without a question.
+    QVERIFY(host.m_doc.IsModified());
+}
+
+void TestTellamoView::timeAndDateTexts_data()
+{
+    QTest::addColumn<COleDateTime>("value");
+    QTest::addColumn<QString>("strTime");
+    QTest::addColumn<QString>("strDate");
+
+    auto at = [](int nHour, int nMinute, int nSecond) {
+        return COleDateTime(46370.0 + (nHour * 3600 + nMinute * 60 + nSecond) / 86400.0, COleDateTime::valid);
+    };
+    const QString strMonday = QStringLiteral("Monday, December 14, 2026");
+    QTest::newRow("00:05:09") << at(0, 5, 9) << "12:05:09 AM" << strMonday;
+    QTest::newRow("09:41:00") << at(9, 41, 0) << "9:41:00 AM" << strMonday;
+    QTest::newRow("12:30:00") << at(12, 30, 0) << "12:30:00 PM" << strMonday;
+    QTest::newRow("13:00:00") << at(13, 0, 0) << "1:00:00 PM" << strMonday;
+    QTest::newRow("23:59:59") << at(23, 59, 59) << "11:59:59 PM" << strMonday;
+    QTest::newRow("day 0") << COleDateTime() << "12:00:00 AM"
+                           << "Saturday, December 30, 1899";
+    QTest::newRow("null") << COleDateTime(46370.0, COleDateTime::null) << "-1:-1:-1 AM"
+                          << "";
+    QTest::newRow("invalid") << COleDateTime(46370.0, COleDateTime::invalid) << "-1:-1:-1 AM"
+                             << "Invalid DateTime";
+    QTest::newRow("beyond 9999") << COleDateTime(3000000.0, COleDateTime::valid) << "-1:-1:-1 AM"
+                                 << "Invalid DateTime";
+    QTest::newRow("status 7") << COleDateTime(46370.5, 7) << "-1:-1:-1 AM" << strMonday;
+}
+
+void TestTellamoView::timeAndDateTexts()
+{
+    QFETCH(COleDateTime, value);
+    QFETCH(QString, strTime);
+    QFETCH(QString, strDate);
+
+    CHost host(QStringLiteral("x"));
+    host.m_doc.m_phrases[0]->m_time = value;
+    host.m_doc.m_phrases[0]->m_date = value;
+    host.m_view.FillList(false);
+    QCOMPARE(host.List().GetItemText(0, 1), strTime);
+    QCOMPARE(host.List().GetItemText(0, 2), strDate);
+    QCOMPARE(host.List().GetItemText(0, 0), QString());
+}
+
+void TestTellamoView::backwardsTexts_data()
+{
+    QTest::addColumn<QString>("strPhrase");
+    QTest::addColumn<QString>("strShown");
+    QTest::addColumn<QString>("strBackwards");
+
+    QTest::newRow("abc") << "abc"
+                         << "abc"
+                         << "cba";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("surrogate pair swapped")
+        << QString::fromUtf16(u"a\U0001F600b") << QString::fromUtf16(u"a\U0001F600b")
+        << QString::fromUtf16(u"b\xDE00\xD83D"
+                              u"a");
+    // A row shows its text as far as its first zero unit, and the backwards text follows the row.
+    QTest::newRow("zero unit") << QString::fromUtf16(u"ab\0cd", 5) << "ab"
+                               << "ba";
+}
+
+void TestTellamoView::backwardsTexts()
+{
+    QFETCH(QString, strPhrase);
+    QFETCH(QString, strShown);
+    QFETCH(QString, strBackwards);
+
+    CHost host(QStringLiteral("x"));
+    host.m_doc.m_phrases[0]->m_strPhrase = strPhrase;
+    host.m_view.FillList(false);
+    QCOMPARE(host.List().GetItemText(0, 3), strShown);
+    QCOMPARE(host.List().GetItemText(0, 4), strBackwards);
+
+    // A changed phrase shows changed once its backwards text is brought up to date.
+    host.Phrase(0)->m_strPhrase = QStringLiteral("xyz");
+    host.m_view.UpdateBackwards(0);
+    QCOMPARE(host.List().GetItemText(0, 4), QStringLiteral("zyx"));
+}
+
+void TestTellamoView::checkBoxMirrorsThePhrase()
+{
+    // A phrase read as checked shows a checked box.
+    CHost host(QStringLiteral("A;B*;C"));
+    host.m_view.FillList(false);
+    QVERIFY(!host.List().GetCheck(0));
+    QVERIFY(host.List().GetCheck(1));
+    QVERIFY(!host.m_doc.IsModified());
+    QVERIFY(QTest::qWaitForWindowExposed(&host.m_window));
+
+    // A click on the box of row 2 (phrase A).
+    CListCtrl& list = host.List();
+    const QRect cell = list.visualRect(list.model()->index(2, 0));
+    const QPoint box(cell.left() + 8, cell.center().y());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    QVERIFY(list.GetCheck(2));
+    QVERIFY(host.m_doc.m_phrases[0]->m_bQuestion);
+    QVERIFY(host.m_doc.IsModified());
+
+    // The space bar on the focused row (phrase C), after a click on its text.
+    const QRect text = list.visualRect(list.model()->index(0, 3));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, text.center());
+    QVERIFY(!host.m_doc.m_phrases[2]->m_bQuestion);
+    QTest::keyClick(&list, Qt::Key_Space);
+    QVERIFY(host.m_doc.m_phrases[2]->m_bQuestion);
+    QTest::keyClick(&list, Qt::Key_Space);
+    QVERIFY(!host.m_doc.m_phrases[2]->m_bQuestion);
+
+    // Selection changes leave the phrases as they are; a rebuild shows the boxes again.
+    list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    host.m_view.FillList(true);
+    QVERIFY(list.GetCheck(0));
+    QVERIFY(list.GetCheck(1));
+    QVERIFY(!list.GetCheck(2));
+
+    // Notifications for rows that are missing or not linked yet change nothing.
+    NMLISTVIEW nm;
+    nm.iItem = -1;
+    nm.uNewState = LVIS_UNCHECKED;
+    host.m_view.OnListItemChanged(nm);
+    list.InsertItem(0);
+    nm.iItem = 0;
+    host.m_view.OnListItemChanged(nm);
+    QVERIFY(host.m_doc.m_phrases[0]->m_bQuestion);
+    list.DeleteItem(0);
+}
+
+void TestTellamoView::statusTimerRestartsOnEachStart()
+{
+    CHost host;
+    const QString strReady = LoadString(AFX_IDS_IDLEMESSAGE);
+    host.m_status.SetPaneText(0, QStringLiteral("Reverse Sorting..."));
+    host.m_view.StartStatusTimer();
+    QElapsedTimer first;
+    first.start();
+    // The second sort message comes while the first still waits.
+    QTest::qWait(700);
+    host.m_status.SetPaneText(0, QStringLiteral("Ascending Sorting..."));
+    host.m_view.StartStatusTimer();
+    QElapsedTimer second;
+    second.start();
+    QTRY_COMPARE_WITH_TIMEOUT(host.m_status.GetPaneText(0), strReady, 5000);
+    QVERIFY2(second.elapsed() >= 1150, qPrintable(QStringLiteral("Ready after %1 ms").arg(second.elapsed())));
+    QVERIFY(first.elapsed() >= 1850);
+
+    // It fires once per start.
+    host.m_status.SetPaneText(0, QStringLiteral("Normal Sorting..."));
+    QTest::qWait(1500);
+    QCOMPARE(host.m_status.GetPaneText(0), QStringLiteral("Normal Sorting..."));
+}
+
+void TestTellamoView::clockAndTimeUpdate()
+{
+    CHost host;
+    QDateTimeEdit* const pTime = host.m_bar.GetTimeCtrl();
+    pTime->setDateTime(QDateTime(QDate(2001, 1, 1), QTime(1, 2, 3)));
+    // The clock runs by itself: within a few ticks the picker shows now, in whole seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        pTime->date() == QDate::currentDate() || pTime->date() == QDate::currentDate().addDays(-1), 2000);
+    QCOMPARE(pTime->time().msec(), 0);
+    QVERIFY(qAbs(pTime->dateTime().secsTo(QDateTime::currentDateTime())) <= 2);
+
+    // Time Update goes through the view's command table and stops the clock.
+    const CCmdTarget::Handler* pHandler = host.m_view.FindHandler(ID_EFFECTS_TIMEUPDATE);
+    const CCmdTarget::UpdateHandler* pUpdate = host.m_view.FindUpdateHandler(ID_EFFECTS_TIMEUPDATE);
+    QVERIFY(pHandler && pUpdate);
+    CCmdUI before(ID_EFFECTS_TIMEUPDATE);
+    (*pUpdate)(before);
+    QCOMPARE(before.m_nCheck, std::optional<int>(1));
+    QVERIFY(!before.m_bEnableChanged);
+    (*pHandler)();
+    QVERIFY(!host.m_view.m_bTimeUpdate);
+    CCmdUI after(ID_EFFECTS_TIMEUPDATE);
+    (*pUpdate)(after);
+    QCOMPARE(after.m_nCheck, std::optional<int>(0));
+    pTime->setDateTime(QDateTime(QDate(2001, 1, 1), QTime(1, 2, 3)));
+    QTest::qWait(600);
+    QCOMPARE(pTime->date(), QDate(2001, 1, 1));
+    (*pHandler)();
+    QVERIFY(host.m_view.m_bTimeUpdate);
+    QTRY_VERIFY_WITH_TIMEOUT(pTime->date() != QDate(2001, 1, 1), 2000);
+
+    // The random numbers can be replaced, and stay in the run-time library's range.
+    for (int i = 0; i < 1000; ++i) {
+        const int n = host.m_view.Rand();
+        QVERIFY(n >= 0 && n <= 32767);
+    }
+    host.m_view.SetRandomGenerator([] { return 4; });
+    QCOMPARE(host.m_view.Rand(), 4);
+}
+
+void TestTellamoView::newDocumentEmptiesTheRows()
+{
+    CHost host(QStringLiteral("A;B"));
+    host.m_view.FillList(false);
+    QVERIFY(host.m_doc.OnNewDocument());
+    QCOMPARE(host.List().GetItemCount(), 0);
+    QVERIFY(host.m_doc.m_phrases.empty());
+}
+
+QTEST_MAIN(TestTellamoView)
+#include "tst_tellamoview.moc"
