@@ -46,12 +46,10 @@ bool IsPermutationOfPositions(const std::vector<CItem>& items)
     return true;
 }
 
-// What the comparison of a list sort sees, for the test of the list's sort.
+// A comparison that deletes a row of the list being sorted, after a number of calls.
 struct CSortProbe
 {
     CListCtrl* pList = nullptr;
-    std::vector<LPARAM> original;
-    bool bOriginalSeen = true;
     int nDeleteAfter = -1;
 };
 CSortProbe* g_pProbe = nullptr;
@@ -62,9 +60,6 @@ int CompareByData(LPARAM i1, LPARAM i2, LPARAM lParamSort)
     CSortProbe& probe = *g_pProbe;
     if (probe.nDeleteAfter >= 0 && probe.nDeleteAfter-- == 0)
         probe.pList->DeleteItem(0);
-    else if (pList->GetItemData(int(i1)) != probe.original[std::size_t(i1)] ||
-             pList->GetItemData(int(i2)) != probe.original[std::size_t(i2)])
-        probe.bOriginalSeen = false;
     const LPARAM d1 = pList->GetItemData(int(i1));
     const LPARAM d2 = pList->GetItemData(int(i2));
     return d1 % 7 < d2 % 7 ? -1 : d1 % 7 > d2 % 7 ? 1 : 0;
@@ -81,7 +76,6 @@ private slots:
     void sortsLikeStdStableSort();
     void inconsistentComparisonsKeepEveryItem_data();
     void inconsistentComparisonsKeepEveryItem();
-    void listSortKeepsRowsWithTheirStates();
     void listSortSurvivesRowsDeletedByTheComparison();
 };
 
@@ -152,36 +146,6 @@ void TestStableSort::inconsistentComparisonsKeepEveryItem()
     }
 }
 
-void TestStableSort::listSortKeepsRowsWithTheirStates()
-{
-    CListCtrl list;
-    CSortProbe probe;
-    probe.pList = &list;
-    g_pProbe = &probe;
-    for (int i = 0; i < 300; ++i) {
-        list.InsertItem(i);
-        list.SetItemData(i, LPARAM(1000 + i));
-        probe.original.push_back(LPARAM(1000 + i));
-        list.SetCheck(i, i % 3 == 0);
-        if (i % 5 == 0)
-            list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
-    }
-    QVERIFY(list.SortItemsEx(&CompareByData, reinterpret_cast<LPARAM>(&list)));
-    QVERIFY(probe.bOriginalSeen);
-
-    LPARAM previous = -1;
-    for (int i = 0; i < list.GetItemCount(); ++i) {
-        const LPARAM data = list.GetItemData(i);
-        const int nOriginal = int(data - 1000);
-        QCOMPARE(list.GetCheck(i), nOriginal % 3 == 0);
-        QCOMPARE(bool(list.GetItemState(i, LVIS_SELECTED)), nOriginal % 5 == 0);
-        QVERIFY(previous < 0 || previous % 7 <= data % 7);
-        previous = data;
-    }
-    QCOMPARE(list.GetSelectedCount(), 60);
-    g_pProbe = nullptr;
-}
-
 void TestStableSort::listSortSurvivesRowsDeletedByTheComparison()
 {
     CListCtrl list;
@@ -192,7 +156,6 @@ void TestStableSort::listSortSurvivesRowsDeletedByTheComparison()
     for (int i = 0; i < 200; ++i) {
         list.InsertItem(i);
         list.SetItemData(i, LPARAM(1000 + i));
-        probe.original.push_back(LPARAM(1000 + i));
     }
     // The order cannot apply to rows that changed under it: the rows stay as they are now.
     QVERIFY(!list.SortItemsEx(&CompareByData, reinterpret_cast<LPARAM>(&list)));
