@@ -2,6 +2,8 @@
 
 #include "Phrase.h"
 
+#include <QStringView>
+
 namespace {
 
 constexpr qsizetype kMaxCompared = 255;
@@ -22,16 +24,25 @@ int CompareEarlierFirst(const COleDateTime& d1, const COleDateTime& d2)
 }
 
 // wcsncmp over at most 255 units, the end of a text reading as its terminating zero. With bBackwards
-// the texts are read from their last unit, as reversed copies would be, without making the copies.
+// each text is read from the last unit before its first zero, as a copy reversed in place up to its
+// terminator would be read, without making the copies.
 int CompareTexts(const QString& s1, const QString& s2, bool bBackwards)
 {
-    const char16_t* const p1 = s1.utf16();
-    const char16_t* const p2 = s2.utf16();
-    const qsizetype n1 = s1.size();
-    const qsizetype n2 = s2.size();
+    const QChar* const p1 = s1.constData();
+    const QChar* const p2 = s2.constData();
+    qsizetype n1 = s1.size();
+    qsizetype n2 = s2.size();
+    if (bBackwards) {
+        n1 = QStringView(s1).indexOf(QChar(u'\0'));
+        n2 = QStringView(s2).indexOf(QChar(u'\0'));
+        if (n1 < 0)
+            n1 = s1.size();
+        if (n2 < 0)
+            n2 = s2.size();
+    }
     for (qsizetype i = 0; i < kMaxCompared; ++i) {
-        const unsigned c1 = i < n1 ? p1[bBackwards ? n1 - 1 - i : i] : 0u;
-        const unsigned c2 = i < n2 ? p2[bBackwards ? n2 - 1 - i : i] : 0u;
+        const unsigned c1 = i < n1 ? p1[bBackwards ? n1 - 1 - i : i].unicode() : 0u;
+        const unsigned c2 = i < n2 ? p2[bBackwards ? n2 - 1 - i : i].unicode() : 0u;
         if (c1 != c2)
             return int(c1) - int(c2);
         if (c1 == 0)

@@ -6,7 +6,8 @@ struct CPhrase;
 // second, 0 when they are equal. The date-time ones are built from the half-second equality and the
 // greater-than of the date-time value alone, so values that are neither valid nor null give the
 // same answer in both orders: they are no consistent order, and the sort must cope with that.
-// The text ones compare 16-bit units as unsigned numbers up to a zero unit or 255 units.
+// The text ones compare 16-bit units as unsigned numbers up to a zero unit or 255 units; the
+// backwards ones read each text from the last unit before its first zero towards its start.
 
 int CompareQuestionAsc(const CPhrase& p1, const CPhrase& p2);
 int CompareQuestionDesc(const CPhrase& p1, const CPhrase& p2);

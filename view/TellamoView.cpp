@@ -48,6 +48,7 @@ CTellamoView::CTellamoView(QWidget* pParent) : QWidget(pParent), m_wndList(this)
 
     OnCommand(ID_EFFECTS_TIMEUPDATE, [this] { OnTimeUpdate(); });
     OnUpdateCommandUI(ID_EFFECTS_TIMEUPDATE, [this](CCmdUI& cmdUI) { OnUpdateTimeUpdate(cmdUI); });
+    RegisterColumnCommands();
 }
 
 CTellamoView::~CTellamoView()

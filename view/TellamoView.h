@@ -74,6 +74,53 @@ public:
     void OnListClick(const QPoint& ptAction) override;
     void OnListDblClick(int iItem) override;
 
+    // --- Header sort cycle (TellamoView_Sort.cpp) ---
+    // One step of the cycle for a click on the header of column nColumn (its own index, wherever
+    // it has been dragged): rebuilds or sorts the rows and shows the step in the status bar.
+    void SortByColumn(int nColumn);
+    // The rows' comparisons for CListCtrl::SortItemsEx: row indexes as the sort began, and the list
+    // itself as the extra value; each row's phrase is read through its item data.
+    static int CompareQuestionAsc(LPARAM nItem1, LPARAM nItem2, LPARAM lParamSort);
+    static int CompareQuestionDesc(LPARAM nItem1, LPARAM nItem2, LPARAM lParamSort);
+    static int CompareTimeAsc(LPARAM nItem1, LPARAM nItem2, LPARAM lParamSort);
+    static int CompareTimeDesc(LPARAM nItem1, LPARAM nItem2, LPARAM lParamSort);
+    static int CompareDateAsc(LPARAM nItem1, LPARAM nItem2, LPARAM lParamSort);
+    static int CompareDateDesc(LPARAM nItem1, LPARAM nItem2, LPARAM lParamSort);
+    static int ComparePhraseAsc(LPARAM nItem1, LPARAM nItem2, LPARAM lParamSort);
+    static int ComparePhraseDesc(LPARAM nItem1, LPARAM nItem2, LPARAM lParamSort);
+    static int CompareBackwardsAsc(LPARAM nItem1, LPARAM nItem2, LPARAM lParamSort);
+    static int CompareBackwardsDesc(LPARAM nItem1, LPARAM nItem2, LPARAM lParamSort);
+
+private:
+    void ShowSortMessage(int nIDS);
+    // Sorts the rows with the Ascending or Descending comparison of m_nSortColumn.
+    void SortRows(bool bAscending);
+
+public:
+    // --- Column layout (TellamoView_Columns.cpp) ---
+    // Gives all five columns their widths: 21 or 0 for "?", the remembered width or 0 for the others.
+    void ApplyColumnWidths();
+    // The visible flag and the remembered width that belong to a column's index; null for indexes
+    // beyond the five, and the width also for column 0, whose width is fixed.
+    bool* ColumnShownFlag(int nColumn);
+    int* RememberedColumnWidth(int nColumn);
+
+    void OnViewQuestionColumn();
+    void OnViewTimeColumn();
+    void OnViewDateColumn();
+    void OnViewPhraseColumn();
+    void OnViewBackwardsColumn();
+    void OnUpdateViewQuestionColumn(CCmdUI& cmdUI) const;
+    void OnUpdateViewTimeColumn(CCmdUI& cmdUI) const;
+    void OnUpdateViewDateColumn(CCmdUI& cmdUI) const;
+    void OnUpdateViewPhraseColumn(CCmdUI& cmdUI) const;
+    void OnUpdateViewBackwardsColumn(CCmdUI& cmdUI) const;
+
+private:
+    void RegisterColumnCommands();
+    void ToggleColumn(bool& bShow);
+    // --- end of column layout ---
+
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
     void OnSize();

@@ -1,0 +1,132 @@
+// The Ascending step of the header sort on many rows, for each column, beside std::stable_sort with
+// the same comparison over a vector of the same phrase pointers in the same order, in the same run.
+// Usage: bench_sort [rows] (default 1000000).
+
+#include "PhraseCompare.h"
+#include "PhraseFileGenerator.h"
+#include "TellamoDoc.h"
+#include "TellamoView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+
+namespace {
+
+constexpr int nRuns = 5;
+constexpr double dTarget = 1.2;
+
+struct CTiming
+{
+    double dMs = 0.0;
+    double dBaselineMs = 0.0;
+};
+
+double TimeOnce(const std::function<void()>& prepare, const std::function<void()>& measured)
+{
+    prepare();
+    // What earlier runs freed goes back to the system now, not inside the timed run.
+    malloc_trim(0);
+    QElapsedTimer timer;
+    timer.start();
+    measured();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The fastest of nRuns runs of each, taken in turns, so that a spell of load on the machine falls
+// on both alike; prepare() runs untimed before each.
+CTiming BestOfInTurns(const std::function<void()>& prepare, const std::function<void()>& measured,
+                      const std::function<void()>& prepareBaseline, const std::function<void()>& baseline)
+{
+    CTiming best;
+    for (int i = 0; i < nRuns; ++i) {
+        const double dMs = TimeOnce(prepare, measured);
+        const double dBaselineMs = TimeOnce(prepareBaseline, baseline);
+        best.dMs = i == 0 ? dMs : std::min(best.dMs, dMs);
+        best.dBaselineMs = i == 0 ? dBaselineMs : std::min(best.dBaselineMs, dBaselineMs);
+    }
+    return best;
+}
+
+struct CColumn
+{
+    const char* pszName;
+    int (*pfnAscending)(const CPhrase&, const CPhrase&);
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const std::size_t nRows = argc > 1 ? std::stoul(argv[1]) : 1000000;
+
+    CTellamoDoc doc;
+    GeneratePhrases(doc.m_phrases, nRows);
+    CTellamoView view;
+    if (view.OnCreate(&doc, nullptr, nullptr) != 0)
+        qFatal("the view was not created");
+    CTellamoListCtrl& list = view.GetListCtrl();
+
+    // The rows of the Reverse state stand in document order.
+    std::vector<const CPhrase*> documentOrder;
+    documentOrder.reserve(nRows);
+    for (const auto& pPhrase : doc.m_phrases)
+        documentOrder.push_back(pPhrase.get());
+
+    const CColumn columns[] = {{"?", &CompareQuestionAsc},
+                               {"Time", &CompareTimeAsc},
+                               {"Date", &CompareDateAsc},
+                               {"Phrase", &ComparePhraseAsc},
+                               {"Backwards", &CompareBackwardsAsc}};
+
+    std::printf(
+        "Ascending step on %zu rows from the Reverse state (SortByColumn: the sort, its status\n"
+        "message and the rows' new order in the list); times are the best of %d runs, taken in turns.\n"
+        "Baseline: std::stable_sort with the same comparison over a vector of the same phrase\n"
+        "pointers in document order.\n\n",
+        nRows, nRuns);
+    bool bAllMet = true;
+    for (int nColumn = 0; nColumn < int(std::size(columns)); ++nColumn) {
+        const CColumn& column = columns[nColumn];
+
+        const auto reverseState = [&] {
+            view.m_nSortState = CTellamoView::SortReverse;
+            view.m_nSortColumn = nColumn;
+            view.FillList(true);
+        };
+        std::vector<const CPhrase*> sorted;
+        const auto pfnCompare = column.pfnAscending;
+        const CTiming timing = BestOfInTurns(
+            reverseState, [&] { view.SortByColumn(nColumn); }, [&] { sorted = documentOrder; },
+            [&] {
+                std::stable_sort(
+                    sorted.begin(), sorted.end(),
+                    [pfnCompare](const CPhrase* p1, const CPhrase* p2) { return pfnCompare(*p1, *p2) < 0; });
+            });
+        if (view.m_nSortState != CTellamoView::SortAscending)
+            qFatal("the step did not sort");
+
+        // Both sorts are stable and started from the same order: the rows must match.
+        for (std::size_t i = 0; i < nRows; ++i) {
+            if (reinterpret_cast<const CPhrase*>(list.GetItemData(int(i))) != sorted[i])
+                qFatal("the rows' order differs from the baseline's at row %zu", i);
+        }
+
+        const double dRatio = timing.dMs / timing.dBaselineMs;
+        const bool bMet = dRatio <= dTarget;
+        bAllMet &= bMet;
+        std::printf("%-10s %8.1f ms   baseline %8.1f ms   ratio %.2f   target <= %.2f   %s\n", column.pszName,
+                    timing.dMs, timing.dBaselineMs, dRatio, dTarget, bMet ? "met" : "MISSED");
+    }
+    return bAllMet ? 0 : 1;
+}
