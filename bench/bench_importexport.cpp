@@ -4,6 +4,7 @@
 
 #include "Archive.h"
 #include "PhraseFile.h"
+#include "BenchMeasure.h"
 #include "PhraseFileGenerator.h"
 #include "TellamoDoc.h"
 #include "TellamoView.h"
@@ -23,30 +24,6 @@
 namespace {
 
 constexpr int nRuns = 5;
-
-struct CMeasure
-{
-    double dMs = 0.0;
-    long nPageFaults = 0; // first touches of memory, costly on some virtual machines
-};
-
-long MinorPageFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-CMeasure Measure(const std::function<void()>& measured)
-{
-    // What earlier runs freed goes back to the system now, not inside the timed run.
-    malloc_trim(0);
-    const long nFaults = MinorPageFaults();
-    QElapsedTimer timer;
-    timer.start();
-    measured();
-    return {double(timer.nsecsElapsed()) / 1e6, MinorPageFaults() - nFaults};
-}
 
 // The fastest of nRuns runs of each, the two taking turns so that a slow spell of the machine
 // falls on both; prepare() runs untimed before every run of either.

@@ -4,6 +4,7 @@
 #include "Archive.h"
 #include "EntryBarControls.h"
 #include "PhraseFile.h"
+#include "BenchMeasure.h"
 #include "PhraseFileGenerator.h"
 #include "StatusBar.h"
 #include "TellamoDoc.h"
@@ -77,32 +78,6 @@ struct CHost
     CTellamoView m_view;
     CStatusBar m_status;
 };
-
-struct CMeasure
-{
-    double dMs = 0.0;
-    long nPageFaults = 0; // first touches of memory, costly on some virtual machines
-};
-
-long MinorPageFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-// With bTrim, what earlier runs freed goes back to the system first, so the run pays for touching
-// its memory anew, as when a file is opened the first time; else the allocator hands it out again.
-CMeasure Measure(const std::function<void()>& measured, bool bTrim = true)
-{
-    if (bTrim)
-        malloc_trim(0);
-    const long nFaults = MinorPageFaults();
-    QElapsedTimer timer;
-    timer.start();
-    measured();
-    return {double(timer.nsecsElapsed()) / 1e6, MinorPageFaults() - nFaults};
-}
 
 void KeepBest(CMeasure& best, const CMeasure& run, int nRun)
 {

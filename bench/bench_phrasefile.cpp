@@ -3,6 +3,7 @@
 
 #include "Archive.h"
 #include "PhraseFile.h"
+#include "BenchMeasure.h"
 #include "PhraseFileGenerator.h"
 #include "TellamoDoc.h"
 
@@ -37,19 +38,6 @@ struct CBaselineRecord
     std::u16string strText;
     bool bQuestion;
 };
-
-struct CMeasure
-{
-    double dMs = 0.0;
-    long nPageFaults = 0; // first touches of memory, costly on some virtual machines
-};
-
-long MinorPageFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
 
 // The fastest of nRuns runs of measured(); prepare() runs untimed before each.
 CMeasure BestOf(const std::function<void()>& prepare, const std::function<void()>& measured)

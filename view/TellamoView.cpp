@@ -49,6 +49,9 @@ CTellamoView::CTellamoView(QWidget* pParent) : QWidget(pParent), m_wndList(this)
     OnCommand(ID_EFFECTS_TIMEUPDATE, [this] { OnTimeUpdate(); });
     OnUpdateCommandUI(ID_EFFECTS_TIMEUPDATE, [this](CCmdUI& cmdUI) { OnUpdateTimeUpdate(cmdUI); });
     RegisterColumnCommands();
+    RegisterEditCommands();
+    RegisterEffectCommands();
+    RegisterImportExportCommands();
 }
 
 CTellamoView::~CTellamoView()
@@ -99,10 +102,6 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar,
     m_bTimeUpdate = true;
 
     m_random = ClockSeededGenerator();
-
-    RegisterEditCommands();
-    RegisterEffectCommands();
-    RegisterImportExportCommands();
 
     OnSize();
     return 0;
