@@ -9,7 +9,7 @@
 #include "StringTable.h"
 #include "UserDialogs.h"
 
-#include <vector>
+#include <cstdint>
 
 namespace {
 
@@ -77,19 +77,19 @@ void CTellamoView::OnFileExport()
     if (strPath.isEmpty())
         return;
 
-    std::vector<const CPhrase*> selected;
-    selected.reserve(std::size_t(m_wndList.GetSelectedCount()));
-    WalkSelectedRows(m_wndList, [&selected](int /*nItem*/, const CPhrase* pPhrase) {
-        if (pPhrase)
-            selected.push_back(pPhrase);
-    });
+    // The count is that of the records that follow. The walk is run twice, counting then writing,
+    // rather than gathering the phrases: a million pointers cost more in fresh memory than a walk.
+    std::uint64_t nLinked = 0;
+    WalkSelectedRows(m_wndList,
+                     [&nLinked](int /*nItem*/, const CPhrase* pPhrase) { nLinked += pPhrase != nullptr; });
 
-    // The count is that of the records that follow. Through a save file: a failure leaves no
-    // partial file, and a file being replaced stays as it was.
-    const CFileResult result = WritePhraseFile(strPath, [&selected](CArchive& ar) {
-        WritePhraseCount(ar, selected.size());
-        for (const CPhrase* pPhrase : selected)
-            WritePhrase(ar, *pPhrase);
+    // Through a save file: a failure leaves no partial file, and a file being replaced stays as it was.
+    const CFileResult result = WritePhraseFile(strPath, [this, nLinked](CArchive& ar) {
+        WritePhraseCount(ar, nLinked);
+        WalkSelectedRows(m_wndList, [&ar](int /*nItem*/, const CPhrase* pPhrase) {
+            if (pPhrase)
+                WritePhrase(ar, *pPhrase);
+        });
     });
     if (!result.IsOk())
         ShowCommandFailure(UserDialogs(), result);
