@@ -190,6 +190,9 @@ public:
 private:
     void RegisterEditCommands();
     void RegisterEffectCommands();
+    // Applies change to the text of each selected row's phrase, in the walk's order, then shows the
+    // rows anew and marks the document modified when a phrase changed.
+    void ChangeSelectedPhrases(const std::function<void(QString&)>& change);
     void RegisterImportExportCommands();
     void UpdateDialogControls();
     QLineEdit* GetEditCtrl() const;

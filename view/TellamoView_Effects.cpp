@@ -18,15 +18,26 @@ void CTellamoView::RegisterEffectCommands()
     OnUpdateCommandUI(ID_EFFECTS_SHUFFLE, [this](CCmdUI& cmdUI) { OnUpdateHasSelection(cmdUI); });
 }
 
-void CTellamoView::OnEffectsRandomize()
+void CTellamoView::ChangeSelectedPhrases(const std::function<void(QString&)>& change)
 {
     bool bChanged = false;
     // The rows are shown anew once at the end, not once per phrase.
     m_wndList.SetRedraw(false);
-    WalkSelectedRows(m_wndList, [this, &bChanged](int nItem, CPhrase* pPhrase) {
+    WalkSelectedRows(m_wndList, [this, &change, &bChanged](int nItem, CPhrase* pPhrase) {
         if (!pPhrase)
             return;
-        QString& s = pPhrase->m_strPhrase;
+        change(pPhrase->m_strPhrase);
+        UpdateBackwards(nItem);
+        bChanged = true;
+    });
+    m_wndList.SetRedraw(true);
+    if (bChanged && m_pDocument)
+        m_pDocument->SetModifiedFlag();
+}
+
+void CTellamoView::OnEffectsRandomize()
+{
+    ChangeSelectedPhrases([this](QString& s) {
         const qsizetype n = s.size();
         // Every position is the first partner of a swap four times, in order; the second is drawn
         // afresh each time, after the first's unit has been read. No pointer into the text is held
@@ -38,30 +49,13 @@ void CTellamoView::OnEffectsRandomize()
             s[a] = s[b];
             s[b] = t;
         }
-        UpdateBackwards(nItem);
-        bChanged = true;
     });
-    m_wndList.SetRedraw(true);
-    if (bChanged && m_pDocument)
-        m_pDocument->SetModifiedFlag();
 }
 
 void CTellamoView::OnEffectsReverse()
 {
-    bool bChanged = false;
-    m_wndList.SetRedraw(false);
-    WalkSelectedRows(m_wndList, [this, &bChanged](int nItem, CPhrase* pPhrase) {
-        if (!pPhrase)
-            return;
-        // The whole text, a zero unit included: the row shows it up to that unit.
-        QString& s = pPhrase->m_strPhrase;
-        std::reverse(s.begin(), s.end());
-        UpdateBackwards(nItem);
-        bChanged = true;
-    });
-    m_wndList.SetRedraw(true);
-    if (bChanged && m_pDocument)
-        m_pDocument->SetModifiedFlag();
+    // The whole text, a zero unit included: the row shows it up to that unit.
+    ChangeSelectedPhrases([](QString& s) { std::reverse(s.begin(), s.end()); });
 }
 
 void CTellamoView::OnEffectsShuffle() {}
