@@ -86,7 +86,6 @@ inline constexpr int IDS_INDICATOR_CAPS = 251;
 inline constexpr int IDS_INDICATOR_NUM = 252;
 inline constexpr int IDS_INDICATOR_SCRL = 253;
 inline constexpr int IDS_RECENT_FILE = 261;
-inline constexpr int IDS_NO_DISPLAY = 271;
 
 // Phrase list: the halves of the day in the time column.
 inline constexpr int IDS_TIME_AM = 301;

@@ -64,7 +64,6 @@ const QHash<int, QString>& Table()
         {IDS_INDICATOR_NUM, QStringLiteral("NUM")},
         {IDS_INDICATOR_SCRL, QStringLiteral("SCRL")},
         {IDS_RECENT_FILE, QStringLiteral("Recent File")},
-        {IDS_NO_DISPLAY, QStringLiteral("No display found: starting Tellamo on a virtual X display (Xvfb).")},
 
         // Phrase list: the halves of the day in the time column.
         {IDS_TIME_AM, QStringLiteral("AM")},
