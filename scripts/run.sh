@@ -15,7 +15,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     trap 'rm -rf "$private"' EXIT
     export XDG_RUNTIME_DIR="$private"
     status=0
-    xvfb-run -a -f "$private/Xauthority" -s "-screen 0 1280x800x24 -nolisten tcp" bash -c '
+    xvfb-run -a -f "$private/Xauthority" -s "-screen 0 1280x800x24" bash -c '
         echo "No display found: Tellamo is running on the virtual X display $DISPLAY (Xvfb)."
         echo "Nothing will appear on this machine'\''s screen. To see the window, take a screenshot of the"
         echo "virtual display from another terminal, for example:"
