@@ -38,15 +38,20 @@ HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runt
     QT_QPA_PLATFORM=xcb "$build/app/tellamo" &
 program_pid=$!
 
-window=$(xdotool search --sync --onlyvisible --name '^Untitled - Tellamo$' | head -n1)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Untitled - Tellamo$' | head -n1) || true
+[ -n "$window" ] || { echo "Tellamo's window did not appear" >&2; exit 1; }
 # Without a window manager the window keeps the size Qt gives it and gets the keyboard only when
 # it is given it.
-xdotool windowsize --sync "$window" 800 500
+xdotool windowsize --sync "$window" 1000 500
 xdotool windowfocus --sync "$window"
 for phrase in "Call the plumber about the kitchen tap" "Water the tomatoes" "Book the train to Lyon" \
     "Finish the quarterly report"; do
     xdotool type --delay 15 "$phrase"
     xdotool key Return
+done
+# Two check marks, on the second and the fourth row's box.
+for y in 126 162; do
+    xdotool mousemove --window "$window" 11 "$y" click 1
 done
 sleep 1
 
