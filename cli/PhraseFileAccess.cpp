@@ -23,17 +23,13 @@ constexpr qint64 nCopyBlock = 1 << 20;
 
 CFileResult LockFailure(const QLockFile& lock, const QString& strPath)
 {
-    switch (lock.error()) {
-    case QLockFile::LockFailedError:
+    if (lock.error() == QLockFile::LockFailedError)
         return CFileResult::FileError(CFileResult::lockViolation, strPath);
-    case QLockFile::PermissionError:
-        if (!QFileInfo(strPath).absoluteDir().exists())
-            return CFileResult::FileError(CFileResult::badPath, strPath);
+    // The lock file could not be made: a missing folder, or one that may not be written.
+    if (!QFileInfo(strPath).absoluteDir().exists())
+        return CFileResult::FileError(CFileResult::badPath, strPath);
+    if (lock.error() == QLockFile::PermissionError)
         return CFileResult::FileError(CFileResult::accessDenied, strPath);
-    case QLockFile::NoError:
-    case QLockFile::UnknownError:
-        break;
-    }
     return CFileResult::Failed(strPath);
 }
 
