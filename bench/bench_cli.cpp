@@ -1,9 +1,11 @@
 // tellamo-cli on a large file beside the window's own work on it, measured in the same run: list
-// to /dev/null beside opening the file, add of one phrase beside a Save of the file. The command
-// runs as its own process, as a user runs it, start-up included. Usage: bench_cli [phrases]
+// to /dev/null beside opening the file, add of one phrase beside a Save of the file. The targets
+// hold for the command as a user runs it, in its own process with its start-up; for information
+// the same commands run inside this process, as the baselines do. Usage: bench_cli [phrases]
 // (default 1000000).
 
 #include "Archive.h"
+#include "CliCommand.h"
 #include "BenchMeasure.h"
 #include "PhraseFile.h"
 #include "PhraseFileGenerator.h"
@@ -16,6 +18,9 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,7 +43,7 @@ std::pair<CMeasure, CMeasure> BestOfPair(const std::function<void()>& first,
     return best;
 }
 
-void RunCli(const QStringList& arguments)
+void RunProcess(const QStringList& arguments)
 {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -47,6 +52,27 @@ void RunCli(const QStringList& arguments)
         process.exitCode() != 0)
         qFatal("tellamo-cli %s failed: %s", qPrintable(arguments.join(QLatin1Char(' '))),
                process.readAllStandardError().constData());
+}
+
+// The command inside this process, its standard output sent to /dev/null meanwhile.
+void RunInProcess(const QStringList& arguments)
+{
+    std::fflush(stdout);
+    const int nSaved = ::dup(STDOUT_FILENO);
+    const int nNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(nNull, STDOUT_FILENO);
+    const int nExit = RunCli(arguments);
+    ::dup2(nSaved, STDOUT_FILENO);
+    ::close(nNull);
+    ::close(nSaved);
+    if (nExit != 0)
+        qFatal("tellamo-cli %s failed", qPrintable(arguments.join(QLatin1Char(' '))));
+}
+
+void Inform(const char* pszWhat, const CMeasure& value, const CMeasure& baseline)
+{
+    std::printf("%-6s %9.1f ms   baseline %9.1f ms   ratio %.2f   (inside this process, for information)\n",
+                pszWhat, value.dMs, baseline.dMs, value.dMs / baseline.dMs);
 }
 
 bool Report(const char* pszWhat, const CMeasure& value, const CMeasure& baseline, const char* pszBaseline)
@@ -79,7 +105,7 @@ int main(int argc, char* argv[])
         if (!ReadPhraseFile(strFile, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
             qFatal("opening failed");
     };
-    const auto list = [&] { RunCli({QStringLiteral("list"), strFile}); };
+    const auto list = [&] { RunProcess({QStringLiteral("list"), strFile}); };
     const auto [listing, opening] = BestOfPair(list, open);
     bAllMet &= Report("list", listing, opening, "open the file into a document, as the window does");
 
@@ -91,9 +117,22 @@ int main(int argc, char* argv[])
             qFatal("saving failed");
     };
     // Each run adds one phrase more to the file; a few phrases do not change its size to speak of.
-    const auto add = [&] { RunCli({QStringLiteral("add"), strFile, QStringLiteral("one more phrase")}); };
+    const auto add = [&] { RunProcess({QStringLiteral("add"), strFile, QStringLiteral("one more phrase")}); };
     const auto [adding, saving] = BestOfPair(add, save);
     bAllMet &= Report("add", adding, saving,
                       "Save of the document already in memory (both write through QSaveFile and commit)");
+
+    const auto [listingInside, openingAgain] = BestOfPair(
+        [&] {
+            RunInProcess({QStringLiteral("list"), strFile});
+        },
+        open);
+    Inform("list", listingInside, openingAgain);
+    const auto [addingInside, savingAgain] = BestOfPair(
+        [&] {
+            RunInProcess({QStringLiteral("add"), strFile, QStringLiteral("one more phrase")});
+        },
+        save);
+    Inform("add", addingInside, savingAgain);
     return bAllMet ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "PhraseFile.h"
 
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLockFile>
@@ -13,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,9 +36,25 @@ CFileResult LockFailure(const QLockFile& lock, const QString& strPath)
     return CFileResult::Failed(strPath);
 }
 
-// Copies the source's bytes [nFrom, nTo) into the archive.
+// Copies the source's bytes [nFrom, nTo) into the archive: inside the kernel when both are files,
+// else through a buffer.
 void CopyBytes(QIODevice& source, qint64 nFrom, qint64 nTo, CArchive& out)
 {
+    auto* const pSourceFile = qobject_cast<QFileDevice*>(&source);
+    auto* const pTargetFile = qobject_cast<QFileDevice*>(out.GetDevice());
+    if (pSourceFile && pTargetFile && nFrom < nTo) {
+        out.Flush();
+        loff_t nOffset = nFrom;
+        while (nOffset < nTo && out.IsOk()) {
+            const ssize_t nCopied = ::copy_file_range(pSourceFile->handle(), &nOffset, pTargetFile->handle(),
+                                                      nullptr, static_cast<size_t>(nTo - nOffset), 0);
+            if (nCopied <= 0)
+                break;
+        }
+        // The target's position as Qt knows it follows the bytes the kernel wrote.
+        pTargetFile->seek(pTargetFile->pos() + (nOffset - nFrom));
+        nFrom = nOffset;
+    }
     if (nFrom >= nTo)
         return;
     if (!source.seek(nFrom)) {
