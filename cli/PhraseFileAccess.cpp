@@ -23,6 +23,7 @@ namespace {
 constexpr int nLockWaitMs = 120 * 1000;
 
 constexpr qint64 nCopyBlock = 1 << 20;
+constexpr qsizetype nScanBuffer = 1 << 20;
 
 CFileResult LockFailure(const QLockFile& lock, const QString& strPath)
 {
@@ -143,13 +144,17 @@ CCliOutcome UpdatePhraseFile(const QString& strPath, bool bCreate, const CEditPl
             writeFile(nullptr, CRecordLayout{});
             return;
         }
+        // Larger reads than the window's: a big file is walked in a few hundred calls.
+        CArchive scan(pDevice, CArchive::load, nScanBuffer);
         const qint64 nSize = pDevice->size();
-        const auto offset = [&] { return nSize - ar.GetRemaining(); };
+        const auto offset = [&] { return nSize - scan.GetRemaining(); };
+        // The scan's failure is the file's, told as the reader tells it.
+        const auto fail = [&] { ar.Fail(scan.GetStatus()); };
         CRecordLayout layout;
         if (nSize > 0) {
-            layout.m_nRecords = std::max<std::int32_t>(0, ReadPhraseCount(ar));
-            if (!ar.IsOk())
-                return;
+            layout.m_nRecords = std::max<std::int32_t>(0, ReadPhraseCount(scan));
+            if (!scan.IsOk())
+                return fail();
         }
         layout.m_nStart = offset();
         strRefusal = plan(layout.m_nRecords, edit);
@@ -163,9 +168,9 @@ CCliOutcome UpdatePhraseFile(const QString& strPath, bool bCreate, const CEditPl
         for (std::int64_t i = 0; i < layout.m_nRecords; ++i) {
             const bool bTouched = next != touched.end() && *next == i;
             const qint64 nRecordStart = bTouched ? offset() : 0;
-            ReadPhrase(ar, phrase);
-            if (!ar.IsOk())
-                return;
+            ReadPhrase(scan, phrase);
+            if (!scan.IsOk())
+                return fail();
             if (bTouched) {
                 layout.m_touched[i] = {nRecordStart, offset()};
                 ++next;

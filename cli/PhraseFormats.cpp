@@ -8,15 +8,38 @@
 
 namespace {
 
-// Appends text as UTF-8, letting ascii() write an ASCII unit its own way (true when it did) and
-// lone() write a surrogate that has no partner.
-template <typename Ascii, typename Lone>
-void AppendUtf8(QByteArray& out, QStringView text, Ascii ascii, Lone lone)
+// A line is written through a cursor into room made for its widest form, then cut to its length.
+char* MakeRoom(QByteArray& out, qsizetype nMax)
 {
     const qsizetype nOld = out.size();
-    // The widest form of a unit is an escape of six bytes.
-    out.resize(nOld + text.size() * 6);
-    char* p = out.data() + nOld;
+    out.resize(nOld + nMax);
+    return out.data() + nOld;
+}
+
+void CutTo(QByteArray& out, const char* p)
+{
+    out.resize(p - out.constData());
+}
+
+// The widest form of a text: a unit as an escape of six bytes.
+qsizetype MaxTextSize(QStringView text)
+{
+    return text.size() * 6;
+}
+
+// Room for everything of a line but its text.
+constexpr qsizetype nMaxLineFrame = 256;
+
+void Put(char*& p, const char* psz)
+{
+    while (*psz)
+        *p++ = *psz++;
+}
+
+// Puts text as UTF-8, letting ascii() write an ASCII unit its own way (true when it did) and lone()
+// write a surrogate that has no partner.
+template <typename Ascii, typename Lone> void PutUtf8(char*& p, QStringView text, Ascii ascii, Lone lone)
+{
     const char16_t* pUnit = text.utf16();
     const char16_t* const pEnd = pUnit + text.size();
     while (pUnit < pEnd) {
@@ -41,32 +64,22 @@ void AppendUtf8(QByteArray& out, QStringView text, Ascii ascii, Lone lone)
             lone(u, p);
         }
     }
-    out.resize(p - out.data());
 }
 
-void Put(char*& p, const char* psz)
-{
-    while (*psz)
-        *p++ = *psz++;
-}
-
-void PutHex4(char16_t u, char*& p)
-{
+const auto putHex4 = [](char16_t u, char*& p) {
     static constexpr char digits[] = "0123456789abcdef";
     Put(p, "\\u");
     for (int nShift = 12; nShift >= 0; nShift -= 4)
         *p++ = digits[(u >> nShift) & 0xF];
-}
+};
 
 // A unit the caller has ruled out, shown as the replacement character.
-void PutReplacement(char16_t, char*& p)
-{
-    Put(p, "\xEF\xBF\xBD");
-}
+const auto putReplacement = [](char16_t, char*& p) { Put(p, "\xEF\xBF\xBD"); };
+
+const auto putAsIs = [](char16_t, char*&) { return false; };
 
 // The escapes of the text and TSV forms, which keep one phrase on one line.
-bool PutLineEscape(char16_t u, char*& p)
-{
+const auto putLineEscape = [](char16_t u, char*& p) {
     switch (u) {
     case u'\\':
         Put(p, "\\\\");
@@ -86,10 +99,9 @@ bool PutLineEscape(char16_t u, char*& p)
     default:
         return false;
     }
-}
+};
 
-bool PutJsonEscape(char16_t u, char*& p)
-{
+const auto putJsonEscape = [](char16_t u, char*& p) {
     switch (u) {
     case u'"':
         Put(p, "\\\"");
@@ -109,79 +121,101 @@ bool PutJsonEscape(char16_t u, char*& p)
     default:
         if (u >= 0x20)
             return false;
-        PutHex4(u, p);
+        putHex4(u, p);
         return true;
     }
-}
+};
 
-void AppendDigits(QByteArray& out, int nValue, int nWidth)
+const auto putCsvEscape = [](char16_t u, char*& p) {
+    if (u != u'"')
+        return false;
+    Put(p, "\"\"");
+    return true;
+};
+
+// Further lines of a phrase stay in its Markdown list item, indented under it.
+const auto putMarkdownEscape = [](char16_t u, char*& p) {
+    if (u != u'\n')
+        return false;
+    Put(p, "\n  ");
+    return true;
+};
+
+// A number of at least nWidth digits, zeros in front.
+void PutNumber(char*& p, qint64 nValue, int nWidth = 1, char chPad = '0')
 {
-    char digits[12];
+    char digits[24];
     int n = 0;
+    const bool bNegative = nValue < 0;
+    quint64 nMagnitude = bNegative ? 0 - static_cast<quint64>(nValue) : static_cast<quint64>(nValue);
     do {
-        digits[n++] = static_cast<char>('0' + nValue % 10);
-        nValue /= 10;
-    } while (nValue > 0);
+        digits[n++] = static_cast<char>('0' + nMagnitude % 10);
+        nMagnitude /= 10;
+    } while (nMagnitude > 0);
+    if (bNegative)
+        digits[n++] = '-';
     for (int i = n; i < nWidth; ++i)
-        out.append('0');
+        *p++ = chPad;
     while (n > 0)
-        out.append(digits[--n]);
+        *p++ = digits[--n];
 }
 
-void AppendDate(QByteArray& out, const CDateTimeFields& fields)
+void PutDate(char*& p, const CDateTimeFields& fields)
 {
-    AppendDigits(out, fields.nYear, 4);
-    out.append('-');
-    AppendDigits(out, fields.nMonth, 2);
-    out.append('-');
-    AppendDigits(out, fields.nDay, 2);
+    PutNumber(p, fields.nYear, 4);
+    *p++ = '-';
+    PutNumber(p, fields.nMonth, 2);
+    *p++ = '-';
+    PutNumber(p, fields.nDay, 2);
 }
 
-void AppendTime(QByteArray& out, const CDateTimeFields& fields)
+void PutTime(char*& p, const CDateTimeFields& fields)
 {
-    AppendDigits(out, fields.nHour, 2);
-    out.append(':');
-    AppendDigits(out, fields.nMinute, 2);
-    out.append(':');
-    AppendDigits(out, fields.nSecond, 2);
+    PutNumber(p, fields.nHour, 2);
+    *p++ = ':';
+    PutNumber(p, fields.nMinute, 2);
+    *p++ = ':';
+    PutNumber(p, fields.nSecond, 2);
+}
+
+// A date or time as a JSON text, or null.
+void PutJsonField(char*& p, const std::optional<CDateTimeFields>& fields, bool bDate)
+{
+    if (!fields) {
+        Put(p, "null");
+        return;
+    }
+    *p++ = '"';
+    if (bDate)
+        PutDate(p, *fields);
+    else
+        PutTime(p, *fields);
+    *p++ = '"';
 }
 
 // A day count as a JSON number when the number reads back to the same bits; otherwise (not a
 // number, infinite, negative zero) its 64 bits as a hexadecimal text.
-void AppendDayCount(QByteArray& out, double dt)
+void PutDayCount(char*& p, double dt)
 {
     if (std::isfinite(dt) && !(dt == 0.0 && std::signbit(dt))) {
-        out.append(QByteArray::number(dt, 'g', QLocale::FloatingPointShortest));
+        Put(p, QByteArray::number(dt, 'g', QLocale::FloatingPointShortest).constData());
         return;
     }
-    out.append("\"0x");
-    out.append(QByteArray::number(std::bit_cast<quint64>(dt), 16).rightJustified(16, '0'));
-    out.append('"');
+    Put(p, "\"0x");
+    Put(p, QByteArray::number(std::bit_cast<quint64>(dt), 16).rightJustified(16, '0').constData());
+    *p++ = '"';
 }
 
-void AppendJsonValue(QByteArray& out, const char* pszName, const COleDateTime& value)
+void PutJsonValue(char*& p, const char* pszName, const COleDateTime& value)
 {
-    out.append(", \"");
-    out.append(pszName);
-    out.append("Status\": ");
-    out.append(QByteArray::number(value.m_status));
-    out.append(", \"");
-    out.append(pszName);
-    out.append("Days\": ");
-    AppendDayCount(out, value.m_dt);
-}
-
-void AppendMarkdownText(QByteArray& out, QStringView text)
-{
-    AppendUtf8(
-        out, text,
-        [](char16_t u, char*& p) {
-            if (u != u'\n')
-                return false;
-            Put(p, "\n  ");
-            return true;
-        },
-        PutReplacement);
+    Put(p, ", \"");
+    Put(p, pszName);
+    Put(p, "Status\": ");
+    PutNumber(p, value.m_status);
+    Put(p, ", \"");
+    Put(p, pszName);
+    Put(p, "Days\": ");
+    PutDayCount(p, value.m_dt);
 }
 
 bool NeedsCsvQuotes(QStringView text)
@@ -192,6 +226,23 @@ bool NeedsCsvQuotes(QStringView text)
             return true;
     }
     return false;
+}
+
+// The check mark, date and time in the text and Markdown forms: a part that does not convert is
+// left out.
+void PutMarkAndMoment(char*& p, const char* pszMark, const std::optional<CDateTimeFields>& date,
+                      const std::optional<CDateTimeFields>& time)
+{
+    Put(p, pszMark);
+    if (date) {
+        *p++ = ' ';
+        PutDate(p, *date);
+    }
+    if (time) {
+        *p++ = ' ';
+        PutTime(p, *time);
+    }
+    *p++ = ' ';
 }
 
 } // namespace
@@ -261,114 +312,73 @@ void CPhraseWriter::AppendPhrase(QByteArray& out, qsizetype nIndex, const CPhras
 {
     const std::optional<CDateTimeFields> date = phrase.m_date.GetFields();
     const std::optional<CDateTimeFields> time = phrase.m_time.GetFields();
-    const QStringView text = phrase.m_strPhrase;
-    switch (m_format) {
-    case CPhraseFormat::text: {
-        const QByteArray index = QByteArray::number(nIndex);
-        for (qsizetype i = index.size(); i < m_nIndexWidth; ++i)
-            out.append(' ');
-        out.append(index);
-        out.append(phrase.m_bQuestion ? " [x]" : " [ ]");
-        if (date) {
-            out.append(' ');
-            AppendDate(out, *date);
-        }
-        if (time) {
-            out.append(' ');
-            AppendTime(out, *time);
-        }
-        out.append(' ');
-        AppendUtf8(out, text, PutLineEscape, PutReplacement);
-        out.append('\n');
-        break;
+    QStringView text = phrase.m_strPhrase;
+    // Markdown breaks lines at line feeds only.
+    QString strLines;
+    if (m_format == CPhraseFormat::markdown && text.contains(u'\r')) {
+        strLines = text.toString();
+        strLines.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        text = strLines;
     }
+    char* p = MakeRoom(out, nMaxLineFrame + MaxTextSize(text));
+    switch (m_format) {
+    case CPhraseFormat::text:
+        PutNumber(p, nIndex, m_nIndexWidth, ' ');
+        PutMarkAndMoment(p, phrase.m_bQuestion ? " [x]" : " [ ]", date, time);
+        PutUtf8(p, text, putLineEscape, putReplacement);
+        *p++ = '\n';
+        break;
     case CPhraseFormat::tsv:
-        out.append(QByteArray::number(nIndex));
-        out.append(phrase.m_bQuestion ? "\ttrue\t" : "\tfalse\t");
+        PutNumber(p, nIndex);
+        Put(p, phrase.m_bQuestion ? "\ttrue\t" : "\tfalse\t");
         if (date)
-            AppendDate(out, *date);
-        out.append('\t');
+            PutDate(p, *date);
+        *p++ = '\t';
         if (time)
-            AppendTime(out, *time);
-        out.append('\t');
-        AppendUtf8(out, text, PutLineEscape, PutReplacement);
-        out.append('\n');
+            PutTime(p, *time);
+        *p++ = '\t';
+        PutUtf8(p, text, putLineEscape, putReplacement);
+        *p++ = '\n';
         break;
     case CPhraseFormat::csv:
-        out.append(phrase.m_bQuestion ? "true," : "false,");
+        Put(p, phrase.m_bQuestion ? "true," : "false,");
         if (date)
-            AppendDate(out, *date);
-        out.append(',');
+            PutDate(p, *date);
+        *p++ = ',';
         if (time)
-            AppendTime(out, *time);
-        out.append(',');
+            PutTime(p, *time);
+        *p++ = ',';
         if (NeedsCsvQuotes(text)) {
-            out.append('"');
-            AppendUtf8(
-                out, text,
-                [](char16_t u, char*& p) {
-                    if (u != u'"')
-                        return false;
-                    Put(p, "\"\"");
-                    return true;
-                },
-                PutReplacement);
-            out.append('"');
+            *p++ = '"';
+            PutUtf8(p, text, putCsvEscape, putReplacement);
+            *p++ = '"';
         } else {
-            AppendUtf8(
-                out, text, [](char16_t, char*&) { return false; }, PutReplacement);
+            PutUtf8(p, text, putAsIs, putReplacement);
         }
-        out.append("\r\n");
+        Put(p, "\r\n");
         break;
     case CPhraseFormat::json:
-        out.append(m_bFirst ? "\n  {\"checked\": " : ",\n  {\"checked\": ");
-        out.append(phrase.m_bQuestion ? "true" : "false");
-        out.append(", \"date\": ");
-        if (date) {
-            out.append('"');
-            AppendDate(out, *date);
-            out.append('"');
-        } else {
-            out.append("null");
-        }
-        out.append(", \"time\": ");
-        if (time) {
-            out.append('"');
-            AppendTime(out, *time);
-            out.append('"');
-        } else {
-            out.append("null");
-        }
-        out.append(", \"phrase\": \"");
-        AppendUtf8(out, text, PutJsonEscape, PutHex4);
-        out.append('"');
-        AppendJsonValue(out, "date", phrase.m_date);
-        AppendJsonValue(out, "time", phrase.m_time);
-        out.append('}');
+        Put(p, m_bFirst ? "\n  {\"checked\": " : ",\n  {\"checked\": ");
+        Put(p, phrase.m_bQuestion ? "true" : "false");
+        Put(p, ", \"date\": ");
+        PutJsonField(p, date, true);
+        Put(p, ", \"time\": ");
+        PutJsonField(p, time, false);
+        Put(p, ", \"phrase\": \"");
+        PutUtf8(p, text, putJsonEscape, putHex4);
+        *p++ = '"';
+        PutJsonValue(p, "date", phrase.m_date);
+        PutJsonValue(p, "time", phrase.m_time);
+        *p++ = '}';
         break;
     case CPhraseFormat::markdown:
-        out.append(phrase.m_bQuestion ? "- [x]" : "- [ ]");
-        if (date) {
-            out.append(' ');
-            AppendDate(out, *date);
-        }
-        if (time) {
-            out.append(' ');
-            AppendTime(out, *time);
-        }
-        out.append(' ');
-        // Further lines of a phrase stay in its list item, indented under it.
-        if (text.contains(u'\r')) {
-            QString strLines = text.toString();
-            strLines.replace(QLatin1String("\r\n"), QLatin1String("\n"))
-                .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            AppendMarkdownText(out, strLines);
-        } else {
-            AppendMarkdownText(out, text);
-        }
-        out.append('\n');
+        PutMarkAndMoment(p, phrase.m_bQuestion ? "- [x]" : "- [ ]", date, time);
+        PutUtf8(p, text, putMarkdownEscape, putReplacement);
+        *p++ = '\n';
         break;
     }
+    CutTo(out, p);
     m_bFirst = false;
 }
 
