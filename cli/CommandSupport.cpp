@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
