@@ -112,6 +112,46 @@ inline constexpr int IDS_MONTH_OCTOBER = 420;
 inline constexpr int IDS_MONTH_NOVEMBER = 421;
 inline constexpr int IDS_MONTH_DECEMBER = 422;
 
+// The command-line tool: its help, usage errors, reports and figures.
+inline constexpr int IDS_CLI_NAME = 501;
+inline constexpr int IDS_CLI_HELP_HEADER = 502;
+inline constexpr int IDS_CLI_HELP_FOOTER = 503;
+inline constexpr int IDS_CLI_USAGE_LIST = 511;
+inline constexpr int IDS_CLI_USAGE_ADD = 512;
+inline constexpr int IDS_CLI_USAGE_CHECK = 513;
+inline constexpr int IDS_CLI_USAGE_DELETE = 514;
+inline constexpr int IDS_CLI_USAGE_EXPORT = 515;
+inline constexpr int IDS_CLI_USAGE_IMPORT = 516;
+inline constexpr int IDS_CLI_USAGE_STATS = 517;
+inline constexpr int IDS_CLI_HELP_LIST = 521;
+inline constexpr int IDS_CLI_HELP_ADD = 522;
+inline constexpr int IDS_CLI_HELP_CHECK = 523;
+inline constexpr int IDS_CLI_HELP_DELETE = 524;
+inline constexpr int IDS_CLI_HELP_EXPORT = 525;
+inline constexpr int IDS_CLI_HELP_IMPORT = 526;
+inline constexpr int IDS_CLI_HELP_STATS = 527;
+inline constexpr int IDS_CLI_TRY_HELP = 531;
+inline constexpr int IDS_CLI_NO_COMMAND = 532;
+inline constexpr int IDS_CLI_UNKNOWN_COMMAND = 533;
+inline constexpr int IDS_CLI_UNKNOWN_OPTION = 534;
+inline constexpr int IDS_CLI_MISSING_VALUE = 535;
+inline constexpr int IDS_CLI_BAD_VALUE = 536;
+inline constexpr int IDS_CLI_MISSING_ARGUMENT = 537;
+inline constexpr int IDS_CLI_EXTRA_ARGUMENT = 538;
+inline constexpr int IDS_CLI_EXCLUSIVE = 539;
+inline constexpr int IDS_CLI_NO_SUCH_PHRASE = 540;
+inline constexpr int IDS_CLI_NOT_UTF16 = 541;
+inline constexpr int IDS_CLI_SOURCE_FORMAT = 542;
+inline constexpr int IDS_CLI_SOURCE_RECORD = 543;
+inline constexpr int IDS_CLI_STANDARD_INPUT = 544;
+inline constexpr int IDS_CLI_STATS_PHRASES = 551;
+inline constexpr int IDS_CLI_STATS_CHECKED = 552;
+inline constexpr int IDS_CLI_STATS_UNCHECKED = 553;
+inline constexpr int IDS_CLI_STATS_FIRST_DATE = 554;
+inline constexpr int IDS_CLI_STATS_LAST_DATE = 555;
+inline constexpr int IDS_CLI_STATS_NO_DATE = 556;
+inline constexpr int IDS_CLI_STATS_UNITS = 557;
+
 // Strings whose numbers are the framework's.
 inline constexpr int AFX_IDS_APP_TITLE = 57344;
 inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;
