@@ -106,7 +106,6 @@ void CEntryBar::Create(CMainFrame& frame, CCommandRouter& router, const CAcceler
         pAction->setIcon(LoadToolBarImage(button.strImage));
         m_wndButton.setDefaultAction(pAction);
     }
-    router.WatchWidget(&m_wndButton);
     m_wndEdit.SetFrame(&frame);
     m_wndEdit.SetAccelerators(&accelerators);
 }

@@ -63,7 +63,6 @@ void CMainFrame::OnCreate()
     m_wndToolBar.setMovable(true);
     m_wndToolBar.setFloatable(true);
     BuildToolBar(m_wndToolBar, m_router, LoadToolBarResource(IDR_MAINFRAME));
-    m_router.WatchWidget(&m_wndToolBar);
     m_wndToolBar.installEventFilter(this);
 
     m_wndEntryBar.setParent(this);
