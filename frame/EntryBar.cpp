@@ -84,6 +84,10 @@ CEntryBar::CEntryBar(QWidget* pParent)
     m_wndTime.setStatusTip(LoadString(IDC_TIME));
 
     m_wndEdit.setStatusTip(LoadString(IDC_PHRASE));
+    // The names a person would say: the list's headings for the same values.
+    m_wndEdit.setAccessibleName(LoadString(IDS_COLUMN_PHRASE));
+    m_wndDate.setAccessibleName(LoadString(IDS_COLUMN_DATE));
+    m_wndTime.setAccessibleName(LoadString(IDS_COLUMN_TIME));
 
     m_font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     m_wndDate.setFont(m_font);
@@ -105,6 +109,7 @@ void CEntryBar::Create(CMainFrame& frame, CCommandRouter& router, const CAcceler
         QAction* pAction = router.GetAction(button.nID);
         pAction->setIcon(LoadToolBarImage(button.strImage));
         m_wndButton.setDefaultAction(pAction);
+        NameButton(m_wndButton, *pAction);
     }
     m_wndEdit.SetFrame(&frame);
     m_wndEdit.SetAccelerators(&accelerators);
