@@ -2,12 +2,12 @@
 
 #include "CommandBars.h"
 #include "CommandRouter.h"
+#include "DialogFont.h"
 #include "MainFrame.h"
 #include "Resource.h"
 #include "StringTable.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -89,7 +89,7 @@ CEntryBar::CEntryBar(QWidget* pParent)
     m_wndDate.setAccessibleName(LoadString(IDS_COLUMN_DATE));
     m_wndTime.setAccessibleName(LoadString(IDS_COLUMN_TIME));
 
-    m_font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    m_font = DialogFont();
     m_wndDate.setFont(m_font);
     m_wndTime.setFont(m_font);
     m_wndEdit.setFont(m_font);
