@@ -77,8 +77,8 @@ inline constexpr int IDS_COLUMN_BACKWARDS = 215;
 inline constexpr int IDS_INVALID_DATETIME = 220;
 inline constexpr int IDS_IMPORT_TITLE = 231;
 inline constexpr int IDS_EXPORT_TITLE = 232;
-inline constexpr int IDS_FILE_FILTER = 233;        // "Tellamo Files (*.tlq)"
-inline constexpr int IDS_FILE_EXTENSION = 234;     // "tlq"
+inline constexpr int IDS_FILE_FILTER = 233;    // "Tellamo Files (*.tlq)"
+inline constexpr int IDS_FILE_EXTENSION = 234; // "tlq"
 inline constexpr int IDS_ABOUT_CAPTION = 241;
 inline constexpr int IDS_ABOUT_VERSION = 242;
 inline constexpr int IDS_OK = 243;
@@ -182,3 +182,11 @@ inline constexpr int AFX_IDP_FILE_SHARING = 61867;
 inline constexpr int AFX_IDP_FILE_LOCKING = 61868;
 inline constexpr int AFX_IDP_FILE_DISKFULL = 61869;
 inline constexpr int AFX_IDP_FILE_EOF = 61870;
+
+// Names that assistive technology reads for controls and status-bar panes.
+inline constexpr int IDS_NAME_LIST = 271;
+inline constexpr int IDS_NAME_MESSAGE_PANE = 272;
+inline constexpr int IDS_NAME_CAPS_PANE = 273;
+inline constexpr int IDS_NAME_NUM_PANE = 274;
+inline constexpr int IDS_NAME_SCROLL_PANE = 275;
+inline constexpr int IDS_NAME_MORE_BUTTONS = 276;

@@ -164,7 +164,8 @@ const QHash<int, QString>& Table()
         {ID_VIEW_EFFECTSTOOLBAR, QStringLiteral("Show or hide the effects toolbar\nToggle Effects ToolBar")},
         {ID_EFFECTS_EXPAND, QStringLiteral("Expands selected phrases\nExpand")},
         {ID_EFFECTS_REVERSE, QStringLiteral("Reverse the selected phrases\nReverse")},
-        {ID_EFFECTS_SETTIME, QStringLiteral("Set the times of selected items to the selected time\nSet Time")},
+        {ID_EFFECTS_SETTIME,
+         QStringLiteral("Set the times of selected items to the selected time\nSet Time")},
         {ID_PHRASE_DELETE, QStringLiteral("Delete selected phrase(s)\nDelete")},
         {ID_PHRASE_ADD, QStringLiteral("Add phrase\nAdd")},
         {ID_EFFECTS_TIMEUPDATE, QStringLiteral("Update the time by the system clock\nTime Update")},
@@ -200,6 +201,14 @@ const QHash<int, QString>& Table()
         {ID_PREV_PANE, QStringLiteral("Switch back to the previous window pane\nPrevious Pane")},
         {ID_VIEW_TOOLBAR, QStringLiteral("Show or hide the toolbar\nToggle ToolBar")},
         {ID_VIEW_STATUS_BAR, QStringLiteral("Show or hide the status bar\nToggle Status Bar")},
+
+        // Names that assistive technology reads.
+        {IDS_NAME_LIST, QStringLiteral("Phrases")},
+        {IDS_NAME_MESSAGE_PANE, QStringLiteral("Status")},
+        {IDS_NAME_CAPS_PANE, QStringLiteral("Caps Lock")},
+        {IDS_NAME_NUM_PANE, QStringLiteral("Num Lock")},
+        {IDS_NAME_SCROLL_PANE, QStringLiteral("Scroll Lock")},
+        {IDS_NAME_MORE_BUTTONS, QStringLiteral("More Buttons")},
     };
     return table;
 }

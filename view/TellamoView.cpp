@@ -1,5 +1,6 @@
 #include "TellamoView.h"
 
+#include "DialogFont.h"
 #include "EntryBarControls.h"
 #include "PhraseTexts.h"
 #include "Resource.h"
@@ -7,7 +8,6 @@
 #include "StringTable.h"
 
 #include <QDateTimeEdit>
-#include <QFontDatabase>
 #include <QLineEdit>
 
 #include <ctime>
@@ -70,7 +70,7 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar,
         [this](int /*nItem*/, int nSubItem, LPARAM lParam) { return RowText(nSubItem, lParam); });
     m_wndList.m_pOwnerView = this;
 
-    m_font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    m_font = DialogFont();
     m_wndList.setFont(m_font);
 
     m_nTimeWidth = 100;

@@ -1,5 +1,6 @@
 #include "TellamoView.h"
 
+#include "DialogFont.h"
 #include "EntryBarControls.h"
 #include "Resource.h"
 #include "StatusBar.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -141,7 +141,7 @@ void TestTellamoView::createsTheListAndItsColumns()
     QCOMPARE(host.m_view.m_nSortState, int(CTellamoView::SortNone));
     QCOMPARE(host.m_view.m_nSortColumn, 0);
     QVERIFY(host.m_view.m_bTimeUpdate);
-    QCOMPARE(host.List().font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    QCOMPARE(host.List().font(), DialogFont());
 
     // The list fills the view.
     QVERIFY(QTest::qWaitForWindowExposed(&host.m_window));
