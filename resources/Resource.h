@@ -77,8 +77,8 @@ inline constexpr int IDS_COLUMN_BACKWARDS = 215;
 inline constexpr int IDS_INVALID_DATETIME = 220;
 inline constexpr int IDS_IMPORT_TITLE = 231;
 inline constexpr int IDS_EXPORT_TITLE = 232;
-inline constexpr int IDS_FILE_FILTER = 233;        // "Tellamo Files (*.tlq)"
-inline constexpr int IDS_FILE_EXTENSION = 234;     // "tlq"
+inline constexpr int IDS_FILE_FILTER = 233;    // "Tellamo Files (*.tlq)"
+inline constexpr int IDS_FILE_EXTENSION = 234; // "tlq"
 inline constexpr int IDS_ABOUT_CAPTION = 241;
 inline constexpr int IDS_ABOUT_VERSION = 242;
 inline constexpr int IDS_OK = 243;
@@ -86,6 +86,10 @@ inline constexpr int IDS_INDICATOR_CAPS = 251;
 inline constexpr int IDS_INDICATOR_NUM = 252;
 inline constexpr int IDS_INDICATOR_SCRL = 253;
 inline constexpr int IDS_RECENT_FILE = 261;
+
+// Keeping unsaved phrases safe: the recovery offer at start-up, a file changed by another program.
+inline constexpr int IDP_RECOVER_DOCUMENT = 271;
+inline constexpr int IDP_FILE_CHANGED_ELSEWHERE = 272;
 
 // Phrase list: the halves of the day in the time column.
 inline constexpr int IDS_TIME_AM = 301;

@@ -64,6 +64,11 @@ const QHash<int, QString>& Table()
         {IDS_INDICATOR_NUM, QStringLiteral("NUM")},
         {IDS_INDICATOR_SCRL, QStringLiteral("SCRL")},
         {IDS_RECENT_FILE, QStringLiteral("Recent File")},
+        {IDP_RECOVER_DOCUMENT,
+         QStringLiteral("Tellamo did not close normally. Recover the unsaved phrases of %1?")},
+        {IDP_FILE_CHANGED_ELSEWHERE,
+         QStringLiteral(
+             "%1 was changed by another program since it was opened. Replace it with this document?")},
 
         // Phrase list: the halves of the day in the time column.
         {IDS_TIME_AM, QStringLiteral("AM")},
@@ -94,7 +99,8 @@ const QHash<int, QString>& Table()
         {ID_VIEW_EFFECTSTOOLBAR, QStringLiteral("Show or hide the effects toolbar\nToggle Effects ToolBar")},
         {ID_EFFECTS_EXPAND, QStringLiteral("Expands selected phrases\nExpand")},
         {ID_EFFECTS_REVERSE, QStringLiteral("Reverse the selected phrases\nReverse")},
-        {ID_EFFECTS_SETTIME, QStringLiteral("Set the times of selected items to the selected time\nSet Time")},
+        {ID_EFFECTS_SETTIME,
+         QStringLiteral("Set the times of selected items to the selected time\nSet Time")},
         {ID_PHRASE_DELETE, QStringLiteral("Delete selected phrase(s)\nDelete")},
         {ID_PHRASE_ADD, QStringLiteral("Add phrase\nAdd")},
         {ID_EFFECTS_TIMEUPDATE, QStringLiteral("Update the time by the system clock\nTime Update")},
