@@ -67,12 +67,27 @@ std::vector<std::unique_ptr<CRecoverySlot>> CRecoveryFolder::TakeOrphans() const
 {
     std::vector<std::unique_ptr<CRecoverySlot>> orphans;
     const QDir folder(m_strFolder);
-    const QFileInfoList files =
-        folder.entryInfoList({QStringLiteral("*") + strSuffix}, QDir::Files, QDir::Time | QDir::Reversed);
+    // Every run's files begin with its recovery file's name: the file, its lock, and what a write
+    // cut short left. Oldest first, so that the offers come in the order the runs ended.
+    QStringList recoveryFiles;
+    const QFileInfoList files = folder.entryInfoList({QStringLiteral("*") + strSuffix + QStringLiteral("*")},
+                                                     QDir::Files, QDir::Time | QDir::Reversed);
     for (const QFileInfo& info : files) {
-        const QString strFile = info.absoluteFilePath();
-        if (auto pLock = TryLock(strFile))
-            orphans.push_back(std::make_unique<CRecoverySlot>(strFile, std::move(pLock)));
+        const QString strName = info.fileName();
+        const QString strFile = folder.filePath(strName.left(strName.indexOf(strSuffix) + strSuffix.size()));
+        if (!recoveryFiles.contains(strFile))
+            recoveryFiles.append(strFile);
+    }
+    for (const QString& strFile : recoveryFiles) {
+        auto pLock = TryLock(strFile);
+        if (!pLock)
+            continue;
+        auto pSlot = std::make_unique<CRecoverySlot>(strFile, std::move(pLock));
+        // A run that ended with nothing unsaved left at most a lock and a cut-short write.
+        if (QFileInfo::exists(strFile))
+            orphans.push_back(std::move(pSlot));
+        else
+            pSlot->Remove();
     }
     return orphans;
 }

@@ -261,16 +261,31 @@ void TestRecovery::runningProgramsFileIsNotTaken()
     QVERIFY(folder.TakeOrphans().empty());
 
     // A lock left by a program that is gone does not hold the file either.
+    const QByteArray deadLock = "999999999\ntst_recovery\n" + QSysInfo::machineHostName().toUtf8() + "\n";
     orphans.clear();
     {
         QFile lock(strFile + QStringLiteral(".lock"));
         QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write("999999999\ntst_recovery\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.write(deadLock);
     }
     orphans = folder.TakeOrphans();
     QCOMPARE(orphans.size(), std::size_t(1));
     orphans[0]->Remove();
     QVERIFY(!QFileInfo::exists(strFile));
+
+    // A run killed with nothing unsaved, or in the middle of its first snapshot, leaves only litter,
+    // which goes without an offer; a running program's lock stays.
+    pRunning = folder.CreateSlot();
+    QVERIFY(pRunning);
+    for (const QString& strLitter :
+         {strFile + QStringLiteral(".lock"), strFile + QStringLiteral(".aBc123")}) {
+        QFile litter(strLitter);
+        QVERIFY(litter.open(QIODevice::WriteOnly));
+        litter.write(deadLock);
+    }
+    QVERIFY(folder.TakeOrphans().empty());
+    QCOMPARE(QDir(folder.GetFolder()).entryList(QDir::Files),
+             QStringList{QFileInfo(pRunning->GetFile()).fileName() + QStringLiteral(".lock")});
 }
 
 QTEST_GUILESS_MAIN(TestRecovery)
