@@ -106,6 +106,7 @@ void Print(const char* pszWhat, double dValue, const char* pszBaseline, double d
 
 int main(int argc, char* argv[])
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication application(argc, argv);
     const int nPhrases = argc > 1 ? std::atoi(argv[1]) : 1000000;
     QTemporaryDir dir;
@@ -116,7 +117,7 @@ int main(int argc, char* argv[])
     host.m_view.FillList(false);
     std::printf("%d phrases; Add times are the best of %d runs of %d adds, the runs with and without\n"
                 "recovery taking turns on the same document.\n\n",
-                nPhrases, nRuns, nAdds);
+                nPhrases, 2 * nRuns, nAdds);
 
     // The first change after an open copies the document for the snapshot the writer then writes.
     const CMeasure firstPlain = Measure([&] { host.m_view.AddPhrase(); });
@@ -133,14 +134,19 @@ int main(int argc, char* argv[])
 
     CMeasure addPlain;
     CMeasure addKept;
-    for (int nRun = 0; nRun < nRuns; ++nRun) {
-        const CMeasure plain = TimeAdds(host, nullptr);
-        const CMeasure kept = TimeAdds(host, &journal);
+    for (int nRun = 0; nRun < 2 * nRuns; ++nRun) {
+        // Each goes first in every other pair, so that neither gains from the order.
+        const bool bPlainFirst = nRun % 2 == 0;
+        const CMeasure first = TimeAdds(host, bPlainFirst ? nullptr : &journal);
+        const CMeasure second = TimeAdds(host, bPlainFirst ? &journal : nullptr);
+        const CMeasure& plain = bPlainFirst ? first : second;
+        const CMeasure& kept = bPlainFirst ? second : first;
         if (nRun == 0 || plain.dMs < addPlain.dMs)
             addPlain = plain;
         if (nRun == 0 || kept.dMs < addKept.dMs)
             addKept = kept;
     }
+    host.m_doc.m_pListener = &journal;
     Print("Add, recovery on", addKept.dMs * 1000.0, "Add, recovery off", addPlain.dMs * 1000.0, "us",
           "<= 1.2");
 
@@ -152,7 +158,7 @@ int main(int argc, char* argv[])
         QElapsedTimer timer;
         timer.start();
         host.m_view.AddPhrase();
-        while (QFileInfo(strRecovery).size() == nBefore)
+        while (QFileInfo(strRecovery).size() == nBefore && timer.elapsed() < 10000)
             QThread::usleep(500);
         dWorstMs = std::max(dWorstMs, double(timer.nsecsElapsed()) / 1e6);
     }

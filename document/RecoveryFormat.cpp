@@ -48,12 +48,6 @@ QByteArray Frame(std::uint64_t nSize, std::uint32_t nCrc)
     return frame;
 }
 
-QByteArray Record(const std::function<void(CArchive&)>& write)
-{
-    const QByteArray payload = Encode(write);
-    return Frame(std::uint64_t(payload.size()), Crc32(0, payload.constData(), payload.size())) + payload;
-}
-
 bool WriteAll(QIODevice& device, const QByteArray& bytes)
 {
     return device.write(bytes) == bytes.size();
@@ -165,17 +159,41 @@ QByteArray RecoveryFileHeader()
     return header;
 }
 
-QByteArray AppendRecord(const CPhraseList& phrases, std::size_t nFirst)
+CRecordEncoder::CRecordEncoder() : m_buffer(&m_bytes)
 {
-    return Record([&](CArchive& ar) {
+    m_buffer.open(QIODevice::WriteOnly);
+    m_pArchive = std::make_unique<CArchive>(&m_buffer, CArchive::store, 512);
+}
+
+CRecordEncoder::~CRecordEncoder() = default;
+
+QByteArrayView CRecordEncoder::Encode(const std::function<void(CArchive&)>& write)
+{
+    // Written over the last record: the frame first, filled in once the bytes are known.
+    m_buffer.seek(0);
+    constexpr char frame[nFrameSize] = {};
+    m_pArchive->Write(frame, nFrameSize);
+    write(*m_pArchive);
+    m_pArchive->Flush();
+    const qint64 nSize = m_buffer.pos();
+    char* const pData = m_bytes.data();
+    const std::uint32_t nCrc = Crc32(0, pData + nFrameSize, nSize - nFrameSize);
+    qToLittleEndian(std::uint64_t(nSize - nFrameSize), pData);
+    qToLittleEndian(nCrc, pData + 8);
+    return QByteArrayView(pData, nSize);
+}
+
+QByteArrayView CRecordEncoder::Append(const CPhraseList& phrases, std::size_t nFirst)
+{
+    return Encode([&](CArchive& ar) {
         ar << std::uint8_t(recordAppend);
         WritePhrases(ar, phrases, nFirst);
     });
 }
 
-QByteArray RemoveRecord(const std::vector<std::size_t>& positions)
+QByteArrayView CRecordEncoder::Remove(const std::vector<std::size_t>& positions)
 {
-    return Record([&](CArchive& ar) {
+    return Encode([&](CArchive& ar) {
         ar << std::uint8_t(recordRemove);
         ar.WriteCount(positions.size());
         for (const std::size_t nAt : positions)
@@ -183,9 +201,9 @@ QByteArray RemoveRecord(const std::vector<std::size_t>& positions)
     });
 }
 
-QByteArray PutRecord(const CPhraseList& phrases, const std::vector<std::size_t>& positions)
+QByteArrayView CRecordEncoder::Put(const CPhraseList& phrases, const std::vector<std::size_t>& positions)
 {
-    return Record([&](CArchive& ar) {
+    return Encode([&](CArchive& ar) {
         ar << std::uint8_t(recordPut);
         ar.WriteCount(positions.size());
         for (const std::size_t nAt : positions) {

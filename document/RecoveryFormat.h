@@ -2,13 +2,17 @@
 
 #include "TellamoDoc.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class CArchive;
 class QIODevice;
 
 // The recovery file: a header, then records, each its size, its checksum and its bytes. The first
@@ -18,10 +22,29 @@ class QIODevice;
 // The first bytes of every recovery file.
 QByteArray RecoveryFileHeader();
 
-// One whole record each, ready to append.
-QByteArray AppendRecord(const CPhraseList& phrases, std::size_t nFirst);
-QByteArray RemoveRecord(const std::vector<std::size_t>& positions);
-QByteArray PutRecord(const CPhraseList& phrases, const std::vector<std::size_t>& positions);
+// Makes change records, one whole record each, ready to append. A record is made for every typed
+// phrase, so the encoder keeps its buffer and device from one to the next; each record stays valid
+// until the next is made.
+class CRecordEncoder
+{
+public:
+    CRecordEncoder();
+    ~CRecordEncoder();
+
+    // The phrases from nFirst to the newest were added.
+    QByteArrayView Append(const CPhraseList& phrases, std::size_t nFirst);
+    // The phrases at these positions were removed.
+    QByteArrayView Remove(const std::vector<std::size_t>& positions);
+    // The phrases at these positions are now as in phrases.
+    QByteArrayView Put(const CPhraseList& phrases, const std::vector<std::size_t>& positions);
+
+private:
+    QByteArrayView Encode(const std::function<void(CArchive&)>& write);
+
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    std::unique_ptr<CArchive> m_pArchive;
+};
 
 // Writes the base record for the document at strPath holding phrases to device, in pieces so that a
 // large one needs no copy in memory; betweenPieces (if any) runs after each piece. False when the

@@ -1,8 +1,12 @@
 #include "RecoveryJournal.h"
 
-#include "RecoveryFormat.h"
-
 #include <algorithm>
+
+namespace {
+
+constexpr std::size_t nFetchAhead = 16;
+
+} // namespace
 
 CRecoveryJournal::CRecoveryJournal(CTellamoDoc& doc, const QString& strFile, std::function<QString()> pathOf,
                                    COptions options)
@@ -20,7 +24,7 @@ CRecoveryJournal::~CRecoveryJournal()
 void CRecoveryJournal::OnPhrasesAppended(std::size_t nFirst)
 {
     if (m_bHasBase)
-        Record(AppendRecord(m_doc.m_phrases, nFirst));
+        Record(m_encoder.Append(m_doc.m_phrases, nFirst));
     else
         TakeSnapshot();
 }
@@ -28,7 +32,7 @@ void CRecoveryJournal::OnPhrasesAppended(std::size_t nFirst)
 void CRecoveryJournal::OnPhrasesRemoved(const std::vector<std::size_t>& positions)
 {
     if (m_bHasBase)
-        Record(RemoveRecord(positions));
+        Record(m_encoder.Remove(positions));
     else
         TakeSnapshot();
 }
@@ -36,7 +40,7 @@ void CRecoveryJournal::OnPhrasesRemoved(const std::vector<std::size_t>& position
 void CRecoveryJournal::OnPhrasesChanged(const std::vector<std::size_t>& positions)
 {
     if (m_bHasBase)
-        Record(PutRecord(m_doc.m_phrases, positions));
+        Record(m_encoder.Put(m_doc.m_phrases, positions));
     else
         TakeSnapshot();
 }
@@ -53,10 +57,10 @@ void CRecoveryJournal::OnDocumentClean()
     m_nRecordBytes = 0;
 }
 
-void CRecoveryJournal::Record(const QByteArray& record)
+void CRecoveryJournal::Record(QByteArrayView record)
 {
     m_nRecordBytes += record.size();
-    if (m_nRecordBytes > std::max(m_options.nMinRecordBytes, m_nBaseBytes))
+    if (m_nRecordBytes > std::max(m_options.nMinRecordBytes, m_nBaseBytes) || m_writer.NeedsSnapshot())
         TakeSnapshot();
     else
         m_writer.Append(record);
@@ -69,9 +73,16 @@ void CRecoveryJournal::TakeSnapshot()
     pSnapshot->strPath = m_pathOf ? m_pathOf() : QString();
     pSnapshot->phrases.reserve(m_doc.m_phrases.size());
     qint64 nBytes = 0;
-    for (const std::unique_ptr<CPhrase>& pPhrase : m_doc.m_phrases) {
-        pSnapshot->phrases.push_back(*pPhrase);
-        nBytes += 30 + 2 * pPhrase->m_strPhrase.size();
+    const CPhraseList& phrases = m_doc.m_phrases;
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        // Phrases and their texts lie all over the heap: both are fetched a few phrases ahead.
+        if (i + 2 * nFetchAhead < phrases.size())
+            __builtin_prefetch(phrases[i + 2 * nFetchAhead].get());
+        if (i + nFetchAhead < phrases.size())
+            __builtin_prefetch(phrases[i + nFetchAhead]->m_strPhrase.constData(), 1);
+        const CPhrase& phrase = *phrases[i];
+        pSnapshot->phrases.push_back(phrase);
+        nBytes += 30 + 2 * phrase.m_strPhrase.size();
     }
     m_writer.WriteSnapshot(std::move(pSnapshot));
     m_bHasBase = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecoveryFormat.h"
 #include "RecoveryWriter.h"
 #include "TellamoDoc.h"
 
@@ -50,13 +51,14 @@ public:
     void OnDocumentClean() override;
 
 private:
-    void Record(const QByteArray& record);
+    void Record(QByteArrayView record);
     void TakeSnapshot();
 
     CTellamoDoc& m_doc;
     std::function<QString()> m_pathOf;
     const COptions m_options;
     CRecoveryWriter m_writer;
+    CRecordEncoder m_encoder;
     bool m_bHasBase = false;
     qint64 m_nBaseBytes = 0;
     qint64 m_nRecordBytes = 0;

@@ -40,23 +40,31 @@ void CRecoveryWriter::Push(CTask task)
         const std::lock_guard lock(m_mutex);
         if (task.kind == CTask::Kind::Remove)
             m_tasks.clear();
-        if (task.kind == CTask::Kind::Append && !m_tasks.empty() &&
-            m_tasks.back().kind == CTask::Kind::Append)
-            m_tasks.back().bytes += task.bytes;
-        else
-            m_tasks.push_back(std::move(task));
+        m_tasks.push_back(std::move(task));
     }
     m_wake.notify_all();
 }
 
 void CRecoveryWriter::WriteSnapshot(std::unique_ptr<CSnapshot> pSnapshot)
 {
+    m_bNeedsSnapshot = false;
     Push({CTask::Kind::Snapshot, {}, std::move(pSnapshot)});
 }
 
-void CRecoveryWriter::Append(const QByteArray& record)
+void CRecoveryWriter::Append(QByteArrayView record)
 {
-    Push({CTask::Kind::Append, record, nullptr});
+    bool bWake = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        // Only an idle writer needs waking; one gathering a batch takes these with it.
+        bWake = m_tasks.empty();
+        if (!bWake && m_tasks.back().kind == CTask::Kind::Append)
+            m_tasks.back().bytes.append(record);
+        else
+            m_tasks.push_back({CTask::Kind::Append, record.toByteArray(), nullptr});
+    }
+    if (bWake)
+        m_wake.notify_all();
 }
 
 void CRecoveryWriter::Remove()
@@ -105,6 +113,7 @@ void CRecoveryWriter::Do(CTask& task)
         // A record torn by a failed write would hide every later one: nothing more goes after it.
         if (m_fd >= 0 && !AppendToFile(task.bytes)) {
             CloseFile();
+            m_bNeedsSnapshot = true;
             qWarning("Could not write the recovery file %s", qPrintable(m_strFile));
         }
         break;
@@ -129,6 +138,7 @@ void CRecoveryWriter::DoSnapshot(const CSnapshot& snapshot)
     // Until the new file is complete, the old one, kept up to date, stands.
     bOk = bOk && file.commit();
     CloseFile();
+    m_bNeedsSnapshot = !bOk;
     if (!bOk) {
         file.cancelWriting();
         qWarning("Could not write the recovery file %s", qPrintable(m_strFile));

@@ -3,8 +3,10 @@
 #include "Phrase.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -36,11 +38,14 @@ public:
     // Replaces the file with one holding the snapshot and nothing after it.
     void WriteSnapshot(std::unique_ptr<CSnapshot> pSnapshot);
     // Adds a record after the last snapshot.
-    void Append(const QByteArray& record);
+    void Append(QByteArrayView record);
     // Deletes the file; whatever was given before is not written any more.
     void Remove();
     // Returns once everything given so far is written and on the disk.
     void Flush();
+
+    // After a failed write the file holds no usable end: the next change should bring a snapshot.
+    bool NeedsSnapshot() const { return m_bNeedsSnapshot; }
 
     const QString& GetFile() const { return m_strFile; }
 
@@ -77,6 +82,7 @@ private:
     std::uint64_t m_nFlushWanted = 0;
     std::uint64_t m_nFlushDone = 0;
     bool m_bStop = false;
+    std::atomic<bool> m_bNeedsSnapshot = false;
 
     // The writing thread's own.
     int m_fd = -1;
