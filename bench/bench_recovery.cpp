@@ -147,6 +147,24 @@ int main(int argc, char* argv[])
             addKept = kept;
     }
     host.m_doc.m_pListener = &journal;
+
+    // The recovery part of an Add alone, the record of the newest phrase made and handed to the
+    // writer, which is steadier on a busy machine than the difference of two whole Adds.
+    CMeasure record;
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
+        const std::size_t nLast = host.m_doc.m_phrases.size() - 1;
+        CMeasure run = Measure([&] {
+            for (int i = 0; i < nAdds; ++i)
+                journal.OnPhrasesAppended(nLast);
+        });
+        journal.Flush();
+        run.dMs /= nAdds;
+        if (nRun == 0 || run.dMs < record.dMs)
+            record = run;
+    }
+    Print("Add + its recovery record", (addPlain.dMs + record.dMs) * 1000.0, "Add, recovery off",
+          addPlain.dMs * 1000.0, "us", "<= 1.2");
+    std::printf("%-40s %10.3f us\n", "  of which the record", record.dMs * 1000.0);
     Print("Add, recovery on", addKept.dMs * 1000.0, "Add, recovery off", addPlain.dMs * 1000.0, "us",
           "<= 1.2");
 
