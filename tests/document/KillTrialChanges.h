@@ -32,7 +32,7 @@ inline void MakeChange(std::mt19937& gen, int nChange, CTellamoDoc& doc, const s
         return pPhrase;
     };
     const double dKind = std::uniform_real_distribution<double>(0, 1)(gen);
-    if (phrases.empty() || dKind < 0.45 || (dKind >= 0.85 && dKind < 0.95)) {
+    if (phrases.empty() || dKind < 0.45 || (dKind >= 0.85 && dKind < 0.995)) {
         // One phrase added, or a few imported at once.
         const std::size_t nFirst = phrases.size();
         const int nCount = dKind < 0.85 || phrases.empty() ? 1 : 1 + int(gen() % 5);
@@ -55,7 +55,8 @@ inline void MakeChange(std::mt19937& gen, int nChange, CTellamoDoc& doc, const s
         for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
             phrases.erase(phrases.begin() + std::ptrdiff_t(*it));
         doc.PhrasesRemoved({doomed.begin(), doomed.end()});
-    } else if (dKind < 0.98) {
+    } else if (dKind < 0.998) {
+        // Rare enough that most trials have changes a second old that only the journal holds.
         save();
     } else {
         doc.OnNewDocument();

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int nDefaultTrials = 100;
-constexpr int nAtOnce = 4;
+constexpr int nAtOnce = 6;
 constexpr qint64 nSecondNs = 1000000000;
 
 qint64 MonotonicNs()
@@ -163,8 +163,8 @@ void TestRecoveryKill::everyChangeOlderThanASecondComesBack()
         while (nStarted < nTrials && running.size() < std::size_t(nAtOnce)) {
             auto pTrial = std::make_unique<CTrial>();
             pTrial->nSeed = gen();
-            // Most kills come within the first second; a third come later, after changes a second old.
-            pTrial->nKillAfterMs = std::uniform_int_distribution<qint64>(20, 1600)(gen);
+            // Some kills come within the first second, most after changes a second old.
+            pTrial->nKillAfterMs = std::uniform_int_distribution<qint64>(20, 2400)(gen);
             Start(*pTrial);
             running.push_back(std::move(pTrial));
             ++nStarted;
@@ -192,9 +192,11 @@ void TestRecoveryKill::everyChangeOlderThanASecondComesBack()
             it = running.erase(it);
         }
     }
-    qInfo("%d trials, %d changes, %d of them a second or more before the kill: none lost. %d changes of the "
-          "last second were not yet on the disk; %d kills tore a record; %d left nothing unsaved.",
-          nTrials, m_nChanges, m_nOlderThanASecond, m_nNotYetOnDisk, m_nTornTails, m_nNothingUnsaved);
+    qInfo("%d trials, %d failed; in the others %d changes, %d of them a second or more before the kill, all "
+          "back; %d changes of the last second were not yet on the disk; %d kills tore a record; %d left "
+          "nothing unsaved.",
+          nTrials, int(failures.size()), m_nChanges, m_nOlderThanASecond, m_nNotYetOnDisk, m_nTornTails,
+          m_nNothingUnsaved);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
 }
 
