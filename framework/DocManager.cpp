@@ -122,6 +122,22 @@ bool CDocManager::ReadInto(const QString& strPath)
     }
     m_doc.SetModifiedFlag(false);
     SetPathName(strPath);
+    m_signature = CFileSignature::Of(strPath);
+    return true;
+}
+
+bool CDocManager::RestoreDocument(const QString& strPath, const std::function<void()>& fill)
+{
+    if (!OnFileNew())
+        return false;
+    fill();
+    m_doc.SetModifiedFlag(true);
+    m_strPathName = FullPath(strPath);
+    // What the file held when the lost session read it is not known; it is taken as it is now.
+    m_signature = CFileSignature::Of(m_strPathName);
+    SetTitle(m_strPathName.isEmpty() ? LoadString(AFX_IDS_UNTITLED) : QFileInfo(m_strPathName).fileName());
+    if (m_onAfterOpen)
+        m_onAfterOpen();
     return true;
 }
 
@@ -130,6 +146,7 @@ void CDocManager::NewDocument()
     m_doc.OnNewDocument();
     m_doc.SetModifiedFlag(false);
     m_strPathName.clear();
+    m_signature = {};
     SetTitle(LoadString(AFX_IDS_UNTITLED));
 }
 
@@ -139,7 +156,20 @@ bool CDocManager::DoFileSave()
     const QFileInfo info(m_strPathName);
     if (m_strPathName.isEmpty() || (info.exists() && !info.isWritable()))
         return DoSave({});
+    if (!ConfirmReplaceChanged())
+        return false;
     return DoSave(m_strPathName);
+}
+
+bool CDocManager::ConfirmReplaceChanged()
+{
+    // A file deleted meanwhile holds nothing to lose: it is simply written again.
+    const CFileSignature now = CFileSignature::Of(m_strPathName);
+    if (!now.bExists || now == m_signature)
+        return true;
+    return m_dialogs.MessageBox(
+               LoadString(AFX_IDS_APP_TITLE), FormatString(IDP_FILE_CHANGED_ELSEWHERE, m_strTitle),
+               CUserDialogs::Icon::Warning, CUserDialogs::Buttons::YesNo) == CUserDialogs::Answer::Yes;
 }
 
 bool CDocManager::DoSave(QString strPath)
@@ -160,6 +190,7 @@ bool CDocManager::DoSave(QString strPath)
     }
     m_doc.SetModifiedFlag(false);
     SetPathName(strPath);
+    m_signature = CFileSignature::Of(strPath);
     return true;
 }
 

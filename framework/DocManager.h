@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileSignature.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +50,8 @@ public:
     // The Open dialog, then OpenDocumentFile with the chosen file.
     void OnFileOpen();
     // Writes the document to its file, or asks for one (Save As) while untitled. True when saved.
+    // When another program changed the file since it was opened or saved, asks first whether to
+    // replace it; No leaves the file as it is and the document unsaved.
     bool OnFileSave();
     // Asks for a file and writes the document to it. True when saved.
     bool OnFileSaveAs();
@@ -60,6 +64,11 @@ public:
     void OpenDocumentFiles(const QStringList& paths);
     // Opens entry nIndex of the recent-file list; an entry that fails to open leaves the list.
     void OnOpenRecentFile(int nIndex);
+
+    // Brings back a document that was not saved: SaveModified, New, then fill() puts the contents
+    // back; the document is modified, has the path strPath (empty for untitled) and is shown as
+    // after an open. False when the user stopped it at the save question.
+    bool RestoreDocument(const QString& strPath, const std::function<void()>& fill);
 
 private:
     enum class OpenResult
@@ -74,6 +83,8 @@ private:
     void NewDocument();
     bool DoFileSave();
     bool DoSave(QString strPath);
+    // False when the file changed on disk since it was read or written and the user keeps it.
+    bool ConfirmReplaceChanged();
     void SetPathName(const QString& strPath);
     void SetTitle(const QString& strTitle);
     void ShowFailure(const QString& strMessage);
@@ -87,4 +98,6 @@ private:
     std::function<void()> m_onAfterOpen;
     QString m_strTitle;
     QString m_strPathName;
+    // The file as this document last read or wrote it.
+    CFileSignature m_signature;
 };
