@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -68,6 +69,9 @@ CTellamoApp::~CTellamoApp()
 
 bool CTellamoApp::InitInstance(const QStringList& parameters)
 {
+    // Past a file-size limit a write then fails with EFBIG, which Save reports, instead of the
+    // signal ending the program with the phrases unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setWindowIcon(AppIcon());
 
     m_recentFiles.ReadList(*OpenAppSettings());
