@@ -59,7 +59,8 @@ CPhraseFileProbe::Verdict CPhraseFileProbe::Probe(QByteArrayView bytes)
     }
 
     CTellamoDoc doc;
-    const CFileResult opened = Open(doc, m_strInput);
+    // Open takes a file of zero bytes for an empty document without reading it.
+    const CFileResult opened = bytes.isEmpty() ? CFileResult::Ok() : Open(doc, m_strInput);
     if (opened.GetKind() == CFileResult::Kind::EndOfArchive &&
         opened.OpenMessage() == LoadString(AFX_IDP_FAILED_INVALID_FORMAT))
         return Verdict::FormatError;

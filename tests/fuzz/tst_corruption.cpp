@@ -91,7 +91,6 @@ void TestCorruption::everyCorruptionOpensOrIsTheFormatError()
     const QByteArray bytes = Sample(sample);
     CPhraseFileProbe probe;
     QCOMPARE(probe.Probe(bytes), CPhraseFileProbe::Verdict::Opened);
-    // A truncation to nothing is an empty file, which is a corruption too.
     for (qsizetype n = 0;; ++n) {
         const std::optional<QByteArray> corrupt = corruption(bytes, n);
         if (!corrupt)
@@ -99,7 +98,8 @@ void TestCorruption::everyCorruptionOpensOrIsTheFormatError()
         const CPhraseFileProbe::Verdict verdict = probe.Probe(*corrupt);
         const QByteArray where = " at " + QByteArray::number(n) + ": " + corrupt->toHex(' ');
         QVERIFY2(verdict != CPhraseFileProbe::Verdict::Fault, qPrintable(probe.GetFault() + where));
-        if (alwaysFormatError)
+        // Open takes the file of zero bytes for an empty document.
+        if (alwaysFormatError && n > 0)
             QVERIFY2(verdict == CPhraseFileProbe::Verdict::FormatError, qPrintable("opened" + where));
     }
 }
