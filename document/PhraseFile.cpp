@@ -76,24 +76,27 @@ bool SyncFolder(const QString& strPath)
 
 // QSaveFile links its unnamed temporary file to the target's name and six random letters, then
 // renames that over the target; a kill in between leaves the link, a complete file, behind. The
-// letters mix cases at random, so a name such as "notes.tlq.backup" is never taken for one.
+// letters mix cases at random, so a name a person gives, such as "notes.tlq.backup" or
+// "notes.tlq.Backup", is never taken for one.
 bool IsSaveLeftoverName(const QString& strName, const QString& strTarget)
 {
     constexpr qsizetype nRandomLetters = 6;
     if (strName.size() != strTarget.size() + 1 + nRandomLetters || !strName.startsWith(strTarget) ||
         strName[strTarget.size()] != u'.')
         return false;
-    bool bUpper = false;
+    bool bUpperAfterFirst = false;
     bool bLower = false;
+    bool bFirst = true;
     for (const QChar ch : QStringView(strName).right(nRandomLetters)) {
         const bool bIsUpper = ch >= u'A' && ch <= u'Z';
         const bool bIsLower = ch >= u'a' && ch <= u'z';
         if (!bIsUpper && !bIsLower)
             return false;
-        bUpper = bUpper || bIsUpper;
+        bUpperAfterFirst = bUpperAfterFirst || (bIsUpper && !bFirst);
         bLower = bLower || bIsLower;
+        bFirst = false;
     }
-    return bUpper && bLower;
+    return bUpperAfterFirst && bLower;
 }
 
 void RemoveSaveLeftovers(const QString& strPath)

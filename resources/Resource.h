@@ -188,9 +188,9 @@ inline constexpr int AFX_IDP_FILE_DISKFULL = 61869;
 inline constexpr int AFX_IDP_FILE_EOF = 61870;
 
 // Names that assistive technology reads for controls and status-bar panes.
-inline constexpr int IDS_NAME_LIST = 271;
-inline constexpr int IDS_NAME_MESSAGE_PANE = 272;
-inline constexpr int IDS_NAME_CAPS_PANE = 273;
-inline constexpr int IDS_NAME_NUM_PANE = 274;
-inline constexpr int IDS_NAME_SCROLL_PANE = 275;
-inline constexpr int IDS_NAME_MORE_BUTTONS = 276;
+inline constexpr int IDS_NAME_LIST = 281;
+inline constexpr int IDS_NAME_MESSAGE_PANE = 282;
+inline constexpr int IDS_NAME_CAPS_PANE = 283;
+inline constexpr int IDS_NAME_NUM_PANE = 284;
+inline constexpr int IDS_NAME_SCROLL_PANE = 285;
+inline constexpr int IDS_NAME_MORE_BUTTONS = 286;

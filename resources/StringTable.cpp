@@ -4,11 +4,15 @@
 
 #include <QHash>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 const QHash<int, QString>& Table()
 {
-    static const QHash<int, QString> table{
+    static const QHash<int, QString> table = [] {
+        const std::initializer_list<std::pair<int, QString>> entries{
         // Application and document.
         {AFX_IDS_APP_TITLE, QStringLiteral("Tellamo")},
         {AFX_IDS_IDLEMESSAGE, QStringLiteral("Ready")},
@@ -214,7 +218,13 @@ const QHash<int, QString>& Table()
         {IDS_NAME_NUM_PANE, QStringLiteral("Num Lock")},
         {IDS_NAME_SCROLL_PANE, QStringLiteral("Scroll Lock")},
         {IDS_NAME_MORE_BUTTONS, QStringLiteral("More Buttons")},
-    };
+        };
+        const QHash<int, QString> hash(entries);
+        // Two texts given one id would leave one of them silently unused.
+        if (hash.size() != qsizetype(entries.size()))
+            qFatal("The string table gives one id two texts");
+        return hash;
+    }();
     return table;
 }
 

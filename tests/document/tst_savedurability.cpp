@@ -131,6 +131,7 @@ void TestSaveDurability::saveRemovesItsOwnLeftoverLink_data()
         << QStringLiteral("notebook.tlq.qWeRty") << true;
     QTest::newRow("lower-case letters only") << QStringLiteral("notebook.tlq.backup") << false;
     QTest::newRow("upper-case letters only") << QStringLiteral("notebook.tlq.BACKUP") << false;
+    QTest::newRow("a capitalised word") << QStringLiteral("notebook.tlq.Backup") << false;
     QTest::newRow("a digit among the letters") << QStringLiteral("notebook.tlq.qWeRt1") << false;
     QTest::newRow("seven letters") << QStringLiteral("notebook.tlq.qWeRtyU") << false;
     QTest::newRow("another file's leftover") << QStringLiteral("other.tlq.qWeRty") << false;
