@@ -4,9 +4,6 @@
 #include "RecentFileList.h"
 #include "UserDialogs.h"
 
-#include "Resource.h"
-#include "StringTable.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,8 +27,9 @@ QString FullPath(const QString& strPath)
 
 } // namespace
 
-CDocManager::CDocManager(CDocumentData& doc, CUserDialogs& dialogs, CDocType type)
-    : m_doc(doc), m_dialogs(dialogs), m_type(std::move(type)), m_strTitle(LoadString(AFX_IDS_UNTITLED))
+CDocManager::CDocManager(CDocumentData& doc, CUserDialogs& dialogs, CDocType type, CTexts texts)
+    : m_doc(doc), m_dialogs(dialogs), m_type(std::move(type)), m_texts(std::move(texts)),
+      m_strTitle(m_texts.strUntitled)
 {
 }
 
@@ -39,9 +37,9 @@ bool CDocManager::SaveModified()
 {
     if (!m_doc.IsModified())
         return true;
-    const auto answer =
-        m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), FormatString(AFX_IDP_ASK_TO_SAVE, m_strTitle),
-                             CUserDialogs::Icon::Question, CUserDialogs::Buttons::YesNoCancel);
+    const QString strQuestion = QString(m_texts.strAskToSave).replace(QLatin1String("%1"), m_strTitle);
+    const auto answer = m_dialogs.MessageBox(m_texts.strAppTitle, strQuestion, CUserDialogs::Icon::Question,
+                                             CUserDialogs::Buttons::YesNoCancel);
     switch (answer) {
     case CUserDialogs::Answer::Yes:
         return DoFileSave();
@@ -62,7 +60,7 @@ bool CDocManager::OnFileNew()
 
 void CDocManager::OnFileOpen()
 {
-    const CFileDialogOptions options{LoadString(AFX_IDS_OPENFILE), NameFilters(), {}, {}};
+    const CFileDialogOptions options{m_texts.strOpenTitle, NameFilters(), {}, {}};
     const QString strPath = m_dialogs.GetOpenFileName(options);
     if (!strPath.isEmpty())
         OpenDocumentFile(strPath);
@@ -130,7 +128,7 @@ void CDocManager::NewDocument()
     m_doc.OnNewDocument();
     m_doc.SetModifiedFlag(false);
     m_strPathName.clear();
-    SetTitle(LoadString(AFX_IDS_UNTITLED));
+    SetTitle(m_texts.strUntitled);
 }
 
 bool CDocManager::DoFileSave()
@@ -147,7 +145,7 @@ bool CDocManager::DoSave(QString strPath)
     if (strPath.isEmpty()) {
         const QString strProposed =
             m_strPathName.isEmpty() ? m_strTitle + QLatin1Char('.') + m_type.strSuffix : m_strPathName;
-        const CFileDialogOptions options{LoadString(AFX_IDS_SAVEFILE), NameFilters(), m_type.strSuffix,
+        const CFileDialogOptions options{m_texts.strSaveAsTitle, NameFilters(), m_type.strSuffix,
                                          strProposed};
         strPath = m_dialogs.GetSaveFileName(options);
         if (strPath.isEmpty())
@@ -180,11 +178,11 @@ void CDocManager::SetTitle(const QString& strTitle)
 
 void CDocManager::ShowFailure(const QString& strMessage)
 {
-    m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), strMessage, CUserDialogs::Icon::Warning,
+    m_dialogs.MessageBox(m_texts.strAppTitle, strMessage, CUserDialogs::Icon::Warning,
                          CUserDialogs::Buttons::Ok);
 }
 
 QStringList CDocManager::NameFilters() const
 {
-    return {m_type.strFilterName, LoadString(AFX_IDS_ALLFILTER)};
+    return {m_type.strFilterName, m_texts.strAllFilesFilter};
 }

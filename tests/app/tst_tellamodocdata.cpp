@@ -63,7 +63,7 @@ struct CFixture
     CTellamoDoc doc;
     CTellamoDocData data{doc};
     CFakeUserDialogs dialogs;
-    CDocManager manager{data, dialogs, {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("tlq")}};
+    CDocManager manager{data, dialogs, TellamoDocType(), TellamoDocTexts()};
 };
 
 } // namespace

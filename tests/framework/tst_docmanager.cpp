@@ -3,9 +3,6 @@
 #include "FakeUserDialogs.h"
 #include "RecentFileList.h"
 
-#include "Resource.h"
-#include "StringTable.h"
-
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -29,12 +26,12 @@ public:
         m_log.append(QStringLiteral("read ") + strPath);
         QFile file(strPath);
         if (!file.open(QIODevice::ReadOnly))
-            return FormatString(AFX_IDP_FILE_NOT_FOUND, strPath);
+            return strPath + QStringLiteral(" was not found.");
         const QStringList lines =
             QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (lines.value(0) == QLatin1String("BAD")) {
             m_lines = lines.mid(1, 1);
-            return LoadString(AFX_IDP_FAILED_INVALID_FORMAT);
+            return QStringLiteral("Unexpected file format.");
         }
         m_lines = lines;
         return std::nullopt;
@@ -44,10 +41,10 @@ public:
         m_log.append(QStringLiteral("write ") + strPath);
         QSaveFile file(strPath);
         if (!file.open(QIODevice::WriteOnly))
-            return LoadString(AFX_IDP_FAILED_TO_SAVE_DOC);
+            return QStringLiteral("Failed to save document.");
         file.write(m_lines.join(QLatin1Char('\n')).toUtf8());
         if (!file.commit())
-            return LoadString(AFX_IDP_FAILED_TO_SAVE_DOC);
+            return QStringLiteral("Failed to save document.");
         return std::nullopt;
     }
     bool IsModified() const override { return m_bModified; }
@@ -94,9 +91,13 @@ struct CFixture
     QTemporaryDir dir;
     CFakeDocument doc;
     CFakeUserDialogs dialogs;
-    CRecentFileList recent{ID_FILE_MRU_FILE1, QStringLiteral("Recent File List"), QStringLiteral("File%1"), 9,
-                           30};
-    CDocManager manager{doc, dialogs, {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("tlq")}};
+    CRecentFileList recent{1, QStringLiteral("Recent File List"), QStringLiteral("File%1"), 9, 30, QString()};
+    CDocManager manager{doc,
+                        dialogs,
+                        {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("tlq")},
+                        {QStringLiteral("Tellamo"), QStringLiteral("Untitled"),
+                         QStringLiteral("Save changes to %1?"), QStringLiteral("Open"),
+                         QStringLiteral("Save As"), QStringLiteral("All Files (*.*)")}};
     QStringList titles;
 };
 
