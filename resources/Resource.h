@@ -14,10 +14,6 @@ inline constexpr int IDC_TIME = 1002;
 inline constexpr int IDC_PHRASE = 1003;
 inline constexpr int IDC_LIST = 1004;
 
-// Timers of the view.
-inline constexpr int ID_TIMER_CLOCK = 1001;
-inline constexpr int ID_TIMER_STATUS = 1002;
-
 // Commands of the program.
 inline constexpr int ID_VIEW_EFFECTSTOOLBAR = 32773;
 inline constexpr int ID_EFFECTS_EXPAND = 32777;

@@ -352,7 +352,7 @@ void TestMainFrame::timeUpdateFollowsTheViewsClock()
     QVERIFY(pAction->isChecked());
     for (const bool bOn : {false, true}) {
         pAction->trigger();
-        QCOMPARE(frame.GetActiveView()->m_bTimeUpdate, bOn);
+        QCOMPARE(frame.GetActiveView()->IsTimeUpdating(), bOn);
         QCOMPARE(pAction->isChecked(), bOn);
     }
 }

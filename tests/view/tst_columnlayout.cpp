@@ -91,6 +91,7 @@ private slots:
     void commandShowsAndHides_data();
     void commandShowsAndHides();
     void everyCommandAppliesEveryWidth();
+    void widthGoesToTheListAs16Bits();
     void draggedWidthIsRemembered();
     void refusedDrags_data();
     void refusedDrags();
@@ -149,10 +150,17 @@ void TestColumnLayout::everyCommandAppliesEveryWidth()
     CFixture fixture;
     fixture.List().SetColumnWidth(0, 50);
     fixture.List().SetColumnWidth(2, 33);
-    fixture.m_view.m_nPhraseWidth = 0x10000 + 250;
     QVERIFY(fixture.m_router.Execute(ID_VIEW_BACKWARDSCOLUMN));
-    // The width goes to the list as 16 bits.
-    QCOMPARE(fixture.Widths(), (CWidths{21, 100, 175, 250, 400}));
+    QCOMPARE(fixture.Widths(), (CWidths{21, 100, 175, 400, 400}));
+}
+
+void TestColumnLayout::widthGoesToTheListAs16Bits()
+{
+    CColumnLayout layout;
+    layout.RememberWidth(ColumnPhrase, 0x10000 + 250);
+    QCOMPARE(layout.GetWidth(ColumnPhrase), 250);
+    layout.RememberWidth(ColumnQuestion, 50);
+    QCOMPARE(layout.GetWidth(ColumnQuestion), 21);
 }
 
 void TestColumnLayout::draggedWidthIsRemembered()
@@ -161,8 +169,8 @@ void TestColumnLayout::draggedWidthIsRemembered()
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_view));
     fixture.DragDivider(3, -150);
     QCOMPARE(fixture.List().GetColumnWidth(3), 250);
-    QCOMPARE(fixture.m_view.m_nPhraseWidth, 250);
-    QCOMPARE(fixture.m_view.m_nSortState, int(CTellamoView::SortNone));
+    QCOMPARE(fixture.m_view.GetColumnLayout().GetRememberedWidth(ColumnPhrase), 250);
+    QCOMPARE(fixture.m_view.GetSortCycle().GetState(), CSortCycle::None);
 
     QVERIFY(fixture.m_router.Execute(ID_VIEW_PHRASECOLUMN));
     QCOMPARE(fixture.List().GetColumnWidth(3), 0);
@@ -194,7 +202,7 @@ void TestColumnLayout::refusedDrags()
     if (hiddenColumn >= 0)
         QVERIFY(fixture.m_router.Execute(columnCommands[hiddenColumn]));
     const CWidths before = fixture.Widths();
-    const int nRemembered = column > 0 ? *fixture.m_view.RememberedColumnWidth(column) : 0;
+    const int nRemembered = fixture.m_view.GetColumnLayout().GetRememberedWidth(column);
 
     if (fromLeftOfNext)
         fixture.DragFromLeftOf(column + 1, 80);
@@ -203,9 +211,9 @@ void TestColumnLayout::refusedDrags()
 
     QCOMPARE(fixture.Widths(), before);
     if (column > 0)
-        QCOMPARE(*fixture.m_view.RememberedColumnWidth(column), nRemembered);
+        QCOMPARE(fixture.m_view.GetColumnLayout().GetRememberedWidth(column), nRemembered);
     // The swallowed press is no header click either.
-    QCOMPARE(fixture.m_view.m_nSortState, int(CTellamoView::SortNone));
+    QCOMPARE(fixture.m_view.GetSortCycle().GetState(), CSortCycle::None);
 
     // The column comes back with its own width.
     if (hiddenColumn >= 0)
@@ -223,17 +231,17 @@ void TestColumnLayout::movedColumnKeepsItsIndex()
 
     const QPoint ptPhrase(pHeader->sectionViewportPosition(3) + 30, pHeader->height() / 2);
     QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, ptPhrase);
-    QCOMPARE(fixture.m_view.m_nSortColumn, 3);
+    QCOMPARE(fixture.m_view.GetSortCycle().GetColumn(), 3);
     QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, ptPhrase);
-    QCOMPARE(fixture.m_view.m_nSortState, int(CTellamoView::SortAscending));
+    QCOMPARE(fixture.m_view.GetSortCycle().GetState(), CSortCycle::Ascending);
     QStringList order;
     for (int i = 0; i < fixture.List().GetItemCount(); ++i)
-        order.append(reinterpret_cast<const CPhrase*>(fixture.List().GetItemData(i))->m_strPhrase);
+        order.append(fixture.List().PhraseAt(i)->m_strPhrase);
     QCOMPARE(order, (QStringList{"one", "three", "two"}));
 
     fixture.DragDivider(3, -100);
-    QCOMPARE(fixture.m_view.m_nPhraseWidth, 300);
-    QCOMPARE(fixture.m_view.m_nTimeWidth, 100);
+    QCOMPARE(fixture.m_view.GetColumnLayout().GetRememberedWidth(ColumnPhrase), 300);
+    QCOMPARE(fixture.m_view.GetColumnLayout().GetRememberedWidth(ColumnTime), 100);
 
     QVERIFY(fixture.m_router.Execute(ID_VIEW_PHRASECOLUMN));
     QCOMPARE(fixture.Widths(), (CWidths{21, 100, 175, 0, 0}));
@@ -245,7 +253,7 @@ void TestColumnLayout::movedColumnKeepsItsIndex()
     QVERIFY(fixture.m_router.Execute(ID_VIEW_TIMECOLUMN));
     fixture.DragFromLeftOf(2, 60);
     QCOMPARE(fixture.Widths(), (CWidths{21, 0, 175, 300, 0}));
-    QCOMPARE(fixture.m_view.m_nTimeWidth, 100);
+    QCOMPARE(fixture.m_view.GetColumnLayout().GetRememberedWidth(ColumnTime), 100);
 }
 
 QTEST_MAIN(TestColumnLayout)

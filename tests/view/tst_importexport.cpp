@@ -128,8 +128,9 @@ void TestImportExport::importAppendsEachFileInOrder()
 void TestImportExport::importCancelRebuildsTheRows()
 {
     Load(QStringLiteral("b;c;a"));
-    SortRowsByText(List(), true);
-    m_pView->m_nSortState = CTellamoView::SortAscending;
+    // Reverse, then Ascending by the phrases.
+    m_pView->SortByColumn(ColumnPhrase);
+    m_pView->SortByColumn(ColumnPhrase);
     SelectRows(List(), {0, 2});
 
     m_pView->OnFileImport();
@@ -138,7 +139,7 @@ void TestImportExport::importCancelRebuildsTheRows()
     QCOMPARE(PhraseTexts(*m_pDoc), QStringList({"b", "c", "a"}));
     QCOMPARE(RowTexts(List()), QStringList({"a", "c", "b"}));
     QCOMPARE(List().GetSelectedCount(), 0);
-    QCOMPARE(m_pView->m_nSortState, int(CTellamoView::SortAscending));
+    QCOMPARE(m_pView->GetSortCycle().GetState(), CSortCycle::Ascending);
     QVERIFY(!m_pDoc->IsModified());
 }
 

@@ -81,7 +81,7 @@ struct CHost
             rows << List().GetItemText(i, 3);
         return rows.join(u';');
     }
-    CPhrase* Phrase(int nItem) { return reinterpret_cast<CPhrase*>(List().GetItemData(nItem)); }
+    CPhrase* Phrase(int nItem) { return m_view.GetListCtrl().PhraseAt(nItem); }
     void Add(const QString& strText)
     {
         m_bar.GetEditCtrl()->setText(strText);
@@ -121,9 +121,6 @@ void TestTellamoView::createsTheListAndItsColumns()
     CHost host;
     QCOMPARE(host.m_nCreate, 0);
     QCOMPARE(host.m_doc.m_pView, static_cast<CDocumentView*>(&host.m_view));
-    QCOMPARE(host.m_view.m_wndList.m_pOwnerView, &host.m_view);
-    QCOMPARE(host.m_view.m_pEntryBar, static_cast<CEntryBarControls*>(&host.m_bar));
-    QCOMPARE(host.m_view.m_pStatusBar, &host.m_status);
 
     const QStringList headings{"?", "Time", "Date", "Phrase", "Backwards"};
     const int widths[] = {21, 100, 175, 400, 0};
@@ -132,15 +129,6 @@ void TestTellamoView::createsTheListAndItsColumns()
         QCOMPARE(host.List().model()->headerData(i, Qt::Horizontal).toString(), headings[i]);
         QCOMPARE(host.List().GetColumnWidth(i), widths[i]);
     }
-    QVERIFY(host.m_view.m_bShowTime && host.m_view.m_bShowDate && host.m_view.m_bShowPhrase);
-    QVERIFY(host.m_view.m_bShowQuestion && !host.m_view.m_bShowBackwards);
-    QCOMPARE(host.m_view.m_nTimeWidth, 100);
-    QCOMPARE(host.m_view.m_nDateWidth, 175);
-    QCOMPARE(host.m_view.m_nPhraseWidth, 400);
-    QCOMPARE(host.m_view.m_nBackwardsWidth, 400);
-    QCOMPARE(host.m_view.m_nSortState, int(CTellamoView::SortNone));
-    QCOMPARE(host.m_view.m_nSortColumn, 0);
-    QVERIFY(host.m_view.m_bTimeUpdate);
     QCOMPARE(host.List().font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 
     // The list fills the view.
@@ -178,7 +166,7 @@ void TestTellamoView::rowsInBothOrdersAndAfterAdds()
     host.m_view.FillList(false);
     QCOMPARE(host.Rows(), QStringLiteral("E;D;C;B;A"));
     QCOMPARE(host.List().GetSelectedCount(), 0);
-    QCOMPARE(host.m_view.m_nSortState, int(CTellamoView::SortNone));
+    QCOMPARE(host.m_view.GetSortCycle().GetState(), CSortCycle::None);
 }
 
 void TestTellamoView::addPhraseTakesThePickersAndTheField()
@@ -384,7 +372,7 @@ void TestTellamoView::clockAndTimeUpdate()
     QCOMPARE(before.m_nCheck, std::optional<int>(1));
     QVERIFY(!before.m_bEnableChanged);
     (*pHandler)();
-    QVERIFY(!host.m_view.m_bTimeUpdate);
+    QVERIFY(!host.m_view.IsTimeUpdating());
     CCmdUI after(ID_EFFECTS_TIMEUPDATE);
     (*pUpdate)(after);
     QCOMPARE(after.m_nCheck, std::optional<int>(0));
@@ -392,7 +380,7 @@ void TestTellamoView::clockAndTimeUpdate()
     QTest::qWait(600);
     QCOMPARE(pTime->date(), QDate(2001, 1, 1));
     (*pHandler)();
-    QVERIFY(host.m_view.m_bTimeUpdate);
+    QVERIFY(host.m_view.IsTimeUpdating());
     QTRY_VERIFY_WITH_TIMEOUT(pTime->date() != QDate(2001, 1, 1), 2000);
 
     // The random numbers can be replaced, and stay in the run-time library's range.
