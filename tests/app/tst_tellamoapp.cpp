@@ -109,7 +109,7 @@ struct CAppFixture
         QStringList entries;
         for (const QAction* pAction : Frame().GetMenu(0)->actions()) {
             const int nID = CCommandRouter::GetCommandId(pAction);
-            if (nID >= ID_FILE_MRU_FILE1 && nID <= ID_FILE_MRU_LAST)
+            if (nID >= ID_FILE_MRU_FILE1 && nID < ID_FILE_MRU_FILE1 + app.GetRecentFileList().GetSize())
                 entries.append(pAction->isEnabled() ? pAction->text()
                                                     : QLatin1Char('[') + pAction->text() + QLatin1Char(']'));
         }

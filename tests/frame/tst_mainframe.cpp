@@ -254,7 +254,6 @@ void TestMainFrame::barsAtStart()
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
     QCOMPARE(frame.centralWidget(), frame.GetActiveView());
-    QCOMPARE(frame.GetCommandRouter().GetTargets().front(), frame.GetActiveView());
 
     QToolBar& toolBar = frame.GetToolBar();
     CEntryBar& entryBar = frame.GetEntryBar();

@@ -383,7 +383,7 @@ void TestTellamoView::clockAndTimeUpdate()
     QVERIFY(host.m_view.IsTimeUpdating());
     QTRY_VERIFY_WITH_TIMEOUT(pTime->date() != QDate(2001, 1, 1), 2000);
 
-    // The random numbers can be replaced, and stay in the run-time library's range.
+    // The random numbers can be replaced, and stay between 0 and 32767.
     for (int i = 0; i < 1000; ++i) {
         const int n = host.m_view.Rand();
         QVERIFY(n >= 0 && n <= 32767);
