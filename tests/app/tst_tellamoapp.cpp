@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "FakeUserDialogs.h"
+#include "FileHelpers.h"
 #include "MainFrame.h"
 #include "PhraseFile.h"
 #include "Resource.h"
@@ -51,13 +52,6 @@ QStringList ReadPhrases(const QString& strPath)
     for (const auto& pPhrase : doc.m_phrases)
         texts.append(pPhrase->m_strPhrase + (pPhrase->m_bQuestion ? QStringLiteral("?") : QString()));
     return texts;
-}
-
-void WriteBytes(const QString& strPath, const QByteArray& bytes)
-{
-    QFile file(strPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // Counts the windows shown while it lives.
@@ -302,7 +296,7 @@ void TestTellamoApp::startupEndsWhenTheFileCannotBeOpened()
 
     const QString strPath = Path(QStringLiteral("bad.tlq"));
     if (contents != "<none>")
-        WriteBytes(strPath, contents);
+        WriteFileBytes(strPath, contents);
     parameters.replaceInStrings(QStringLiteral("%1"), strPath);
 
     CShowSpy shown;
@@ -504,7 +498,7 @@ void TestTellamoApp::failedAndEmptyOpens()
     WritePhrases(strFirst, {QStringLiteral("kept")});
     const QString strPath = Path(QStringLiteral("target.tlq"));
     if (contents != "<none>")
-        WriteBytes(strPath, contents);
+        WriteFileBytes(strPath, contents);
 
     CAppFixture f;
     QVERIFY(f.app.InitInstance({strFirst}));

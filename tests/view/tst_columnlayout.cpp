@@ -1,8 +1,6 @@
 #include "CommandRouter.h"
 #include "Resource.h"
-#include "StatusBar.h"
-#include "TellamoDoc.h"
-#include "TellamoView.h"
+#include "ViewHost.h"
 
 #include <QHeaderView>
 #include <QStyle>
@@ -19,27 +17,17 @@ using CWidths = std::array<int, 5>;
 const int columnCommands[] = {ID_VIEW_QUESTIONCOLUMN, ID_VIEW_TIMECOLUMN, ID_VIEW_DATECOLUMN,
                               ID_VIEW_PHRASECOLUMN, ID_VIEW_BACKWARDSCOLUMN};
 
-// A shown view with its commands routed, as the frame has them.
-class CFixture
+// A shown view, wide enough for every column, with its commands routed as the frame has them.
+class CFixture : public CViewHost
 {
 public:
-    CFixture()
+    CFixture() : CViewHost(QStringLiteral("one;two;three"), QSize(1450, 400))
     {
-        m_status.SetIndicators({QStringLiteral("Ready")});
-        m_view.OnCreate(&m_doc, nullptr, &m_status);
-        m_view.resize(1400, 300);
-        m_view.show();
         m_router.SetTargets({&m_view});
-        for (const char* psz : {"one", "two", "three"}) {
-            auto pPhrase = std::make_unique<CPhrase>();
-            pPhrase->m_strPhrase = QString::fromLatin1(psz);
-            m_doc.m_phrases.push_back(std::move(pPhrase));
-        }
         m_view.FillList(false);
     }
     ~CFixture() { m_router.SetTargets({}); }
 
-    CTellamoListCtrl& List() { return m_view.GetListCtrl(); }
     QHeaderView* Header() { return List().GetHeaderCtrl(); }
 
     CWidths Widths()
@@ -74,9 +62,6 @@ public:
         QTest::mouseRelease(pViewport, Qt::LeftButton, {}, QPoint(x + dx, y));
     }
 
-    CTellamoDoc m_doc;
-    CStatusBar m_status;
-    CTellamoView m_view;
     CCommandRouter m_router;
 };
 
@@ -101,7 +86,7 @@ private slots:
 void TestColumnLayout::initialLayout()
 {
     CFixture fixture;
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_view));
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_window));
     QCOMPARE(fixture.Widths(), (CWidths{21, 100, 175, 400, 0}));
     for (const int nID : columnCommands) {
         QVERIFY(fixture.m_router.QueryState(nID).m_bEnabled);
@@ -166,7 +151,7 @@ void TestColumnLayout::widthGoesToTheListAs16Bits()
 void TestColumnLayout::draggedWidthIsRemembered()
 {
     CFixture fixture;
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_view));
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_window));
     fixture.DragDivider(3, -150);
     QCOMPARE(fixture.List().GetColumnWidth(3), 250);
     QCOMPARE(fixture.m_view.GetColumnLayout().GetRememberedWidth(ColumnPhrase), 250);
@@ -198,7 +183,7 @@ void TestColumnLayout::refusedDrags()
     QFETCH(bool, fromLeftOfNext);
 
     CFixture fixture;
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_view));
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_window));
     if (hiddenColumn >= 0)
         QVERIFY(fixture.m_router.Execute(columnCommands[hiddenColumn]));
     const CWidths before = fixture.Widths();
@@ -224,7 +209,7 @@ void TestColumnLayout::refusedDrags()
 void TestColumnLayout::movedColumnKeepsItsIndex()
 {
     CFixture fixture;
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_view));
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_window));
     QHeaderView* const pHeader = fixture.Header();
     pHeader->moveSection(3, 1); // Phrase now stands right of "?"
     QCOMPARE(pHeader->logicalIndex(1), 3);

@@ -1,6 +1,6 @@
 #include "MainFrame.h"
 #include "Resource.h"
-#include "ViewTestSupport.h"
+#include "PhraseFixtures.h"
 
 #include <QApplication>
 #include <QClipboard>

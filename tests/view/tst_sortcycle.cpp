@@ -1,13 +1,8 @@
-#include "EntryBarControls.h"
-#include "StatusBar.h"
-#include "TellamoDoc.h"
-#include "TellamoView.h"
+#include "ViewHost.h"
 
-#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QSet>
 #include <QTest>
 
@@ -18,30 +13,10 @@ namespace {
 constexpr double dSecond = 1.0 / 86400.0;
 constexpr double dDay = 46370.5;
 
-// The input toolbar's controls, for adding phrases as the user does.
-class CEntryControls : public CEntryBarControls
+// A view in its host window, whose status bar's pane 0 shows the messages.
+class CFixture : public CViewHost
 {
 public:
-    QDateTimeEdit* GetDateCtrl() const override { return const_cast<QDateTimeEdit*>(&m_date); }
-    QDateTimeEdit* GetTimeCtrl() const override { return const_cast<QDateTimeEdit*>(&m_time); }
-    QLineEdit* GetEditCtrl() const override { return const_cast<QLineEdit*>(&m_edit); }
-
-    QDateTimeEdit m_date{QDateTime(QDate(2026, 12, 14), QTime(9, 0))};
-    QDateTimeEdit m_time{QDateTime(QDate(2026, 12, 14), QTime(9, 0))};
-    QLineEdit m_edit;
-};
-
-// A view over a document, with a status bar whose pane 0 shows the messages.
-class CFixture
-{
-public:
-    CFixture()
-    {
-        m_status.SetIndicators({QStringLiteral("Ready")});
-        m_view.OnCreate(&m_doc, &m_entry, &m_status);
-        m_view.resize(800, 300);
-    }
-
     CPhrase& Add(const QString& strText, double dTime, double dDate, bool bQuestion)
     {
         auto pPhrase = std::make_unique<CPhrase>();
@@ -87,11 +62,6 @@ public:
     }
 
     QString Message() const { return m_status.GetPaneText(0); }
-
-    CTellamoDoc m_doc;
-    CStatusBar m_status;
-    CEntryControls m_entry;
-    CTellamoView m_view;
 };
 
 const QString strDocumentOrder = QStringLiteral("banana Apple apple papaya");
@@ -331,7 +301,7 @@ void TestSortCycle::stateSurvivesNewOpenAndAdd()
     view.FillList(false);
     QCOMPARE(fixture.State(), int(CSortCycle::Ascending));
 
-    fixture.m_entry.m_edit.setText(QStringLiteral("cherry"));
+    fixture.m_bar.GetEditCtrl()->setText(QStringLiteral("cherry"));
     view.AddPhrase();
     QCOMPARE(fixture.State(), int(CSortCycle::Ascending));
     QCOMPARE(view.GetSortCycle().GetColumn(), 3);
@@ -371,8 +341,7 @@ void TestSortCycle::headerClickSorts()
     CFixture fixture;
     fixture.AddFruit();
     CTellamoView& view = fixture.m_view;
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_window));
     view.FillList(false);
 
     QHeaderView* const pHeader = view.GetListCtrl().GetHeaderCtrl();

@@ -5,12 +5,11 @@
 #include "TellamoDoc.h"
 #include "TellamoListCtrl.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <memory>
 
-// Small builders and readers shared by the view's tests.
+// Small builders and readers of phrases, documents and rows.
 
 // Appends one phrase per text of a fixture such as "A;B;C", oldest first; "" appends none. Each
 // phrase gets its own date and time, and every third one a check mark, so records differ in more
@@ -79,10 +78,4 @@ inline CFileResult ReadPhrasesOf(const QString& strPath, CPhraseList& phrases)
 inline CFileResult SaveDocument(CTellamoDoc& doc, const QString& strPath)
 {
     return WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); });
-}
-
-inline QByteArray FileBytes(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
