@@ -1,15 +1,22 @@
-// The phrase list with a million phrases: filling it, the memory its rows take, adding at the top
-// and sorting, each beside a baseline measured in the same run. Usage: bench_listview [phrases].
+// The phrase list with a million phrases: filling it, the memory its rows take, adding at the top,
+// sorting, selecting every row with and without an accessibility client, and the commands' idle
+// update, each beside a baseline measured in the same run. Usage: bench_listview [phrases].
 
 #include "Archive.h"
 #include "EntryBarControls.h"
 #include "PhraseFile.h"
 #include "BenchMeasure.h"
+#include "CommandRouter.h"
+#include "ListCtrlAccessible.h"
+#include "MenuResource.h"
+#include "Resource.h"
 #include "PhraseFileGenerator.h"
 #include "StatusBar.h"
 #include "TellamoDoc.h"
 #include "TellamoView.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
@@ -158,6 +165,80 @@ CMeasure TimeAdds(CHost& host, int nAdds, bool bPaint)
     return best;
 }
 
+// A stand-in for a screen reader's bridge: it resolves each event to its interface and reads what
+// the event is about, as a bridge does before passing it on.
+void AccessibilityClient(QAccessibleEvent* pEvent)
+{
+    static volatile int nSink = 0;
+    if (QAccessibleInterface* pInterface = pEvent->accessibleInterface()) {
+        nSink = nSink + int(pInterface->role());
+        if (QAccessibleTableInterface* pTable = pInterface->tableInterface())
+            nSink = nSink + pTable->selectedRowCount();
+    }
+}
+
+// Select All over every row, best of nRuns, each run from no selection.
+CMeasure TimeSelectAll(CHost& host)
+{
+    CMeasure best;
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
+        host.m_view.OnSelectNone();
+        QApplication::processEvents();
+        KeepBest(best, Measure([&] {
+                     host.m_view.OnSelectAll();
+                     // The client hears of it when the event loop next runs.
+                     QApplication::processEvents();
+                 }),
+                 nRun);
+    }
+    host.m_view.OnSelectNone();
+    return best;
+}
+
+void CollectCommands(const std::vector<CMenuEntry>& entries, std::vector<int>& ids)
+{
+    for (const CMenuEntry& entry : entries) {
+        if (entry.kind == CMenuEntry::EKind::Command)
+            ids.push_back(entry.nID);
+        CollectCommands(entry.items, ids);
+    }
+}
+
+// One idle update of every menu command routed to the view, in microseconds: the router's, and the
+// plain way of setting the same states straight onto the actions.
+std::pair<CMeasure, CMeasure> TimeIdleUpdate(CHost& host)
+{
+    CCommandRouter router;
+    router.SetTargets({&host.m_view});
+    std::vector<int> ids;
+    CollectCommands(LoadMenuResource(IDR_MAINFRAME), ids);
+    std::vector<std::pair<QAction*, bool>> states;
+    for (const int nID : ids) {
+        QAction* const pAction = router.GetAction(nID);
+        states.emplace_back(pAction, pAction->isEnabled());
+    }
+    constexpr int nUpdates = 10000;
+    CMeasure idle;
+    CMeasure plain;
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
+        KeepBest(idle, Measure([&] {
+                     for (int i = 0; i < nUpdates; ++i)
+                         router.OnIdle();
+                 }),
+                 nRun);
+        KeepBest(plain, Measure([&] {
+                     for (int i = 0; i < nUpdates; ++i) {
+                         for (const auto& [pAction, bEnabled] : states)
+                             pAction->setEnabled(bEnabled);
+                     }
+                 }),
+                 nRun);
+    }
+    idle.dMs /= nUpdates;
+    plain.dMs /= nUpdates;
+    return {idle, plain};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -276,6 +357,32 @@ int main(int argc, char* argv[])
     if (!bSame) {
         std::printf("the two sorts put the rows in different orders\n");
         return 1;
+    }
+    std::printf("\n");
+
+    // Select All, with a client listening to the list's accessibility events and without one.
+    host.m_view.FillList(false);
+    QApplication::processEvents();
+    const CMeasure selectAlone = TimeSelectAll(host);
+    ListCtrlAccessible::SetEventObserver(AccessibilityClient);
+    QAccessible::queryAccessibleInterface(&list); // the client has looked at the list
+    const CMeasure selectWatched = TimeSelectAll(host);
+    ListCtrlAccessible::SetEventObserver({});
+    Print("Select All, accessibility client", selectWatched, "Select All, no client", selectAlone, 1.0, "ms",
+          "<= 2");
+
+    // The commands' idle update with all rows and with a thousand.
+    const auto [idleLarge, plainLarge] = TimeIdleUpdate(host);
+    Print("idle update of the commands, all rows", idleLarge, "setting the same states", plainLarge, 1000.0,
+          "us", "cheap");
+    {
+        CHost small;
+        GeneratePhrases(small.m_doc.m_phrases, 1000, 2);
+        small.m_view.FillList(false);
+        const auto [idleSmall, plainSmall] = TimeIdleUpdate(small);
+        Print("idle update of the commands, all rows", idleLarge, "the same, 1,000 rows", idleSmall, 1000.0, "us",
+              "<= 1.2");
+        Q_UNUSED(plainSmall);
     }
     return 0;
 }

@@ -40,6 +40,7 @@ public:
 
     bool IsLoading() const { return m_mode == load; }
     bool IsStoring() const { return m_mode == store; }
+    QIODevice* GetDevice() const { return m_pDevice; }
 
     Status GetStatus() const { return m_status; }
     bool IsOk() const { return m_status == Status::Ok; }

@@ -60,17 +60,6 @@ constexpr CCivilDate CivilFromDays(std::int64_t nDays)
     return {nYear + (nMonth <= 2), nMonth, nDay};
 }
 
-struct CDateTimeFields
-{
-    int nYear;
-    int nMonth;
-    int nDay;
-    int nHour;
-    int nMinute;
-    int nSecond;
-    int nDayOfWeek; // 0 = Sunday
-};
-
 // A day count to calendar fields, the time of day rounded to the nearest whole second.
 std::optional<CDateTimeFields> FieldsFromDayCount(double dt)
 {
@@ -163,6 +152,11 @@ void COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int n
     const bool bSame = back && back->nYear == nYear && back->nMonth == nMonth && back->nDay == nDay &&
                        back->nHour == nHour && back->nMinute == nMin && back->nSecond == nSec;
     m_status = bSame ? valid : invalid;
+}
+
+std::optional<CDateTimeFields> COleDateTime::GetFields() const
+{
+    return ValidFields(*this);
 }
 
 int COleDateTime::GetHour() const

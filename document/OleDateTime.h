@@ -3,12 +3,30 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+
+// The calendar fields of a date-time value.
+struct CDateTimeFields
+{
+    int nYear;
+    int nMonth;
+    int nDay;
+    int nHour;
+    int nMinute;
+    int nSecond;
+    int nDayOfWeek; // 0 = Sunday
+};
 
 // A date-time value: a day count since 30 December 1899 00:00:00 with a status. Copied freely.
 class COleDateTime
 {
 public:
-    enum DateTimeStatus : std::int32_t { valid = 0, invalid = 1, null = 2 };
+    enum DateTimeStatus : std::int32_t
+    {
+        valid = 0,
+        invalid = 1,
+        null = 2
+    };
 
     COleDateTime() = default;
     COleDateTime(double dt, std::int32_t status) : m_dt(dt), m_status(status) {}
@@ -20,6 +38,10 @@ public:
     void SetStatus(std::int32_t status) { m_status = status; }
 
     std::int32_t GetStatus() const { return m_status; }
+
+    // The fields of a valid value, the time of day rounded to the nearest second; nothing when the
+    // status is not valid or the day count does not convert.
+    std::optional<CDateTimeFields> GetFields() const;
 
     // -1 when the status is not valid or the day count does not convert.
     int GetHour() const;

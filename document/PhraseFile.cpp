@@ -71,10 +71,19 @@ void WritePhrase(CArchive& ar, const CPhrase& phrase)
     ar << phrase.m_date << phrase.m_time << phrase.m_strPhrase << phrase.m_bQuestion;
 }
 
+std::int32_t ReadPhraseCount(CArchive& ar)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ar.ReadCount()));
+}
+
+void ReadPhrase(CArchive& ar, CPhrase& phrase)
+{
+    ar >> phrase.m_date >> phrase.m_time >> phrase.m_strPhrase >> phrase.m_bQuestion;
+}
+
 void ReadPhrases(CArchive& ar, CPhraseList& phrases)
 {
-    // The count's low 32 bits, signed: zero or below reads no record.
-    const auto nCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(ar.ReadCount()));
+    const std::int32_t nCount = ReadPhraseCount(ar);
     if (nCount <= 0 || !ar.IsOk())
         return;
 
@@ -85,7 +94,7 @@ void ReadPhrases(CArchive& ar, CPhraseList& phrases)
 
     for (std::int32_t i = 0; i < nCount; ++i) {
         auto pPhrase = std::make_unique<CPhrase>();
-        ar >> pPhrase->m_date >> pPhrase->m_time >> pPhrase->m_strPhrase >> pPhrase->m_bQuestion;
+        ReadPhrase(ar, *pPhrase);
         if (!ar.IsOk())
             return;
         phrases.push_back(std::move(pPhrase));

@@ -15,6 +15,12 @@ class CArchive;
 void WritePhraseCount(CArchive& ar, std::uint64_t nCount);
 void WritePhrase(CArchive& ar, const CPhrase& phrase);
 
+// The count as the reader takes it: the stored count's low 32 bits, signed; zero or below means no
+// record follows.
+std::int32_t ReadPhraseCount(CArchive& ar);
+// Overwrites all four fields of phrase from the next record; on failure the archive's status says why.
+void ReadPhrase(CArchive& ar, CPhrase& phrase);
+
 // Reads the count and the records from ar, appending each phrase at the tail of phrases in file
 // order. Stops at the first failure, which the archive's status then holds; the phrase being read
 // at that moment is never appended. Never allocates for a claimed length the data cannot hold.

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -65,6 +66,33 @@ void BuildToolBar(QToolBar& toolBar, CCommandRouter& router, const std::vector<C
         pAction->setIcon(LoadToolBarImage(button.strImage));
         toolBar.addAction(pAction);
     }
+}
+
+QString PlainMenuText(const QString& strText)
+{
+    QString strPlain = strText.left(strText.indexOf(QLatin1Char('\t')));
+    // "&" marks the access key and "&&" stands for itself.
+    for (qsizetype i = 0; i < strPlain.size(); ++i) {
+        if (strPlain[i] == QLatin1Char('&'))
+            strPlain.remove(i, 1);
+    }
+    return strPlain;
+}
+
+void NameToolBarButtons(const QToolBar& toolBar)
+{
+    for (QAction* pAction : toolBar.actions()) {
+        if (auto* pButton = qobject_cast<QToolButton*>(toolBar.widgetForAction(pAction)))
+            NameButton(*pButton, *pAction);
+    }
+}
+
+void NameButton(QToolButton& button, const QAction& action)
+{
+    button.setAccessibleName(PlainMenuText(action.toolTip()));
+    const QString strText = action.text();
+    const qsizetype nTab = strText.indexOf(QLatin1Char('\t'));
+    button.setAccessibleDescription(nTab < 0 ? QString() : strText.mid(nTab + 1));
 }
 
 QIcon LoadToolBarImage(const QString& strImage)

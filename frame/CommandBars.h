@@ -15,6 +15,8 @@ class QMenu;
 class QMenuBar;
 class QStyle;
 class QToolBar;
+class QToolButton;
+class QAction;
 
 // Menus, toolbars and accelerators made from their resource tables. Every item and button is its
 // command's action from the router, so a menu item and a button of one command share their state.
@@ -28,6 +30,12 @@ QList<QMenu*> BuildMenuBar(QMenuBar& menuBar, CCommandRouter& router, const std:
 void BuildToolBar(QToolBar& toolBar, CCommandRouter& router, const std::vector<CToolBarButton>& buttons);
 
 // The image set of a toolbar button, every size drawn for it.
+// A menu item's text as a person says it: without the access-key marks and the shortcut.
+QString PlainMenuText(const QString& strText);
+// Names the bar's buttons for assistive technology: each its tooltip, its shortcut the description.
+void NameToolBarButtons(const QToolBar& toolBar);
+void NameButton(QToolButton& button, const QAction& action);
+
 QIcon LoadToolBarImage(const QString& strImage);
 
 // The accelerator table's keys as key combinations; a key text Qt cannot read is left out.

@@ -2,12 +2,12 @@
 
 #include "CommandBars.h"
 #include "CommandRouter.h"
+#include "DialogFont.h"
 #include "MainFrame.h"
 #include "Resource.h"
 #include "StringTable.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -84,8 +84,12 @@ CEntryBar::CEntryBar(QWidget* pParent)
     m_wndTime.setStatusTip(LoadString(IDC_TIME));
 
     m_wndEdit.setStatusTip(LoadString(IDC_PHRASE));
+    // The names a person would say: the list's headings for the same values.
+    m_wndEdit.setAccessibleName(LoadString(IDS_COLUMN_PHRASE));
+    m_wndDate.setAccessibleName(LoadString(IDS_COLUMN_DATE));
+    m_wndTime.setAccessibleName(LoadString(IDS_COLUMN_TIME));
 
-    m_font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    m_font = DialogFont();
     m_wndDate.setFont(m_font);
     m_wndTime.setFont(m_font);
     m_wndEdit.setFont(m_font);
@@ -105,8 +109,8 @@ void CEntryBar::Create(CMainFrame& frame, CCommandRouter& router, const CAcceler
         QAction* pAction = router.GetAction(button.nID);
         pAction->setIcon(LoadToolBarImage(button.strImage));
         m_wndButton.setDefaultAction(pAction);
+        NameButton(m_wndButton, *pAction);
     }
-    router.WatchWidget(&m_wndButton);
     m_wndEdit.SetFrame(&frame);
     m_wndEdit.SetAccelerators(&accelerators);
 }

@@ -11,8 +11,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QToolButton>
 #include <QToolTip>
 
 namespace {
@@ -56,6 +58,12 @@ void CMainFrame::OnCreate()
         connect(pMenu, &QMenu::aboutToShow, this, [this] { m_wndStatusBar.SetPaneText(PaneMessage, {}); });
         connect(pMenu, &QMenu::aboutToHide, this, [this] { SetMessageText({}); });
     }
+    // F10 opens the menu bar, as keyboard users of this kind of program expect.
+    auto* pMenuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(pMenuKey, &QShortcut::activated, this, [this] {
+        if (!m_menus.isEmpty())
+            menuBar()->setActiveAction(m_menus.first()->menuAction());
+    });
 
     m_wndToolBar.setParent(this);
     m_wndToolBar.setIconSize(QSize(16, 16));
@@ -63,7 +71,6 @@ void CMainFrame::OnCreate()
     m_wndToolBar.setMovable(true);
     m_wndToolBar.setFloatable(true);
     BuildToolBar(m_wndToolBar, m_router, LoadToolBarResource(IDR_MAINFRAME));
-    m_router.WatchWidget(&m_wndToolBar);
     m_wndToolBar.installEventFilter(this);
 
     m_wndEntryBar.setParent(this);
@@ -77,7 +84,27 @@ void CMainFrame::OnCreate()
                                   LoadString(IDS_INDICATOR_NUM), LoadString(IDS_INDICATOR_SCRL)});
     for (const int nPane : {PaneCaps, PaneNum, PaneScroll})
         m_wndStatusBar.EnablePane(nPane, false);
+    m_wndStatusBar.SetPaneName(PaneMessage, LoadString(IDS_NAME_MESSAGE_PANE));
+    m_wndStatusBar.SetPaneName(PaneCaps, LoadString(IDS_NAME_CAPS_PANE));
+    m_wndStatusBar.SetPaneName(PaneNum, LoadString(IDS_NAME_NUM_PANE));
+    m_wndStatusBar.SetPaneName(PaneScroll, LoadString(IDS_NAME_SCROLL_PANE));
     setStatusBar(&m_wndStatusBar);
+
+    // Each bar is called what the View menu calls it; its buttons what their tooltips say.
+    for (const auto& [pBar, nID] : {std::pair<QToolBar*, int>{&m_wndToolBar, ID_VIEW_TOOLBAR},
+                                    std::pair<QToolBar*, int>{&m_wndEntryBar, ID_VIEW_INPUTTOOLBAR}}) {
+        const QString strName = PlainMenuText(m_router.GetAction(nID)->text());
+        pBar->setWindowTitle(strName);
+        pBar->setAccessibleName(strName);
+        // The button that shows the buttons a narrow bar has no room for.
+        if (auto* pMore = pBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            pMore->setAccessibleName(LoadString(IDS_NAME_MORE_BUTTONS));
+    }
+    m_wndStatusBar.setAccessibleName(PlainMenuText(m_router.GetAction(ID_VIEW_STATUS_BAR)->text()));
+    NameToolBarButtons(m_wndToolBar);
+    // The input bar's own button carries a command of no text: it is the bar's button.
+    if (m_wndEntryBar.GetButton().accessibleName().isEmpty())
+        m_wndEntryBar.GetButton().setAccessibleName(m_wndEntryBar.accessibleName());
 
     addToolBar(Qt::TopToolBarArea, &m_wndToolBar);
     addToolBarBreak(Qt::TopToolBarArea);
@@ -113,6 +140,7 @@ bool CMainFrame::LoadFrame(CTellamoDoc* pDocument)
     }
     delete m_pView;
     m_pView = pView;
+    pView->GetListCtrl().setAccessibleName(LoadString(IDS_NAME_LIST));
     setCentralWidget(pView);
     pView->setFocus();
     UpdateTargets();

@@ -9,6 +9,7 @@
 #include <QStyleOptionFrame>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -29,6 +30,9 @@ CTellamoEdit::CTellamoEdit(QWidget* pParent) : QLineEdit(pParent)
     // as textChanged, and is never cut.
     connect(this, &QLineEdit::textEdited, this, [this] { LimitToWidth(); });
     connect(this, &QLineEdit::textChanged, this, [this] { m_strLastText = text(); });
+    m_releaseTimer.setSingleShot(true);
+    m_releaseTimer.setInterval(0);
+    connect(&m_releaseTimer, &QTimer::timeout, this, [this] { AddPhrase(); });
 }
 
 CTellamoEdit::~CTellamoEdit() = default;
@@ -59,7 +63,20 @@ bool CTellamoEdit::event(QEvent* pEvent)
 
 void CTellamoEdit::keyPressEvent(QKeyEvent* pEvent)
 {
-    if (IsReturn(*pEvent) && !pEvent->isAutoRepeat())
+    // X11 repeats a held key as releases each followed at once by a press with the release's
+    // timestamp, and Qt marks them as repeats only when it sees both together. A timestamp of 0
+    // is no timestamp at all.
+    const bool bReturnRepeat =
+        IsReturn(*pEvent) &&
+        (pEvent->isAutoRepeat() || (pEvent->timestamp() != 0 && pEvent->timestamp() == m_nReleaseTime));
+    if (m_releaseTimer.isActive()) {
+        m_releaseTimer.stop();
+        if (bReturnRepeat)
+            m_bReturnDown = true; // the release before was one of the repeats
+        else
+            AddPhrase(); // it was real: the phrase goes before this key acts
+    }
+    if (IsReturn(*pEvent) && !bReturnRepeat)
         m_bReturnDown = true;
     QLineEdit::keyPressEvent(pEvent);
 }
@@ -72,7 +89,22 @@ void CTellamoEdit::keyReleaseEvent(QKeyEvent* pEvent)
 void CTellamoEdit::focusOutEvent(QFocusEvent* pEvent)
 {
     m_bReturnDown = false;
+    // The menu bar takes the focus and gives it back, as menus of the platform this program comes
+    // from never take it: the selection stays, so Cut and Copy act on it from the menu.
+    if (pEvent->reason() != Qt::MenuBarFocusReason) {
+        QLineEdit::focusOutEvent(pEvent);
+        return;
+    }
+    const int nStart = selectionStart();
+    const int nLength = int(selectedText().size());
+    const bool bCursorAtStart = cursorPosition() == nStart;
     QLineEdit::focusOutEvent(pEvent);
+    if (nStart >= 0 && nLength > 0) {
+        if (bCursorAtStart)
+            setSelection(nStart + nLength, -nLength);
+        else
+            setSelection(nStart, nLength);
+    }
 }
 
 void CTellamoEdit::OnKeyUp(QKeyEvent* pEvent)
@@ -80,16 +112,31 @@ void CTellamoEdit::OnKeyUp(QKeyEvent* pEvent)
     // A held key repeats its press and release; only the real release counts. A release whose press
     // went elsewhere (Return that closed a dialog) adds nothing.
     if (IsReturn(*pEvent) && !pEvent->isAutoRepeat()) {
-        const bool bPressedHere = m_bReturnDown;
-        m_bReturnDown = false;
-        if (bPressedHere && !text().isEmpty() && m_pFrame) {
-            if (CTellamoView* pView = m_pFrame->GetActiveView()) {
-                pView->AddPhrase();
+        const bool bPressedHere = std::exchange(m_bReturnDown, false);
+        m_nReleaseTime = pEvent->timestamp();
+        if (bPressedHere) {
+            // A press that follows with this timestamp makes it a repeat: the phrase waits for the
+            // events already there.
+            if (m_nReleaseTime != 0) {
+                m_releaseTimer.start();
                 return;
             }
+            if (AddPhrase())
+                return;
         }
     }
     QLineEdit::keyReleaseEvent(pEvent);
+}
+
+bool CTellamoEdit::AddPhrase()
+{
+    if (text().isEmpty() || !m_pFrame)
+        return false;
+    CTellamoView* const pView = m_pFrame->GetActiveView();
+    if (!pView)
+        return false;
+    pView->AddPhrase();
+    return true;
 }
 
 void CTellamoEdit::LimitToWidth()

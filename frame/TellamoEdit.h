@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QTimer>
 
 class CAccelerators;
 class CMainFrame;
@@ -32,10 +33,14 @@ protected:
 
 private:
     void OnKeyUp(QKeyEvent* pEvent);
+    // Adds the phrase through the frame's view; false when there is nothing to add or no view.
+    bool AddPhrase();
     void LimitToWidth();
 
     CMainFrame* m_pFrame = nullptr;
     const CAccelerators* m_pAccelerators = nullptr;
     QString m_strLastText; // the text before the user's latest edit
     bool m_bReturnDown = false;
+    quint64 m_nReleaseTime = 0; // of the latest release of Return
+    QTimer m_releaseTimer;      // adds the phrase once the events after a release are seen
 };

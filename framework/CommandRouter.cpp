@@ -22,6 +22,7 @@ CCommandRouter::~CCommandRouter() = default;
 void CCommandRouter::SetTargets(std::vector<CCmdTarget*> targets)
 {
     m_targets = std::move(targets);
+    UpdateAllActions();
 }
 
 void CCommandRouter::SetPromptSource(std::function<QString(int nID)> source)
@@ -36,7 +37,6 @@ QAction* CCommandRouter::GetAction(int nID)
 
     auto* pAction = new QAction(this);
     pAction->setProperty(kCommandIdProperty, nID);
-    pAction->setEnabled(false);
     if (m_promptSource) {
         const QString strText = m_promptSource(nID);
         const qsizetype nBreak = strText.indexOf(QLatin1Char('\n'));
@@ -52,6 +52,8 @@ QAction* CCommandRouter::GetAction(int nID)
             UpdateCommandUI(nID);
     });
     m_actions.insert(nID, pAction);
+    // Whoever reads the action (a menu, a screen reader) reads the rule's state from the start.
+    Apply(pAction, QueryState(nID));
     return pAction;
 }
 
@@ -110,20 +112,12 @@ void CCommandRouter::WatchMenu(QMenu* pMenu)
     connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] { UpdateActions(pMenu->actions()); });
 }
 
-void CCommandRouter::WatchWidget(QWidget* pWidget)
-{
-    m_idleWidgets.emplace_back(pWidget);
-}
-
 void CCommandRouter::OnIdle()
 {
     if (m_bInIdle)
         return;
     m_bInIdle = true;
-    for (const QPointer<QWidget>& pWidget : m_idleWidgets) {
-        if (pWidget && pWidget->isVisible())
-            UpdateActions(pWidget->actions());
-    }
+    UpdateAllActions();
     emit Idle();
     m_bInIdle = false;
 }
@@ -139,6 +133,12 @@ void CCommandRouter::Apply(QAction* pAction, const CCmdUI& state)
         if (pAction->isChecked() != bChecked)
             pAction->setChecked(bChecked);
     }
+}
+
+void CCommandRouter::UpdateAllActions()
+{
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        Apply(it.value(), QueryState(it.key()));
 }
 
 void CCommandRouter::UpdateActions(const QList<QAction*>& actions)

@@ -11,7 +11,6 @@
 
 class QAction;
 class QMenu;
-class QWidget;
 
 // Commands by id: one QAction per id, shared by every menu item and toolbar button that carries it,
 // routed through an ordered list of command targets. The first target with an update handler
@@ -33,7 +32,7 @@ public:
     // has none), the tooltip the text after it. Asked once, when the command's action is made.
     void SetPromptSource(std::function<QString(int nID)> source);
 
-    // The command's action, made on first request (disabled until its first update). Owned by the
+    // The command's action, made on first request in the state its update rule gives. Owned by the
     // router; triggering it runs Execute.
     QAction* GetAction(int nID);
     // The command id an action of this router carries, 0 for any other action.
@@ -49,11 +48,9 @@ public:
 
     // The commands of this menu (and of its submenus when they open) are updated whenever it opens.
     void WatchMenu(QMenu* pMenu);
-    // The actions of this widget (a toolbar) are updated whenever the event loop goes idle while the
-    // widget is not hidden.
-    void WatchWidget(QWidget* pWidget);
 
-    // What runs when the event loop goes idle: the watched widgets' commands, then Idle().
+    // What runs when the event loop goes idle: every command's state (a table lookup each, so menu
+    // items read right before their menu opens), then Idle(). Targets set anew update them too.
     void OnIdle();
 
 signals:
@@ -63,10 +60,10 @@ signals:
 private:
     void Apply(QAction* pAction, const CCmdUI& state);
     void UpdateActions(const QList<QAction*>& actions);
+    void UpdateAllActions();
 
     std::vector<CCmdTarget*> m_targets;
     std::function<QString(int)> m_promptSource;
     QHash<int, QAction*> m_actions;
-    std::vector<QPointer<QWidget>> m_idleWidgets;
     bool m_bInIdle = false;
 };

@@ -1,5 +1,6 @@
 #include "ListCtrl.h"
 
+#include "ListCtrlAccessible.h"
 #include "ListCtrlModel.h"
 #include "StableSort.h"
 
@@ -111,6 +112,7 @@ public:
         if (!IsValid(nItem))
             return;
         UpdateRow(nItem);
+        m_accessibleEvents.StateChanged(nItem, uOldState, uNewState);
         Notify(nItem, uNewState, uOldState);
     }
 
@@ -271,6 +273,7 @@ public:
     }
 
     CListCtrl* q;
+    CListCtrlAccessibleEvents m_accessibleEvents{q};
     CListCtrlModel m_model;
     CListCtrlNotify* m_pNotify = nullptr;
     int m_nFocus = -1;
@@ -329,6 +332,7 @@ CListCtrl::CListCtrl(QWidget* pParent) : QTableView(pParent), d(std::make_unique
 
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     d->UpdateRowHeight();
+    ListCtrlAccessible::Install();
 }
 
 CListCtrl::~CListCtrl()
@@ -509,6 +513,11 @@ bool CListCtrl::GetCheck(int nItem) const
 bool CListCtrl::SetCheck(int nItem, bool bCheck)
 {
     return SetItemState(nItem, bCheck ? LVIS_CHECKED : LVIS_UNCHECKED, LVIS_STATEIMAGEMASK);
+}
+
+int CListCtrl::GetFocusedItem() const
+{
+    return d->m_nFocus;
 }
 
 int CListCtrl::GetSelectedCount() const

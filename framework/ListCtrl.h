@@ -86,6 +86,8 @@ public:
     bool GetCheck(int nItem) const;
     bool SetCheck(int nItem, bool bCheck = true);
     int GetSelectedCount() const;
+    // The row with the focus, -1 for none.
+    int GetFocusedItem() const;
     QString GetItemText(int nItem, int nSubItem) const;
     // The owner's texts for rows nFirst..nLast changed: show them anew.
     void RedrawItems(int nFirst, int nLast);

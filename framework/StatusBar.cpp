@@ -9,6 +9,19 @@ CStatusBar::CStatusBar(QWidget* pParent) : QStatusBar(pParent)
 
 CStatusBar::~CStatusBar() = default;
 
+void CStatusBar::ShowText(CPane& pane, const QString& strText)
+{
+    pane.m_pLabel->setText(strText);
+    // A named pane's name is what a screen reader reads first; its text follows as the description.
+    pane.m_pLabel->setAccessibleDescription(strText);
+}
+
+void CStatusBar::SetPaneName(int nIndex, const QString& strName)
+{
+    if (nIndex >= 0 && nIndex < GetPaneCount())
+        m_panes[size_t(nIndex)].m_pLabel->setAccessibleName(strName);
+}
+
 void CStatusBar::SetIndicators(const QStringList& texts)
 {
     for (CPane& pane : m_panes)
@@ -19,14 +32,14 @@ void CStatusBar::SetIndicators(const QStringList& texts)
         pane.m_pLabel = new QLabel(this);
         pane.m_strText = texts[i];
         if (i == 0) {
-            pane.m_pLabel->setText(texts[i]);
+            ShowText(pane, texts[i]);
             addWidget(pane.m_pLabel, 1);
         } else {
             // Sized to its text whether shown or not, as an indicator pane is.
             pane.m_pLabel->setFrameShape(QFrame::StyledPanel);
             pane.m_pLabel->setFrameShadow(QFrame::Sunken);
             pane.m_pLabel->setAlignment(Qt::AlignCenter);
-            pane.m_pLabel->setText(texts[i]);
+            ShowText(pane, texts[i]);
             pane.m_pLabel->setFixedWidth(pane.m_pLabel->sizeHint().width() + 8);
             addPermanentWidget(pane.m_pLabel);
         }
@@ -46,7 +59,7 @@ void CStatusBar::SetPaneText(int nIndex, const QString& strText)
     CPane& pane = m_panes[size_t(nIndex)];
     pane.m_strText = strText;
     if (pane.m_bEnabled)
-        pane.m_pLabel->setText(strText);
+        ShowText(pane, strText);
     pane.m_pLabel->repaint();
 }
 
@@ -66,7 +79,7 @@ void CStatusBar::EnablePane(int nIndex, bool bEnable)
     if (pane.m_bEnabled == bEnable)
         return;
     pane.m_bEnabled = bEnable;
-    pane.m_pLabel->setText(bEnable ? pane.m_strText : QString());
+    ShowText(pane, bEnable ? pane.m_strText : QString());
 }
 
 bool CStatusBar::IsPaneEnabled(int nIndex) const

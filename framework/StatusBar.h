@@ -24,6 +24,8 @@ public:
     // An indicator pane shows its text only while enabled.
     void EnablePane(int nIndex, bool bEnable);
     bool IsPaneEnabled(int nIndex) const;
+    // The name assistive technology reads for the pane, whatever it shows.
+    void SetPaneName(int nIndex, const QString& strName);
 
 private:
     struct CPane
@@ -32,5 +34,7 @@ private:
         QString m_strText;
         bool m_bEnabled = true;
     };
+    static void ShowText(CPane& pane, const QString& strText);
+
     std::vector<CPane> m_panes;
 };

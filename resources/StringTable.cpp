@@ -90,11 +90,82 @@ const QHash<int, QString>& Table()
         {IDS_MONTH_NOVEMBER, QStringLiteral("November")},
         {IDS_MONTH_DECEMBER, QStringLiteral("December")},
 
+        // The command-line tool.
+        {IDS_CLI_NAME, QStringLiteral("tellamo-cli")},
+        {IDS_CLI_HELP_HEADER,
+         QStringLiteral("Usage: tellamo-cli COMMAND ARGUMENTS...\n"
+                        "Reads and changes Tellamo phrase files (.tlq) from the terminal.\n\n"
+                        "Commands:")},
+        {IDS_CLI_HELP_FOOTER,
+         QStringLiteral(
+             "INDEX is a phrase's position in the file as list shows it (1 = oldest).\n"
+             "DATE and TIME are ISO 8601: 2026-12-15, 14:30:05. They default to now.\n"
+             "add writes to $TELLAMO_FILE when its first argument is neither a .tlq name nor a file.\n"
+             "A changing command holds FILE.lock beside the file while it works.\n"
+             "Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.\n"
+             "tellamo-cli COMMAND --help tells more about one command.")},
+        {IDS_CLI_USAGE_LIST,
+         QStringLiteral(
+             "tellamo-cli list   FILE [--format text|tsv|csv|json|markdown] [--checked|--unchecked]\n"
+             "                        [--grep TEXT] [--since DATE] [--until DATE] [--newest-first] "
+             "[--limit N]")},
+        {IDS_CLI_USAGE_ADD,
+         QStringLiteral("tellamo-cli add    FILE TEXT... [--date DATE] [--time TIME] [--checked]")},
+        {IDS_CLI_USAGE_CHECK, QStringLiteral("tellamo-cli check  FILE INDEX... [--off]")},
+        {IDS_CLI_USAGE_DELETE, QStringLiteral("tellamo-cli delete FILE INDEX...")},
+        {IDS_CLI_USAGE_EXPORT, QStringLiteral("tellamo-cli export FILE --format csv|json|markdown [-o OUT]")},
+        {IDS_CLI_USAGE_IMPORT, QStringLiteral("tellamo-cli import FILE --format csv|json|text [SOURCE|-]")},
+        {IDS_CLI_USAGE_STATS, QStringLiteral("tellamo-cli stats  FILE")},
+        {IDS_CLI_HELP_LIST,
+         QStringLiteral(
+             "Shows the phrases oldest first with their positions. --grep matches the text without\n"
+             "regard to case; --since and --until compare the calendar day of the date, both included.")},
+        {IDS_CLI_HELP_ADD,
+         QStringLiteral(
+             "Adds one phrase made of the TEXT words, or with TEXT - one phrase for each line of the\n"
+             "standard input. Creates FILE when it does not exist.")},
+        {IDS_CLI_HELP_CHECK,
+         QStringLiteral("Sets the check marks of the phrases at INDEX, or clears them with --off.")},
+        {IDS_CLI_HELP_DELETE, QStringLiteral("Deletes the phrases at INDEX.")},
+        {IDS_CLI_HELP_EXPORT,
+         QStringLiteral(
+             "Writes every phrase to OUT or the standard output. JSON keeps the stored values exactly,\n"
+             "so importing it into an empty file gives the phrases back unchanged.")},
+        {IDS_CLI_HELP_IMPORT,
+         QStringLiteral(
+             "Appends the phrases of SOURCE, or of the standard input, to FILE; creates FILE when it\n"
+             "does not exist. text takes one phrase a line, dated now.")},
+        {IDS_CLI_HELP_STATS, QStringLiteral("Counts the phrases and tells the first and last dates.")},
+        {IDS_CLI_TRY_HELP, QStringLiteral("Try 'tellamo-cli --help'.")},
+        {IDS_CLI_NO_COMMAND, QStringLiteral("No command given.")},
+        {IDS_CLI_UNKNOWN_COMMAND, QStringLiteral("Unknown command %1.")},
+        {IDS_CLI_UNKNOWN_OPTION, QStringLiteral("Unknown option %1.")},
+        {IDS_CLI_MISSING_VALUE, QStringLiteral("Option %1 needs a value.")},
+        {IDS_CLI_BAD_VALUE, QStringLiteral("Invalid value %1.")},
+        {IDS_CLI_MISSING_ARGUMENT, QStringLiteral("Missing %1.")},
+        {IDS_CLI_EXTRA_ARGUMENT, QStringLiteral("Unexpected argument %1.")},
+        {IDS_CLI_EXCLUSIVE, QStringLiteral("Options %1 cannot be used together.")},
+        {IDS_CLI_NO_SUCH_PHRASE, QStringLiteral("There is no phrase %1 in the file.")},
+        {IDS_CLI_NOT_UTF16,
+         QStringLiteral(
+             "Phrase %1 holds a text that is not valid UTF-16 and has no UTF-8 form; JSON keeps it.")},
+        {IDS_CLI_SOURCE_FORMAT, QStringLiteral("%1 is not in the expected format.")},
+        {IDS_CLI_SOURCE_RECORD, QStringLiteral("See record %1.")},
+        {IDS_CLI_STANDARD_INPUT, QStringLiteral("the standard input")},
+        {IDS_CLI_STATS_PHRASES, QStringLiteral("Phrases: %1")},
+        {IDS_CLI_STATS_CHECKED, QStringLiteral("Checked: %1")},
+        {IDS_CLI_STATS_UNCHECKED, QStringLiteral("Unchecked: %1")},
+        {IDS_CLI_STATS_FIRST_DATE, QStringLiteral("First date: %1")},
+        {IDS_CLI_STATS_LAST_DATE, QStringLiteral("Last date: %1")},
+        {IDS_CLI_STATS_NO_DATE, QStringLiteral("Without a valid date: %1")},
+        {IDS_CLI_STATS_UNITS, QStringLiteral("Text units: %1")},
+
         // Prompts: the text before a line feed shows in the status bar, the text after it as a tooltip.
         {ID_VIEW_EFFECTSTOOLBAR, QStringLiteral("Show or hide the effects toolbar\nToggle Effects ToolBar")},
         {ID_EFFECTS_EXPAND, QStringLiteral("Expands selected phrases\nExpand")},
         {ID_EFFECTS_REVERSE, QStringLiteral("Reverse the selected phrases\nReverse")},
-        {ID_EFFECTS_SETTIME, QStringLiteral("Set the times of selected items to the selected time\nSet Time")},
+        {ID_EFFECTS_SETTIME,
+         QStringLiteral("Set the times of selected items to the selected time\nSet Time")},
         {ID_PHRASE_DELETE, QStringLiteral("Delete selected phrase(s)\nDelete")},
         {ID_PHRASE_ADD, QStringLiteral("Add phrase\nAdd")},
         {ID_EFFECTS_TIMEUPDATE, QStringLiteral("Update the time by the system clock\nTime Update")},
@@ -130,6 +201,14 @@ const QHash<int, QString>& Table()
         {ID_PREV_PANE, QStringLiteral("Switch back to the previous window pane\nPrevious Pane")},
         {ID_VIEW_TOOLBAR, QStringLiteral("Show or hide the toolbar\nToggle ToolBar")},
         {ID_VIEW_STATUS_BAR, QStringLiteral("Show or hide the status bar\nToggle Status Bar")},
+
+        // Names that assistive technology reads.
+        {IDS_NAME_LIST, QStringLiteral("Phrases")},
+        {IDS_NAME_MESSAGE_PANE, QStringLiteral("Status")},
+        {IDS_NAME_CAPS_PANE, QStringLiteral("Caps Lock")},
+        {IDS_NAME_NUM_PANE, QStringLiteral("Num Lock")},
+        {IDS_NAME_SCROLL_PANE, QStringLiteral("Scroll Lock")},
+        {IDS_NAME_MORE_BUTTONS, QStringLiteral("More Buttons")},
     };
     return table;
 }

@@ -7,6 +7,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
     xvfb xauth xdotool x11-utils
     fonts-dejavu-core shared-mime-info desktop-file-utils
+    fonts-liberation2
+    appstream dpkg-dev file imagemagick
 )
 
 missing=()

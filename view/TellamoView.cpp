@@ -1,5 +1,6 @@
 #include "TellamoView.h"
 
+#include "DialogFont.h"
 #include "EntryBarControls.h"
 #include "PhraseTexts.h"
 #include "Resource.h"
@@ -7,7 +8,6 @@
 #include "StringTable.h"
 
 #include <QDateTimeEdit>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QResizeEvent>
 
@@ -74,7 +74,7 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar,
 
     m_wndList.SetNotify(this);
     m_wndList.SetPhraseTextCallback(&CTellamoView::RowText);
-    m_wndList.setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    m_wndList.setFont(DialogFont());
     for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
         m_wndList.InsertColumn(nColumn, LoadString(CColumnLayout::HeadingID(nColumn)),
                                m_columns.GetWidth(nColumn));

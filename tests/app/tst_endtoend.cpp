@@ -30,6 +30,7 @@ private slots:
 
     void typedPhraseIsSaved();
     void missingFileIsReportedAndEndsTheProgram();
+    void heldReturnAddsOnePhrase();
 
 private:
     // Runs xdotool on the virtual display; false, with m_strError saying why, when it fails.
@@ -226,6 +227,35 @@ void TestEndToEnd::missingFileIsReportedAndEndsTheProgram()
     QVERIFY(m_pProgram->waitForFinished(kStepTimeoutMs));
     QCOMPARE(m_pProgram->exitStatus(), QProcess::NormalExit);
     QVERIFY(m_pProgram->exitCode() != 0);
+}
+
+void TestEndToEnd::heldReturnAddsOnePhrase()
+{
+    const QString strPath = m_pDir->filePath(QStringLiteral("held.tlq"));
+    {
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    StartProgram({strPath});
+    QString strWindow;
+    QVERIFY2(WaitForWindow(QStringLiteral("^held\\.tlq - Tellamo$"), strWindow), qPrintable(m_strError));
+    QVERIFY2(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), strWindow}),
+             qPrintable(m_strError));
+    QVERIFY2(Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                      QStringLiteral("x")}),
+             qPrintable(m_strError));
+    // Held for a second, the server repeats Return as release and press pairs.
+    QVERIFY2(Xdotool({QStringLiteral("keydown"), QStringLiteral("Return"), QStringLiteral("sleep"),
+                      QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("Return")}),
+             qPrintable(m_strError));
+    QVERIFY2(Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}), qPrintable(m_strError));
+
+    // One phrase of one unit: the count, two date-time values, the text with its length, the check.
+    const qint64 nOnePhrase = 2 + 12 + 12 + 3 + 1 + 2 + 1;
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(strPath).size(), nOnePhrase, kStepTimeoutMs);
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(2).toHex(), QByteArray("0100"));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -172,38 +172,44 @@ void TestCommandRouter::promptsSplitAtTheFirstLineFeed()
 void TestCommandRouter::actionsFollowUpdatesAtIdleAndWhenMenusOpen()
 {
     bool bEnabled = true;
+    bool bChecked = true;
     CTarget target;
     target.Handle(1);
     target.Handle(2);
     target.OnUpdateCommandUI(1, [&bEnabled](CCmdUI& cmdUI) { cmdUI.Enable(bEnabled); });
-    target.OnUpdateCommandUI(2, [&bEnabled](CCmdUI& cmdUI) { cmdUI.Enable(bEnabled); });
+    target.OnUpdateCommandUI(2, [&bEnabled, &bChecked](CCmdUI& cmdUI) {
+        cmdUI.Enable(bEnabled);
+        cmdUI.SetCheck(bChecked ? 1 : 0);
+    });
     CCommandRouter router;
+    // Made before any target exists: nothing handles it yet.
+    QVERIFY(!router.GetAction(3)->isEnabled());
     router.SetTargets({&target});
 
-    QToolBar toolBar;
-    toolBar.addAction(router.GetAction(1));
-    router.WatchWidget(&toolBar);
+    // An action reads its rule's state from the moment it is made, in a menu never opened too.
     QMenu menu;
     menu.addAction(router.GetAction(2));
     router.WatchMenu(&menu);
+    QVERIFY(router.GetAction(1)->isEnabled());
+    QVERIFY(router.GetAction(2)->isEnabled());
+    QVERIFY(router.GetAction(2)->isChecked());
+
+    // Every command follows its rule at the next idle moment, shown anywhere or not.
+    bEnabled = false;
+    bChecked = false;
+    RunIdle();
     QVERIFY(!router.GetAction(1)->isEnabled());
     QVERIFY(!router.GetAction(2)->isEnabled());
+    QVERIFY(!router.GetAction(2)->isChecked());
 
-    // A hidden toolbar is not updated; a shown one is, at the next idle moment.
-    RunIdle();
-    QVERIFY(!router.GetAction(1)->isEnabled());
-    toolBar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&toolBar));
-    RunIdle();
-    QVERIFY(router.GetAction(1)->isEnabled());
-    QVERIFY2(!router.GetAction(2)->isEnabled(), "a menu's commands are updated when it opens");
-
+    // A menu's commands are brought up to date as it opens, whatever the last idle moment left.
+    bEnabled = true;
     menu.popup(QPoint(0, 0));
     QVERIFY(router.GetAction(2)->isEnabled());
     menu.hide();
 
-    bEnabled = false;
-    RunIdle();
+    // New targets take effect at once.
+    router.SetTargets({});
     QVERIFY(!router.GetAction(1)->isEnabled());
 }
 

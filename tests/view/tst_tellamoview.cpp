@@ -1,6 +1,7 @@
 #include "TellamoView.h"
 #include "ViewHost.h"
 
+#include "DialogFont.h"
 #include "Resource.h"
 #include "StatusBar.h"
 #include "StringTable.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -49,7 +49,7 @@ void TestTellamoView::createsTheListAndItsColumns()
         QCOMPARE(host.List().model()->headerData(i, Qt::Horizontal).toString(), headings[i]);
         QCOMPARE(host.List().GetColumnWidth(i), widths[i]);
     }
-    QCOMPARE(host.List().font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    QCOMPARE(host.List().font(), DialogFont());
 
     // The list fills the view.
     QVERIFY(QTest::qWaitForWindowExposed(&host.m_window));

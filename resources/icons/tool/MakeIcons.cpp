@@ -1,4 +1,5 @@
-// Draws the toolbar images into PNG files of 16, 24, 32 and 48 pixels:
+// Draws the toolbar images into PNG files of 16, 24, 32 and 48 pixels, and the document type's icon
+// into PNG files of 16 and 32 pixels:
 //     MakeIcons <output folder>
 // Shapes are laid out on a 16-unit grid with edges on half units, so that lines one unit wide fall
 // on whole pixels at 16, 32 and 48 pixels.
@@ -154,6 +155,38 @@ void InputBar(QPainter& p)
     p.drawPolygon(QPolygonF({QPointF(2.0, 9.5), QPointF(6.0, 6.0), QPointF(6.0, 13.0)}));
 }
 
+// The page of a phrase file, with the application icon's check mark and phrase bars in its colours.
+void Document(QPainter& p)
+{
+    Shape(p, Polygon({{2.5, 0.5}, {10.5, 0.5}, {13.5, 3.5}, {13.5, 15.5}, {2.5, 15.5}}), kPaper, kOutline);
+    Shape(p, Polygon({{10.5, 0.5}, {10.5, 3.5}, {13.5, 3.5}}), kFold, kOutline);
+    p.setPen(QPen(QColor(0x2e, 0x9e, 0x5b), 1.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(4.5, 6.5), QPointF(5.5, 7.5), QPointF(7.5, 5.5)}));
+    p.setPen(QPen(QColor(0x1d, 0x5a, 0x80), 1.0, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(9, 6.5), QPointF(12, 6.5));
+    p.setPen(QPen(QColor(0x82, 0xb1, 0xcc), 1.0, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(4, 10.5), QPointF(12, 10.5));
+    p.drawLine(QPointF(4, 12.5), QPointF(10, 12.5));
+}
+
+bool SaveIcon(const QDir& folder, const char* pszName, int nSize, const std::function<void(QPainter&)>& draw)
+{
+    QImage image(nSize, nSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(nSize / 16.0, nSize / 16.0);
+    draw(painter);
+    painter.end();
+    const QString strFile =
+        folder.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(pszName)).arg(nSize));
+    if (image.save(strFile))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(strFile));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -170,20 +203,14 @@ int main(int argc, char* argv[])
     };
     for (const auto& [pszName, draw] : icons) {
         for (const int nSize : {16, 24, 32, 48}) {
-            QImage image(nSize, nSize, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.scale(nSize / 16.0, nSize / 16.0);
-            draw(painter);
-            painter.end();
-            const QString strFile =
-                folder.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(pszName)).arg(nSize));
-            if (!image.save(strFile)) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(strFile));
+            if (!SaveIcon(folder, pszName, nSize, draw))
                 return 1;
-            }
         }
+    }
+    // The desktop shows document icons at these sizes; the scalable one is tellamo-document.svg.
+    for (const int nSize : {16, 32}) {
+        if (!SaveIcon(folder, "tellamo-document", nSize, Document))
+            return 1;
     }
     return 0;
 }

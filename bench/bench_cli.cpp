@@ -1,0 +1,138 @@
+// tellamo-cli on a large file beside the window's own work on it, measured in the same run: list
+// to /dev/null beside opening the file, add of one phrase beside a Save of the file. The targets
+// hold for the command as a user runs it, in its own process with its start-up; for information
+// the same commands run inside this process, as the baselines do. Usage: bench_cli [phrases]
+// (default 1000000).
+
+#include "Archive.h"
+#include "CliCommand.h"
+#include "BenchMeasure.h"
+#include "PhraseFile.h"
+#include "PhraseFileGenerator.h"
+#include "TellamoDoc.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int nRuns = 5;
+
+// The fastest of nRuns runs of each, the two taking turns so that a slow spell of the machine falls
+// on both.
+std::pair<CMeasure, CMeasure> BestOfPair(const std::function<void()>& first,
+                                         const std::function<void()>& second)
+{
+    std::pair<CMeasure, CMeasure> best;
+    for (int i = 0; i < nRuns; ++i) {
+        const CMeasure a = Measure(first);
+        const CMeasure b = Measure(second);
+        if (i == 0 || a.dMs < best.first.dMs)
+            best.first = a;
+        if (i == 0 || b.dMs < best.second.dMs)
+            best.second = b;
+    }
+    return best;
+}
+
+void RunProcess(const QStringList& arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(TELLAMO_CLI_EXECUTABLE), arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        qFatal("tellamo-cli %s failed: %s", qPrintable(arguments.join(QLatin1Char(' '))),
+               process.readAllStandardError().constData());
+}
+
+// The command inside this process, its standard output sent to /dev/null meanwhile.
+void RunInProcess(const QStringList& arguments)
+{
+    std::fflush(stdout);
+    const int nSaved = ::dup(STDOUT_FILENO);
+    const int nNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(nNull, STDOUT_FILENO);
+    const int nExit = RunCli(arguments);
+    ::dup2(nSaved, STDOUT_FILENO);
+    ::close(nNull);
+    ::close(nSaved);
+    if (nExit != 0)
+        qFatal("tellamo-cli %s failed", qPrintable(arguments.join(QLatin1Char(' '))));
+}
+
+void Inform(const char* pszWhat, const CMeasure& value, const CMeasure& baseline)
+{
+    std::printf("%-6s %9.1f ms   baseline %9.1f ms   ratio %.2f   (inside this process, for information)\n",
+                pszWhat, value.dMs, baseline.dMs, value.dMs / baseline.dMs);
+}
+
+bool Report(const char* pszWhat, const CMeasure& value, const CMeasure& baseline, const char* pszBaseline)
+{
+    constexpr double dTarget = 1.5;
+    const double dRatio = value.dMs / baseline.dMs;
+    std::printf("%-6s %9.1f ms   baseline %9.1f ms   ratio %.2f   target <= %.2f   %s\n"
+                "       baseline: %s\n",
+                pszWhat, value.dMs, baseline.dMs, dRatio, dTarget, dRatio <= dTarget ? "met" : "MISSED",
+                pszBaseline);
+    return dRatio <= dTarget;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const std::size_t nPhrases = argc > 1 ? std::stoul(argv[1]) : 1000000;
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("phrases.tlq"));
+    const QString strSaved = dir.filePath(QStringLiteral("saved.tlq"));
+    if (!GeneratePhraseFile(strFile, nPhrases).IsOk())
+        qFatal("cannot write %s", qPrintable(strFile));
+    std::printf("tellamo-cli: %zu phrases; times are the best of %d runs.\n\n", nPhrases, nRuns);
+    bool bAllMet = true;
+
+    const auto open = [&] {
+        CTellamoDoc doc;
+        if (!ReadPhraseFile(strFile, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
+            qFatal("opening failed");
+    };
+    const auto list = [&] { RunProcess({QStringLiteral("list"), strFile}); };
+    const auto [listing, opening] = BestOfPair(list, open);
+    bAllMet &= Report("list", listing, opening, "open the file into a document, as the window does");
+
+    CTellamoDoc doc;
+    if (!ReadPhraseFile(strFile, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
+        qFatal("opening failed");
+    const auto save = [&] {
+        if (!WritePhraseFile(strSaved, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
+            qFatal("saving failed");
+    };
+    // Each run adds one phrase more to the file; a few phrases do not change its size to speak of.
+    const auto add = [&] { RunProcess({QStringLiteral("add"), strFile, QStringLiteral("one more phrase")}); };
+    const auto [adding, saving] = BestOfPair(add, save);
+    bAllMet &= Report("add", adding, saving,
+                      "Save of the document already in memory (both write through QSaveFile and commit)");
+
+    const auto [listingInside, openingAgain] = BestOfPair(
+        [&] {
+            RunInProcess({QStringLiteral("list"), strFile});
+        },
+        open);
+    Inform("list", listingInside, openingAgain);
+    const auto [addingInside, savingAgain] = BestOfPair(
+        [&] {
+            RunInProcess({QStringLiteral("add"), strFile, QStringLiteral("one more phrase")});
+        },
+        save);
+    Inform("add", addingInside, savingAgain);
+    return bAllMet ? 0 : 1;
+}

@@ -1,0 +1,24 @@
+#include "CliCommand.h"
+
+#include "CliOutput.h"
+#include "CommandSupport.h"
+#include "PhraseFileAccess.h"
+#include "PhraseOutput.h"
+
+CCliOutcome OnExport(const CCliArguments& arguments)
+{
+    CPhraseFormat format = CPhraseFormat::json;
+    std::optional<QString> error = CheckPositionalCount(arguments, 1, 1, "FILE");
+    if (!error)
+        error = ParseFormat(arguments, {CPhraseFormat::csv, CPhraseFormat::json, CPhraseFormat::markdown},
+                            std::nullopt, format);
+    if (error)
+        return CCliOutcome::UsageError(*error);
+
+    const QString& strPath = arguments.m_positional.front();
+    CPhraseList phrases;
+    const CFileResult result = LoadPhrases(strPath, phrases);
+    if (!result.IsOk())
+        return CCliOutcome::FileError(OpenFailure(result, strPath));
+    return OutputPhrases(phrases, format, CPhraseSelection{}, arguments.Value("o"));
+}

@@ -1,0 +1,62 @@
+#include "CliCommand.h"
+
+#include "CliOutput.h"
+#include "CommandSupport.h"
+#include "PhraseFileAccess.h"
+#include "PhraseOutput.h"
+#include "Resource.h"
+#include "StringTable.h"
+
+CCliOutcome OnList(const CCliArguments& arguments)
+{
+    CPhraseFormat format = CPhraseFormat::text;
+    std::optional<QDate> since;
+    std::optional<QDate> until;
+    std::optional<QString> error = CheckPositionalCount(arguments, 1, 1, "FILE");
+    if (!error)
+        error = ParseFormat(arguments,
+                            {CPhraseFormat::text, CPhraseFormat::tsv, CPhraseFormat::csv, CPhraseFormat::json,
+                             CPhraseFormat::markdown},
+                            CPhraseFormat::text, format);
+    if (!error)
+        error = ParseDay(arguments, "since", since);
+    if (!error)
+        error = ParseDay(arguments, "until", until);
+    if (!error && arguments.Has("checked") && arguments.Has("unchecked"))
+        error = FormatString(IDS_CLI_EXCLUSIVE, QStringLiteral("--checked, --unchecked"));
+    CPhraseSelection selection;
+    if (!error && arguments.Has("limit")) {
+        bool bOk = false;
+        selection.m_nLimit = arguments.Value("limit").toLongLong(&bOk);
+        if (!bOk || selection.m_nLimit < 0)
+            error = FormatString(IDS_CLI_BAD_VALUE, QLatin1String("--limit=") + arguments.Value("limit"));
+    }
+    if (error)
+        return CCliOutcome::UsageError(*error);
+
+    const bool bChecked = arguments.Has("checked");
+    const bool bUnchecked = arguments.Has("unchecked");
+    const QString strGrep = arguments.Value("grep");
+    if (bChecked || bUnchecked || !strGrep.isEmpty() || since || until) {
+        selection.m_filter = [=](const CPhrase& phrase) {
+            if ((bChecked && !phrase.m_bQuestion) || (bUnchecked && phrase.m_bQuestion))
+                return false;
+            if (!strGrep.isEmpty() && !phrase.m_strPhrase.contains(strGrep, Qt::CaseInsensitive))
+                return false;
+            if (since || until) {
+                const std::optional<QDate> day = DayOf(phrase.m_date);
+                if (!day || (since && *day < *since) || (until && *day > *until))
+                    return false;
+            }
+            return true;
+        };
+    }
+    selection.m_bNewestFirst = arguments.Has("newest-first");
+
+    const QString& strPath = arguments.m_positional.front();
+    CPhraseList phrases;
+    const CFileResult result = LoadPhrases(strPath, phrases);
+    if (!result.IsOk())
+        return CCliOutcome::FileError(OpenFailure(result, strPath));
+    return OutputPhrases(phrases, format, selection);
+}

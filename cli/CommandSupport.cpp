@@ -1,0 +1,120 @@
+#include "CommandSupport.h"
+
+#include "Archive.h"
+#include "CliOutput.h"
+#include "PhraseFile.h"
+#include "Resource.h"
+#include "StringTable.h"
+
+#include <QFile>
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QString OptionText(const char* pszOption, const QString& strValue)
+{
+    return QLatin1String("--") + QLatin1String(pszOption) + QLatin1Char('=') + strValue;
+}
+
+} // namespace
+
+std::optional<QString> CheckPositionalCount(const CCliArguments& arguments, qsizetype nMin, qsizetype nMax,
+                                            const char* pszMissing)
+{
+    const qsizetype nCount = arguments.m_positional.size();
+    if (nCount < nMin)
+        return FormatString(IDS_CLI_MISSING_ARGUMENT, QLatin1String(pszMissing));
+    if (nMax >= 0 && nCount > nMax)
+        return FormatString(IDS_CLI_EXTRA_ARGUMENT, arguments.m_positional[nMax]);
+    return std::nullopt;
+}
+
+std::optional<QString> ParseFormat(const CCliArguments& arguments,
+                                   std::initializer_list<CPhraseFormat> allowed,
+                                   std::optional<CPhraseFormat> fallback, CPhraseFormat& format)
+{
+    if (!arguments.Has("format")) {
+        if (!fallback)
+            return FormatString(IDS_CLI_MISSING_ARGUMENT, QStringLiteral("--format"));
+        format = *fallback;
+        return std::nullopt;
+    }
+    const QString strValue = arguments.Value("format");
+    const std::optional<CPhraseFormat> named = PhraseFormatFromName(strValue);
+    if (!named || std::find(allowed.begin(), allowed.end(), *named) == allowed.end())
+        return FormatString(IDS_CLI_BAD_VALUE, OptionText("format", strValue));
+    format = *named;
+    return std::nullopt;
+}
+
+std::optional<QString> ParseDay(const CCliArguments& arguments, const char* pszOption,
+                                std::optional<QDate>& day)
+{
+    if (!arguments.Has(pszOption))
+        return std::nullopt;
+    const QString strValue = arguments.Value(pszOption);
+    const QDate date = QDate::fromString(strValue, Qt::ISODate);
+    // The phrase file's dates run from the year 100 to 9999.
+    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
+        return FormatString(IDS_CLI_BAD_VALUE, OptionText(pszOption, strValue));
+    day = date;
+    return std::nullopt;
+}
+
+std::optional<QString> ParseTime(const CCliArguments& arguments, const char* pszOption,
+                                 std::optional<QTime>& time)
+{
+    if (!arguments.Has(pszOption))
+        return std::nullopt;
+    const QString strValue = arguments.Value(pszOption);
+    const QTime clock = QTime::fromString(strValue, Qt::ISODate);
+    if (!clock.isValid())
+        return FormatString(IDS_CLI_BAD_VALUE, OptionText(pszOption, strValue));
+    time = clock;
+    return std::nullopt;
+}
+
+std::optional<QString> ParseIndices(const CCliArguments& arguments, qsizetype nFirst,
+                                    std::set<std::int64_t>& indices)
+{
+    for (qsizetype i = nFirst; i < arguments.m_positional.size(); ++i) {
+        bool bOk = false;
+        const qlonglong nIndex = arguments.m_positional[i].toLongLong(&bOk);
+        if (!bOk || nIndex < 1)
+            return FormatString(IDS_CLI_BAD_VALUE, arguments.m_positional[i]);
+        indices.insert(nIndex - 1);
+    }
+    return std::nullopt;
+}
+
+QString CheckIndices(const std::set<std::int64_t>& indices, std::int64_t nRecords)
+{
+    if (!indices.empty() && *indices.rbegin() >= nRecords)
+        return FormatString(IDS_CLI_NO_SUCH_PHRASE, QString::number(*indices.rbegin() + 1));
+    return QString();
+}
+
+QString SourceName(const QString& strSource)
+{
+    return strSource == QLatin1String("-") ? LoadString(IDS_CLI_STANDARD_INPUT) : strSource;
+}
+
+std::optional<QString> ReadSource(const QString& strSource, QByteArray& bytes)
+{
+    if (strSource == QLatin1String("-")) {
+        QFile input;
+        if (!input.open(stdin, QIODevice::ReadOnly))
+            return CFileResult::Failed(SourceName(strSource)).CommandMessage();
+        bytes = input.readAll();
+        return std::nullopt;
+    }
+    // The phrase file's reader opens any file with the window's checks and texts.
+    const CFileResult result =
+        ReadPhraseFile(strSource, [&](CArchive& ar) { bytes = ar.GetDevice()->readAll(); });
+    if (!result.IsOk())
+        return OpenFailure(result, strSource);
+    return std::nullopt;
+}

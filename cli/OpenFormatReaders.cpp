@@ -1,0 +1,282 @@
+#include "OpenFormatReaders.h"
+
+#include "PhraseFormats.h"
+#include "Resource.h"
+#include "StringTable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <bit>
+#include <limits>
+
+namespace {
+
+QString SourceError(const QString& strSource, qsizetype nRecord, const QString& strDetail = QString())
+{
+    QString strText = FormatString(IDS_CLI_SOURCE_FORMAT, strSource);
+    if (nRecord > 0)
+        strText += QLatin1Char(' ') + FormatString(IDS_CLI_SOURCE_RECORD, QString::number(nRecord));
+    if (!strDetail.isEmpty())
+        strText += QLatin1Char(' ') + strDetail;
+    return strText;
+}
+
+QString Decode(const QByteArray& bytes)
+{
+    QString strText = QString::fromUtf8(bytes);
+    if (strText.startsWith(QChar(0xFEFF)))
+        strText.remove(0, 1);
+    return strText;
+}
+
+// An optional day or time from its text: empty means none; anything else must be ISO 8601.
+bool ParseDayText(const QString& strText, std::optional<QDate>& day)
+{
+    if (strText.isEmpty())
+        return true;
+    const QDate date = QDate::fromString(strText, Qt::ISODate);
+    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
+        return false;
+    day = date;
+    return true;
+}
+
+bool ParseTimeText(const QString& strText, std::optional<QTime>& time)
+{
+    if (strText.isEmpty())
+        return true;
+    const QTime clock = QTime::fromString(strText, Qt::ISODate);
+    if (!clock.isValid())
+        return false;
+    time = clock;
+    return true;
+}
+
+bool ParseCheckText(const QString& strText, bool& bChecked)
+{
+    const QString strValue = strText.trimmed().toLower();
+    if (strValue == QLatin1String("true") || strValue == QLatin1String("1") ||
+        strValue == QLatin1String("x")) {
+        bChecked = true;
+        return true;
+    }
+    bChecked = false;
+    return strValue.isEmpty() || strValue == QLatin1String("false") || strValue == QLatin1String("0");
+}
+
+// RFC 4180 records; false for a quoted field left open.
+bool SplitCsv(const QString& strText, QList<QStringList>& records)
+{
+    QStringList record;
+    QString strField;
+    bool bQuoted = false;
+    bool bAny = false; // the record has begun
+    const qsizetype nSize = strText.size();
+    for (qsizetype i = 0; i < nSize; ++i) {
+        const QChar ch = strText[i];
+        if (bQuoted) {
+            if (ch != QLatin1Char('"'))
+                strField += ch;
+            else if (i + 1 < nSize && strText[i + 1] == QLatin1Char('"'))
+                strField += strText[++i];
+            else
+                bQuoted = false;
+            continue;
+        }
+        if (ch == QLatin1Char('"')) {
+            bQuoted = true;
+            bAny = true;
+        } else if (ch == QLatin1Char(',')) {
+            record.append(std::exchange(strField, QString()));
+            bAny = true;
+        } else if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
+            if (ch == QLatin1Char('\r') && i + 1 < nSize && strText[i + 1] == QLatin1Char('\n'))
+                ++i;
+            // A blank line holds no record.
+            if (bAny || !strField.isEmpty()) {
+                record.append(std::exchange(strField, QString()));
+                records.append(std::exchange(record, QStringList()));
+            }
+            bAny = false;
+        } else {
+            strField += ch;
+        }
+    }
+    if (bQuoted)
+        return false;
+    if (bAny || !strField.isEmpty()) {
+        record.append(strField);
+        records.append(record);
+    }
+    return true;
+}
+
+bool ReadStatus(const QJsonValue& value, std::int32_t& nStatus)
+{
+    const double d = value.toDouble(std::numeric_limits<double>::quiet_NaN());
+    if (!value.isDouble() || d != std::trunc(d) || d < std::numeric_limits<std::int32_t>::min() ||
+        d > std::numeric_limits<std::int32_t>::max())
+        return false;
+    nStatus = static_cast<std::int32_t>(d);
+    return true;
+}
+
+// A day count as export writes it: a number, or "0x" and its 64 bits in hexadecimal.
+bool ReadDayCount(const QJsonValue& value, double& dt)
+{
+    if (value.isDouble()) {
+        dt = value.toDouble();
+        return true;
+    }
+    const QString strText = value.toString();
+    if (!strText.startsWith(QLatin1String("0x")) || strText.size() > 18 || strText.size() < 3)
+        return false;
+    bool bOk = false;
+    const quint64 nBits = strText.mid(2).toULongLong(&bOk, 16);
+    dt = std::bit_cast<double>(nBits);
+    return bOk;
+}
+
+// The exact value stored under name + "Status" and name + "Days", when both are there.
+bool ReadStoredValue(const QJsonObject& object, const QString& strName, std::optional<COleDateTime>& stored)
+{
+    const QJsonValue status = object.value(strName + QLatin1String("Status"));
+    const QJsonValue days = object.value(strName + QLatin1String("Days"));
+    if (status.isUndefined() && days.isUndefined())
+        return true;
+    COleDateTime value;
+    if (!ReadStatus(status, value.m_status) || !ReadDayCount(days, value.m_dt))
+        return false;
+    stored = value;
+    return true;
+}
+
+bool ReadOptionalText(const QJsonObject& object, const char* pszName, QString& strText)
+{
+    const QJsonValue value = object.value(QLatin1String(pszName));
+    if (value.isUndefined() || value.isNull())
+        return true;
+    if (!value.isString())
+        return false;
+    strText = value.toString();
+    return true;
+}
+
+bool ReadJsonPhrase(const QJsonValue& entry, CPhrase& phrase)
+{
+    if (!entry.isObject())
+        return false;
+    const QJsonObject object = entry.toObject();
+    const QJsonValue text = object.value(QLatin1String("phrase"));
+    const QJsonValue checked = object.value(QLatin1String("checked"));
+    if (!text.isString() || !(checked.isUndefined() || checked.isBool()))
+        return false;
+    QString strDate;
+    QString strTime;
+    std::optional<QDate> day;
+    std::optional<QTime> time;
+    std::optional<COleDateTime> storedDate;
+    std::optional<COleDateTime> storedTime;
+    if (!ReadOptionalText(object, "date", strDate) || !ReadOptionalText(object, "time", strTime) ||
+        !ParseDayText(strDate, day) || !ParseTimeText(strTime, time) ||
+        !ReadStoredValue(object, QStringLiteral("date"), storedDate) ||
+        !ReadStoredValue(object, QStringLiteral("time"), storedTime))
+        return false;
+    SetDayAndTime(day, time, phrase);
+    if (storedDate)
+        phrase.m_date = *storedDate;
+    if (storedTime)
+        phrase.m_time = *storedTime;
+    phrase.m_strPhrase = text.toString();
+    phrase.m_bQuestion = checked.toBool();
+    return true;
+}
+
+} // namespace
+
+std::optional<QString> ReadTextPhrases(const QByteArray& bytes, const QDateTime& now, CPhraseList& phrases)
+{
+    QStringList lines = Decode(bytes).split(QLatin1Char('\n'));
+    // The line break that ends the last line starts no phrase.
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    for (QString& strLine : lines) {
+        if (strLine.endsWith(QLatin1Char('\r')))
+            strLine.chop(1);
+        auto pPhrase = std::make_unique<CPhrase>();
+        SetDayAndTime(now.date(), now.time(), *pPhrase);
+        pPhrase->m_strPhrase = std::move(strLine);
+        phrases.push_back(std::move(pPhrase));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ReadCsvPhrases(const QByteArray& bytes, const QString& strSource, CPhraseList& phrases)
+{
+    QList<QStringList> records;
+    if (!SplitCsv(Decode(bytes), records))
+        return SourceError(strSource, records.size() + 1);
+    if (records.isEmpty())
+        return std::nullopt;
+
+    qsizetype nChecked = -1, nDate = -1, nTime = -1, nPhrase = -1;
+    const QStringList& header = records.front();
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        const QString strName = header[i].trimmed().toLower();
+        qsizetype* const pColumn = strName == QLatin1String("checked")  ? &nChecked
+                                   : strName == QLatin1String("date")   ? &nDate
+                                   : strName == QLatin1String("time")   ? &nTime
+                                   : strName == QLatin1String("phrase") ? &nPhrase
+                                                                        : nullptr;
+        if (pColumn && *pColumn < 0)
+            *pColumn = i;
+    }
+    if (nPhrase < 0)
+        return SourceError(strSource, 1);
+
+    CPhraseList read;
+    for (qsizetype nRecord = 1; nRecord < records.size(); ++nRecord) {
+        const QStringList& fields = records[nRecord];
+        const auto field = [&](qsizetype nColumn) {
+            return nColumn >= 0 ? fields.value(nColumn) : QString();
+        };
+        auto pPhrase = std::make_unique<CPhrase>();
+        std::optional<QDate> day;
+        std::optional<QTime> time;
+        if (nPhrase >= fields.size() || !ParseCheckText(field(nChecked), pPhrase->m_bQuestion) ||
+            !ParseDayText(field(nDate).trimmed(), day) || !ParseTimeText(field(nTime).trimmed(), time))
+            return SourceError(strSource, nRecord + 1);
+        SetDayAndTime(day, time, *pPhrase);
+        pPhrase->m_strPhrase = fields[nPhrase];
+        read.push_back(std::move(pPhrase));
+    }
+    std::move(read.begin(), read.end(), std::back_inserter(phrases));
+    return std::nullopt;
+}
+
+std::optional<QString> ReadJsonPhrases(const QByteArray& bytes, const QString& strSource,
+                                       CPhraseList& phrases)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return SourceError(strSource, 0,
+                           error.errorString() + QLatin1String(" (") + QString::number(error.offset) +
+                               QLatin1Char(')'));
+    if (!document.isArray())
+        return SourceError(strSource, 0);
+    const QJsonArray entries = document.array();
+    CPhraseList read;
+    read.reserve(static_cast<std::size_t>(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        auto pPhrase = std::make_unique<CPhrase>();
+        if (!ReadJsonPhrase(entries[i], *pPhrase))
+            return SourceError(strSource, i + 1);
+        read.push_back(std::move(pPhrase));
+    }
+    std::move(read.begin(), read.end(), std::back_inserter(phrases));
+    return std::nullopt;
+}

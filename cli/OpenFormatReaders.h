@@ -1,0 +1,25 @@
+#pragma once
+
+#include "TellamoDoc.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Phrases from the open formats, appended to phrases. Each returns, when the bytes do not fit the
+// format, a text naming strSource and the record, and appends nothing.
+
+// One phrase a line (UTF-8, LF or CR LF), each dated and timed now, unchecked.
+std::optional<QString> ReadTextPhrases(const QByteArray& bytes, const QDateTime& now, CPhraseList& phrases);
+
+// RFC 4180 with a header row naming the columns checked, date, time and phrase (phrase required; any
+// order; other columns ignored).
+std::optional<QString> ReadCsvPhrases(const QByteArray& bytes, const QString& strSource,
+                                      CPhraseList& phrases);
+
+// An array of objects as export writes them. The stored values (dateStatus, dateDays, timeStatus,
+// timeDays) are taken exactly when present; otherwise date and time give them as CSV does.
+std::optional<QString> ReadJsonPhrases(const QByteArray& bytes, const QString& strSource,
+                                       CPhraseList& phrases);

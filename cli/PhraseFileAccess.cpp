@@ -1,0 +1,197 @@
+#include "PhraseFileAccess.h"
+
+#include "Archive.h"
+#include "CliOutput.h"
+#include "PhraseFile.h"
+
+#include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLockFile>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <unistd.h>
+
+namespace {
+
+// Long enough for another run's change of a large file; a lock left by a dead run is taken over.
+constexpr int nLockWaitMs = 120 * 1000;
+
+constexpr qint64 nCopyBlock = 1 << 20;
+constexpr qsizetype nScanBuffer = 1 << 20;
+
+CFileResult LockFailure(const QLockFile& lock, const QString& strPath)
+{
+    if (lock.error() == QLockFile::LockFailedError)
+        return CFileResult::FileError(CFileResult::lockViolation, strPath);
+    // The lock file could not be made: a missing folder, or one that may not be written.
+    if (!QFileInfo(strPath).absoluteDir().exists())
+        return CFileResult::FileError(CFileResult::badPath, strPath);
+    if (lock.error() == QLockFile::PermissionError)
+        return CFileResult::FileError(CFileResult::accessDenied, strPath);
+    return CFileResult::Failed(strPath);
+}
+
+// Copies the source's bytes [nFrom, nTo) into the archive: inside the kernel when both are files,
+// else through a buffer.
+void CopyBytes(QIODevice& source, qint64 nFrom, qint64 nTo, CArchive& out)
+{
+    auto* const pSourceFile = qobject_cast<QFileDevice*>(&source);
+    auto* const pTargetFile = qobject_cast<QFileDevice*>(out.GetDevice());
+    if (pSourceFile && pTargetFile && nFrom < nTo) {
+        out.Flush();
+        loff_t nOffset = nFrom;
+        while (nOffset < nTo && out.IsOk()) {
+            const ssize_t nCopied = ::copy_file_range(pSourceFile->handle(), &nOffset, pTargetFile->handle(),
+                                                      nullptr, static_cast<size_t>(nTo - nOffset), 0);
+            if (nCopied <= 0)
+                break;
+        }
+        // The target's position as Qt knows it follows the bytes the kernel wrote.
+        pTargetFile->seek(pTargetFile->pos() + (nOffset - nFrom));
+        nFrom = nOffset;
+    }
+    if (nFrom >= nTo)
+        return;
+    if (!source.seek(nFrom)) {
+        out.Fail(CArchive::Status::Failed);
+        return;
+    }
+    const auto pBlock = std::make_unique<char[]>(nCopyBlock);
+    while (nFrom < nTo && out.IsOk()) {
+        const qint64 nRead = source.read(pBlock.get(), std::min(nCopyBlock, nTo - nFrom));
+        if (nRead <= 0) {
+            out.Fail(CArchive::Status::Failed);
+            return;
+        }
+        out.Write(pBlock.get(), nRead);
+        nFrom += nRead;
+    }
+}
+
+// Where the records of the file lie: the first record's offset, the end of the last, and for each
+// touched record its own start and end.
+struct CRecordLayout
+{
+    std::int64_t m_nRecords = 0;
+    qint64 m_nStart = 0;
+    qint64 m_nEnd = 0;
+    std::map<std::int64_t, std::pair<qint64, qint64>> m_touched;
+};
+
+void WriteEdited(CArchive& out, QIODevice* pSource, const CRecordLayout& layout, const CPhraseFileEdit& edit)
+{
+    const std::uint64_t nCount =
+        static_cast<std::uint64_t>(layout.m_nRecords) - edit.m_deleted.size() + edit.m_appended.size();
+    WritePhraseCount(out, nCount);
+    qint64 nCopied = layout.m_nStart;
+    for (const auto& [nIndex, span] : layout.m_touched) {
+        CopyBytes(*pSource, nCopied, span.first, out);
+        nCopied = span.second;
+        if (edit.m_deleted.count(nIndex))
+            continue;
+        CPhrase phrase;
+        pSource->seek(span.first);
+        CArchive in(pSource, CArchive::load);
+        ReadPhrase(in, phrase);
+        if (!in.IsOk()) {
+            out.Fail(CArchive::Status::Failed);
+            return;
+        }
+        phrase.m_bQuestion = edit.m_bMark;
+        WritePhrase(out, phrase);
+    }
+    if (pSource)
+        CopyBytes(*pSource, nCopied, layout.m_nEnd, out);
+    for (const std::unique_ptr<CPhrase>& pPhrase : edit.m_appended)
+        WritePhrase(out, *pPhrase);
+}
+
+} // namespace
+
+CFileResult LoadPhrases(const QString& strPath, CPhraseList& phrases)
+{
+    return ReadPhraseFile(strPath, [&](CArchive& ar) {
+        if (ar.GetRemaining() != 0)
+            ReadPhrases(ar, phrases);
+    });
+}
+
+CCliOutcome UpdatePhraseFile(const QString& strPath, bool bCreate, const CEditPlanner& plan)
+{
+    QLockFile lock(strPath + QLatin1String(".lock"));
+    // Only a holder that is gone leaves a stale lock; a live one may take long over a large file.
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(nLockWaitMs))
+        return CCliOutcome::FileError(SaveFailure(LockFailure(lock, strPath), strPath));
+
+    CPhraseFileEdit edit;
+    QString strRefusal;
+    std::optional<CFileResult> written;
+    const auto writeFile = [&](QIODevice* pSource, const CRecordLayout& layout) {
+        written = WritePhraseFile(strPath, [&](CArchive& out) { WriteEdited(out, pSource, layout, edit); });
+    };
+
+    const CFileResult read = ReadPhraseFile(strPath, [&](CArchive& ar) {
+        QIODevice* const pDevice = ar.GetDevice();
+        if (pDevice->isSequential()) {
+            // Not a file that can be replaced: the writer refuses it with the reason.
+            writeFile(nullptr, CRecordLayout{});
+            return;
+        }
+        // Larger reads than the window's: a big file is walked in a few hundred calls.
+        CArchive scan(pDevice, CArchive::load, nScanBuffer);
+        const qint64 nSize = pDevice->size();
+        const auto offset = [&] { return nSize - scan.GetRemaining(); };
+        // The scan's failure is the file's, told as the reader tells it.
+        const auto fail = [&] { ar.Fail(scan.GetStatus()); };
+        CRecordLayout layout;
+        if (nSize > 0) {
+            layout.m_nRecords = std::max<std::int32_t>(0, ReadPhraseCount(scan));
+            if (!scan.IsOk())
+                return fail();
+        }
+        layout.m_nStart = offset();
+        strRefusal = plan(layout.m_nRecords, edit);
+        if (!strRefusal.isEmpty())
+            return;
+
+        std::set<std::int64_t> touched = edit.m_deleted;
+        touched.insert(edit.m_marked.begin(), edit.m_marked.end());
+        auto next = touched.begin();
+        CPhrase phrase;
+        for (std::int64_t i = 0; i < layout.m_nRecords; ++i) {
+            const bool bTouched = next != touched.end() && *next == i;
+            const qint64 nRecordStart = bTouched ? offset() : 0;
+            ReadPhrase(scan, phrase);
+            if (!scan.IsOk())
+                return fail();
+            if (bTouched) {
+                layout.m_touched[i] = {nRecordStart, offset()};
+                ++next;
+            }
+        }
+        layout.m_nEnd = offset();
+        writeFile(pDevice, layout);
+    });
+
+    if (!strRefusal.isEmpty())
+        return CCliOutcome::UsageError(strRefusal);
+    if (read.GetKind() == CFileResult::Kind::FileError && read.GetCause() == CFileResult::fileNotFound &&
+        bCreate) {
+        strRefusal = plan(0, edit);
+        if (!strRefusal.isEmpty())
+            return CCliOutcome::UsageError(strRefusal);
+        writeFile(nullptr, CRecordLayout{});
+    } else if (!read.IsOk()) {
+        return CCliOutcome::FileError(OpenFailure(read, strPath));
+    }
+    if (written && !written->IsOk())
+        return CCliOutcome::FileError(SaveFailure(*written, strPath));
+    return CCliOutcome::Done();
+}

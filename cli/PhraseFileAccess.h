@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CliCommand.h"
+#include "FileResult.h"
+#include "TellamoDoc.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <set>
+
+// Reads the phrases of strPath as the window opens a file: a file of zero bytes holds none.
+CFileResult LoadPhrases(const QString& strPath, CPhraseList& phrases);
+
+// One change of a phrase file. Positions count from 0, the oldest record.
+struct CPhraseFileEdit
+{
+    std::set<std::int64_t> m_deleted;
+    // Records whose check mark becomes m_bMark.
+    std::set<std::int64_t> m_marked;
+    bool m_bMark = true;
+    // New phrases after the last record.
+    CPhraseList m_appended;
+};
+
+// Decides the edit once the file's record count is known; a usage error's text refuses it.
+using CEditPlanner = std::function<QString(std::int64_t nRecords, CPhraseFileEdit& edit)>;
+
+// Changes strPath under its lock (strPath + ".lock", held while it reads and writes) and writes it
+// whole through a QSaveFile. Records the edit does not touch keep their bytes; a marked record is
+// written anew as the window would write it. A missing file counts as empty when bCreate is set.
+// Any failure leaves the file as it was.
+CCliOutcome UpdatePhraseFile(const QString& strPath, bool bCreate, const CEditPlanner& plan);

@@ -1,0 +1,9 @@
+#include "CliCommand.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char* argv[])
+{
+    const QCoreApplication app(argc, argv);
+    return RunCli(QCoreApplication::arguments().mid(1));
+}

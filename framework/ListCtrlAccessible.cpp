@@ -1,0 +1,483 @@
+#include "ListCtrlAccessible.h"
+
+#include "ListCtrl.h"
+
+#include <QAbstractItemModel>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QHeaderView>
+#include <QTimer>
+
+#include <deque>
+#include <utility>
+#include <limits>
+
+namespace {
+
+// Cells are made when asked for and kept for later questions, up to this many per list.
+constexpr int kCachedCells = 512;
+
+class CListAccessible;
+
+int ColumnCount(const CListCtrl& list)
+{
+    return list.model() ? list.model()->columnCount() : 0;
+}
+
+bool IsColumnShown(const CListCtrl& list, int nColumn)
+{
+    const QHeaderView* const pHeader = list.GetHeaderCtrl();
+    return !pHeader->isSectionHidden(nColumn) && pHeader->sectionSize(nColumn) > 0;
+}
+
+int FirstShownColumn(const CListCtrl& list)
+{
+    const QHeaderView* const pHeader = list.GetHeaderCtrl();
+    for (int nVisual = 0; nVisual < pHeader->count(); ++nVisual) {
+        const int nColumn = pHeader->logicalIndex(nVisual);
+        if (IsColumnShown(list, nColumn))
+            return nColumn;
+    }
+    return 0;
+}
+
+bool IsCheckColumn(const CListCtrl& list, int nRow, int nColumn)
+{
+    const QAbstractItemModel* const pModel = list.model();
+    return pModel && pModel->flags(pModel->index(nRow, nColumn)) & Qt::ItemIsUserCheckable;
+}
+
+// One cell. It holds its place, not its contents: every answer is read from the list when asked.
+class CCellAccessible : public QAccessibleInterface,
+                        public QAccessibleTableCellInterface,
+                        public QAccessibleActionInterface
+{
+public:
+    CCellAccessible(CListCtrl* pList, int nRow, int nColumn)
+        : m_pList(pList), m_nRow(nRow), m_nColumn(nColumn)
+    {
+    }
+
+    bool isValid() const override
+    {
+        return m_pList && m_nRow < m_pList->GetItemCount() && m_nColumn < ColumnCount(*m_pList);
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_pList ? m_pList->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_pList); }
+    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
+    QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (!isValid())
+            return {};
+        if (type == QAccessible::Name || type == QAccessible::Value)
+            return m_pList->GetItemText(m_nRow, m_nColumn);
+        return {};
+    }
+    void setText(QAccessible::Text /*type*/, const QString& /*text*/) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect cell = m_pList->visualRect(m_pList->model()->index(m_nRow, m_nColumn));
+        if (!IsColumnShown(*m_pList, m_nColumn))
+            return {};
+        return QRect(m_pList->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    }
+
+    QAccessible::Role role() const override
+    {
+        return isValid() && IsCheckColumn(*m_pList, m_nRow, m_nColumn) ? QAccessible::CheckBox
+                                                                       : QAccessible::Cell;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        const unsigned uState =
+            m_pList->GetItemState(m_nRow, LVIS_SELECTED | LVIS_FOCUSED | LVIS_STATEIMAGEMASK);
+        state.selectable = true;
+        state.multiSelectable = true;
+        state.extSelectable = true;
+        state.selected = (uState & LVIS_SELECTED) != 0;
+        state.focusable = true;
+        state.focused = (uState & LVIS_FOCUSED) && m_pList->hasFocus();
+        if (IsCheckColumn(*m_pList, m_nRow, m_nColumn)) {
+            state.checkable = true;
+            state.checked = (uState & LVIS_STATEIMAGEMASK) == LVIS_CHECKED;
+        }
+        if (!IsColumnShown(*m_pList, m_nColumn)) {
+            state.invisible = true;
+            state.offscreen = true;
+        } else if (!m_pList->viewport()->rect().intersects(
+                       m_pList->visualRect(m_pList->model()->index(m_nRow, m_nColumn)))) {
+            state.offscreen = true;
+        }
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    // QAccessibleTableCellInterface
+    bool isSelected() const override { return isValid() && m_pList->GetItemState(m_nRow, LVIS_SELECTED); }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return m_nColumn; }
+    int rowIndex() const override { return m_nRow; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+    // QAccessibleActionInterface: a check box toggles its mark, any other cell its row's selection;
+    // taking the focus selects the row alone, as a click does.
+    QStringList actionNames() const override
+    {
+        if (!isValid())
+            return {};
+        return {toggleAction(), setFocusAction()};
+    }
+    void doAction(const QString& strAction) override
+    {
+        if (!isValid())
+            return;
+        if (strAction == toggleAction()) {
+            if (IsCheckColumn(*m_pList, m_nRow, m_nColumn))
+                m_pList->SetCheck(m_nRow, !m_pList->GetCheck(m_nRow));
+            else
+                m_pList->SetItemState(m_nRow, isSelected() ? 0 : LVIS_SELECTED, LVIS_SELECTED);
+        } else if (strAction == setFocusAction()) {
+            m_pList->SetItemState(-1, 0, LVIS_SELECTED);
+            m_pList->SetItemState(m_nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            m_pList->EnsureVisible(m_nRow, false);
+        }
+    }
+    QStringList keyBindingsForAction(const QString& /*actionName*/) const override { return {}; }
+
+    int Row() const { return m_nRow; }
+    int Column() const { return m_nColumn; }
+
+private:
+    QPointer<CListCtrl> m_pList;
+    int m_nRow;
+    int m_nColumn;
+};
+
+// The list as a table. Children are the cells, row by row; none is made before it is asked for.
+class CListAccessible : public QAccessibleWidget, public QAccessibleTableInterface
+{
+public:
+    explicit CListAccessible(CListCtrl* pList) : QAccessibleWidget(pList, QAccessible::Table) {}
+    ~CListAccessible() override { ClearCells(); }
+
+    CListCtrl* List() const { return static_cast<CListCtrl*>(object()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.multiSelectable = true;
+        state.extSelectable = true;
+        return state;
+    }
+
+    int childCount() const override
+    {
+        const qint64 nCells = qint64(List()->GetItemCount()) * ColumnCount(*List());
+        return int(std::min<qint64>(nCells, std::numeric_limits<int>::max()));
+    }
+    QAccessibleInterface* child(int nIndex) const override
+    {
+        const int nColumns = ColumnCount(*List());
+        if (nIndex < 0 || nColumns == 0)
+            return nullptr;
+        return cellAt(nIndex / nColumns, nIndex % nColumns);
+    }
+    int indexOfChild(const QAccessibleInterface* pChild) const override
+    {
+        if (!pChild || pChild->parent() != this)
+            return -1;
+        const auto* pCell = dynamic_cast<const CCellAccessible*>(pChild);
+        if (!pCell)
+            return -1;
+        return ChildIndex(pCell->Row(), pCell->Column());
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint point = List()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex index = List()->indexAt(point);
+        return index.isValid() ? cellAt(index.row(), index.column()) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const int nFocus = List()->GetFocusedItem();
+        if (!List()->hasFocus() || nFocus < 0)
+            return nullptr;
+        return cellAt(nFocus, FirstShownColumn(*List()));
+    }
+
+    int ChildIndex(int nRow, int nColumn) const
+    {
+        const qint64 nIndex = qint64(nRow) * ColumnCount(*List()) + nColumn;
+        return nIndex > std::numeric_limits<int>::max() ? -1 : int(nIndex);
+    }
+
+    // QAccessibleTableInterface
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QString columnDescription(int nColumn) const override
+    {
+        const QAbstractItemModel* const pModel = List()->model();
+        return pModel ? pModel->headerData(nColumn, Qt::Horizontal).toString() : QString();
+    }
+    QString rowDescription(int /*nRow*/) const override { return {}; }
+    int columnCount() const override { return ColumnCount(*List()); }
+    int rowCount() const override { return List()->GetItemCount(); }
+
+    QAccessibleInterface* cellAt(int nRow, int nColumn) const override
+    {
+        if (nRow < 0 || nColumn < 0 || nRow >= rowCount() || nColumn >= columnCount())
+            return nullptr;
+        const quint64 nKey = (quint64(quint32(nRow)) << 32) | quint32(nColumn);
+        if (const auto it = m_cells.constFind(nKey); it != m_cells.cend())
+            return QAccessible::accessibleInterface(*it);
+        auto* pCell = new CCellAccessible(List(), nRow, nColumn);
+        const QAccessible::Id id = QAccessible::registerAccessibleInterface(pCell);
+        m_cells.insert(nKey, id);
+        m_order.push_back(nKey);
+        // The oldest cell goes; its row or column may be asked again, and is made anew then.
+        while (int(m_order.size()) > kCachedCells) {
+            const auto it = m_cells.find(m_order.front());
+            m_order.pop_front();
+            if (it != m_cells.end()) {
+                QAccessible::deleteAccessibleInterface(*it);
+                m_cells.erase(it);
+            }
+        }
+        return pCell;
+    }
+
+    // Selection is by rows: a row's cells are selected together, a column when every row is.
+    int selectedCellCount() const override
+    {
+        const qint64 nCells = qint64(List()->GetSelectedCount()) * columnCount();
+        return int(std::min<qint64>(nCells, std::numeric_limits<int>::max()));
+    }
+    int selectedColumnCount() const override { return AllRowsSelected() ? columnCount() : 0; }
+    int selectedRowCount() const override { return List()->GetSelectedCount(); }
+    // At most as many cells as are kept at once: the list of a million selected rows would be made
+    // only to be thrown away, and every pointer in it must stay valid while the caller reads it.
+    QList<QAccessibleInterface*> selectedCells() const override
+    {
+        QList<QAccessibleInterface*> cells;
+        const int nColumns = columnCount();
+        const int nRows = rowCount();
+        int nLeft = List()->GetSelectedCount();
+        for (int nRow = 0; nRow < nRows && nLeft > 0 && cells.size() + nColumns <= kCachedCells; ++nRow) {
+            if (!List()->GetItemState(nRow, LVIS_SELECTED))
+                continue;
+            --nLeft;
+            for (int nColumn = 0; nColumn < nColumns; ++nColumn)
+                cells.append(cellAt(nRow, nColumn));
+        }
+        return cells;
+    }
+    QList<int> selectedColumns() const override
+    {
+        QList<int> columns;
+        if (AllRowsSelected()) {
+            for (int nColumn = 0; nColumn < columnCount(); ++nColumn)
+                columns.append(nColumn);
+        }
+        return columns;
+    }
+    QList<int> selectedRows() const override
+    {
+        QList<int> rows;
+        const int nRows = rowCount();
+        int nLeft = List()->GetSelectedCount();
+        rows.reserve(nLeft);
+        for (int nRow = 0; nRow < nRows && nLeft > 0; ++nRow) {
+            if (List()->GetItemState(nRow, LVIS_SELECTED)) {
+                rows.append(nRow);
+                --nLeft;
+            }
+        }
+        return rows;
+    }
+    bool isColumnSelected(int nColumn) const override
+    {
+        return nColumn >= 0 && nColumn < columnCount() && AllRowsSelected();
+    }
+    bool isRowSelected(int nRow) const override { return List()->GetItemState(nRow, LVIS_SELECTED) != 0; }
+    bool selectRow(int nRow) override { return List()->SetItemState(nRow, LVIS_SELECTED, LVIS_SELECTED); }
+    bool unselectRow(int nRow) override { return List()->SetItemState(nRow, 0, LVIS_SELECTED); }
+    // A column is all of its rows' cells: selecting it selects every row.
+    bool selectColumn(int nColumn) override
+    {
+        if (nColumn < 0 || nColumn >= columnCount())
+            return false;
+        return List()->SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    bool unselectColumn(int nColumn) override
+    {
+        if (nColumn < 0 || nColumn >= columnCount())
+            return false;
+        return List()->SetItemState(-1, 0, LVIS_SELECTED);
+    }
+
+    void modelChange(QAccessibleTableModelChangeEvent* pEvent) override
+    {
+        // Cells know their place only: after rows or columns moved, the kept ones stand elsewhere.
+        if (pEvent->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
+            ClearCells();
+    }
+
+private:
+    bool AllRowsSelected() const
+    {
+        return List()->GetItemCount() > 0 && List()->GetSelectedCount() == List()->GetItemCount();
+    }
+
+    void ClearCells()
+    {
+        for (const QAccessible::Id id : std::as_const(m_cells))
+            QAccessible::deleteAccessibleInterface(id);
+        m_cells.clear();
+        m_order.clear();
+    }
+
+    mutable QHash<quint64, QAccessible::Id> m_cells;
+    mutable std::deque<quint64> m_order;
+};
+
+ListCtrlAccessible::EventObserver& Observer()
+{
+    static ListCtrlAccessible::EventObserver observer;
+    return observer;
+}
+
+void Send(QAccessibleEvent& event)
+{
+    if (Observer())
+        Observer()(&event);
+    else
+        Send(event);
+}
+
+QAccessibleInterface* Factory(const QString& /*strClassName*/, QObject* pObject)
+{
+    if (auto* pList = qobject_cast<CListCtrl*>(pObject))
+        return new CListAccessible(pList);
+    return nullptr;
+}
+
+} // namespace
+
+void ListCtrlAccessible::Install()
+{
+    static const bool bInstalled = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    Q_UNUSED(bInstalled);
+}
+
+void ListCtrlAccessible::SetEventObserver(EventObserver observer)
+{
+    Observer() = std::move(observer);
+}
+
+bool ListCtrlAccessible::IsListening()
+{
+    return Observer() || QAccessible::isActive();
+}
+
+void CListCtrlAccessibleEvents::StateChanged(int nItem, unsigned uOldState, unsigned uNewState)
+{
+    if (!ListCtrlAccessible::IsListening())
+        return;
+    const unsigned uChanged = uOldState ^ uNewState;
+    if (uChanged & LVIS_SELECTED) {
+        ++m_nSelectionChanges;
+        m_nSelectionItem = nItem;
+        m_bSelectionAdded = (uNewState & LVIS_SELECTED) != 0;
+    }
+    if (uChanged & LVIS_STATEIMAGEMASK) {
+        ++m_nCheckChanges;
+        m_nCheckItem = nItem;
+    }
+    if ((uChanged & LVIS_FOCUSED) && (uNewState & LVIS_FOCUSED))
+        m_bFocusChanged = true;
+    if (!m_bPending) {
+        m_bPending = true;
+        QTimer::singleShot(0, m_pList, [this] { Flush(); });
+    }
+}
+
+void CListCtrlAccessibleEvents::Flush()
+{
+    m_bPending = false;
+    const int nSelectionChanges = std::exchange(m_nSelectionChanges, 0);
+    const int nCheckChanges = std::exchange(m_nCheckChanges, 0);
+    const bool bFocusChanged = std::exchange(m_bFocusChanged, false);
+    if (!ListCtrlAccessible::IsListening())
+        return;
+    const auto* pTable = static_cast<CListAccessible*>(QAccessible::queryAccessibleInterface(m_pList));
+    if (!pTable)
+        return;
+    const int nColumn = FirstShownColumn(*m_pList);
+    const auto cellIndex = [&](int nItem, int nInColumn) {
+        return nItem < m_pList->GetItemCount() ? pTable->ChildIndex(nItem, nInColumn) : -1;
+    };
+
+    if (nSelectionChanges == 1 && cellIndex(m_nSelectionItem, nColumn) >= 0) {
+        QAccessibleEvent event(m_pList,
+                               m_bSelectionAdded ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+        event.setChild(cellIndex(m_nSelectionItem, nColumn));
+        Send(event);
+    } else if (nSelectionChanges > 1) {
+        QAccessibleEvent event(m_pList, QAccessible::SelectionWithin);
+        Send(event);
+    }
+
+    if (nCheckChanges == 1 && cellIndex(m_nCheckItem, 0) >= 0) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(m_pList, changed);
+        event.setChild(cellIndex(m_nCheckItem, 0));
+        Send(event);
+    } else if (nCheckChanges > 1) {
+        QAccessibleEvent event(m_pList, QAccessible::VisibleDataChanged);
+        Send(event);
+    }
+
+    const int nFocus = m_pList->GetFocusedItem();
+    if (bFocusChanged && m_pList->hasFocus() && cellIndex(nFocus, nColumn) >= 0) {
+        QAccessibleEvent event(m_pList, QAccessible::Focus);
+        event.setChild(cellIndex(nFocus, nColumn));
+        Send(event);
+    }
+}

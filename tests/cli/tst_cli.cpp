@@ -1,0 +1,612 @@
+#include "Archive.h"
+#include "ArchiveTestSupport.h"
+#include "PhraseFile.h"
+#include "TellamoDoc.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+#include <limits>
+
+namespace {
+
+struct CRun
+{
+    int m_nExit = -1;
+    QByteArray m_out;
+    QByteArray m_err;
+};
+
+CRun RunCli(const QStringList& arguments, const QByteArray& input = {}, const QString& strDefaultFile = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("TELLAMO_FILE"));
+    if (!strDefaultFile.isEmpty())
+        environment.insert(QStringLiteral("TELLAMO_FILE"), strDefaultFile);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TELLAMO_CLI_EXECUTABLE), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+        qFatal("tellamo-cli did not finish");
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray ReadFile(const QString& strPath)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(missing)";
+    return file.readAll();
+}
+
+void WriteFile(const QString& strPath, const QByteArray& bytes)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(strPath));
+}
+
+COleDateTime Moment(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond)
+{
+    COleDateTime value;
+    value.SetDateTime(nYear, nMonth, nDay, nHour, nMinute, nSecond);
+    return value;
+}
+
+std::unique_ptr<CPhrase> MakePhrase(const QString& strText, COleDateTime date, COleDateTime time,
+                                    bool bQuestion)
+{
+    auto pPhrase = std::make_unique<CPhrase>();
+    pPhrase->m_strPhrase = strText;
+    pPhrase->m_date = date;
+    pPhrase->m_time = time;
+    pPhrase->m_bQuestion = bQuestion;
+    return pPhrase;
+}
+
+QByteArray Save(const CPhraseList& phrases)
+{
+    return Store([&](CArchive& ar) {
+        WritePhraseCount(ar, phrases.size());
+        for (const auto& pPhrase : phrases)
+            WritePhrase(ar, *pPhrase);
+    });
+}
+
+// Opens the bytes as the window does (a file of no bytes holds no phrase).
+bool Open(const QByteArray& bytes, CPhraseList& phrases)
+{
+    if (bytes.isEmpty())
+        return true;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CArchive ar(&buffer, CArchive::load);
+    ReadPhrases(ar, phrases);
+    return ar.IsOk();
+}
+
+// What the window would write after opening the bytes.
+QByteArray OpenAndSave(const QByteArray& bytes)
+{
+    CPhraseList phrases;
+    if (!Open(bytes, phrases))
+        qFatal("the sample does not open");
+    return Save(phrases);
+}
+
+QString Fields(const COleDateTime& value, bool bDate)
+{
+    const std::optional<CDateTimeFields> fields = value.GetFields();
+    if (!fields)
+        return QString();
+    return bDate ? QString::asprintf("%04d-%02d-%02d", fields->nYear, fields->nMonth, fields->nDay)
+                 : QString::asprintf("%02d:%02d:%02d", fields->nHour, fields->nMinute, fields->nSecond);
+}
+
+// Each phrase of the file as "check|date|time|text", the date of its date value and the time of its
+// time value.
+QStringList Describe(const QString& strPath)
+{
+    CPhraseList phrases;
+    if (!Open(ReadFile(strPath), phrases))
+        return {QStringLiteral("(does not open)")};
+    QStringList lines;
+    for (const auto& pPhrase : phrases)
+        lines.append(QStringList{pPhrase->m_bQuestion ? QStringLiteral("x") : QStringLiteral("-"),
+                                 Fields(pPhrase->m_date, true), Fields(pPhrase->m_time, false),
+                                 pPhrase->m_strPhrase}
+                         .join(QLatin1Char('|')));
+    return lines;
+}
+
+// Three phrases on three days, the middle one checked.
+QByteArray Fixture()
+{
+    CPhraseList phrases;
+    phrases.push_back(MakePhrase(QStringLiteral("Buy milk"), Moment(2026, 12, 14, 9, 0, 0),
+                                 Moment(2026, 12, 14, 9, 0, 0), false));
+    phrases.push_back(MakePhrase(QStringLiteral("Call Anna"), Moment(2026, 12, 15, 14, 30, 5),
+                                 Moment(2026, 12, 15, 14, 30, 5), true));
+    phrases.push_back(MakePhrase(QStringLiteral("pay RENT"), Moment(2026, 12, 16, 18, 45, 0),
+                                 Moment(2026, 12, 16, 18, 45, 0), false));
+    return Save(phrases);
+}
+
+const QStringList fixtureLines{QStringLiteral("-|2026-12-14|09:00:00|Buy milk"),
+                               QStringLiteral("x|2026-12-15|14:30:05|Call Anna"),
+                               QStringLiteral("-|2026-12-16|18:45:00|pay RENT")};
+
+QByteArray Value(std::int32_t nStatus, double dt)
+{
+    return Store([&](CArchive& ar) { ar << nStatus << dt; });
+}
+
+QByteArray Record(const QByteArray& text, const char* pszCheck = "00")
+{
+    return Value(0, 46370.0) + Value(0, 46370.4375) + text + Hex(pszCheck);
+}
+
+const QByteArray abcWide = Hex("fffeff 03 610062006300");
+
+// Replaces FILE, DIR and OUT in the arguments by the paths of the test's folder.
+QStringList Substitute(const QStringList& arguments, const QString& strFile, const QString& strFolder)
+{
+    QStringList substituted;
+    for (QString strArgument : arguments) {
+        strArgument.replace(QLatin1String("FILE"), strFile);
+        strArgument.replace(QLatin1String("DIR"), strFolder);
+        substituted.append(strArgument);
+    }
+    return substituted;
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commands_data();
+    void commands();
+    void defaultFileAndNow();
+    void errors_data();
+    void errors();
+    void jsonRoundTripGivesTheSavedBytes_data();
+    void jsonRoundTripGivesTheSavedBytes();
+    void csvRoundTripKeepsValidPhrases();
+    void untouchedRecordsKeepTheirBytes();
+    void twoProcessesAddingKeepEveryPhrase();
+    void helpAndVersion();
+};
+
+void TestCli::commands_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("expectedOutput");
+    QTest::addColumn<QStringList>("expectedPhrases");
+
+    const QStringList same = fixtureLines;
+    QTest::newRow("list") << QStringList{"list", "FILE"} << QByteArray()
+                          << QStringLiteral("1 [ ] 2026-12-14 09:00:00 Buy milk\n"
+                                            "2 [x] 2026-12-15 14:30:05 Call Anna\n"
+                                            "3 [ ] 2026-12-16 18:45:00 pay RENT\n")
+                          << same;
+    QTest::newRow("list checked") << QStringList{"list", "FILE", "--checked"} << QByteArray()
+                                  << QStringLiteral("2 [x] 2026-12-15 14:30:05 Call Anna\n") << same;
+    QTest::newRow("list unchecked, newest first")
+        << QStringList{"list", "--unchecked", "FILE", "--newest-first"} << QByteArray()
+        << QStringLiteral("3 [ ] 2026-12-16 18:45:00 pay RENT\n1 [ ] 2026-12-14 09:00:00 Buy milk\n") << same;
+    QTest::newRow("list grep ignores case") << QStringList{"list", "FILE", "--grep", "rent"} << QByteArray()
+                                            << QStringLiteral("3 [ ] 2026-12-16 18:45:00 pay RENT\n") << same;
+    QTest::newRow("list since and until by day")
+        << QStringList{"list", "FILE", "--since=2026-12-15", "--until", "2026-12-15"} << QByteArray()
+        << QStringLiteral("2 [x] 2026-12-15 14:30:05 Call Anna\n") << same;
+    QTest::newRow("list limit after order")
+        << QStringList{"list", "FILE", "--newest-first", "--limit", "2"} << QByteArray()
+        << QStringLiteral("3 [ ] 2026-12-16 18:45:00 pay RENT\n"
+                          "2 [x] 2026-12-15 14:30:05 Call Anna\n")
+        << same;
+    QTest::newRow("list tsv") << QStringList{"list", "FILE", "--format", "tsv", "--limit", "1"}
+                              << QByteArray()
+                              << QStringLiteral("index\tchecked\tdate\ttime\tphrase\n"
+                                                "1\tfalse\t2026-12-14\t09:00:00\tBuy milk\n")
+                              << same;
+    QTest::newRow("export csv") << QStringList{"export", "FILE", "--format", "csv"} << QByteArray()
+                                << QStringLiteral("checked,date,time,phrase\r\n"
+                                                  "false,2026-12-14,09:00:00,Buy milk\r\n"
+                                                  "true,2026-12-15,14:30:05,Call Anna\r\n"
+                                                  "false,2026-12-16,18:45:00,pay RENT\r\n")
+                                << same;
+    QTest::newRow("export markdown") << QStringList{"export", "FILE", "--format", "markdown"} << QByteArray()
+                                     << QStringLiteral("- [ ] 2026-12-14 09:00:00 Buy milk\n"
+                                                       "- [x] 2026-12-15 14:30:05 Call Anna\n"
+                                                       "- [ ] 2026-12-16 18:45:00 pay RENT\n")
+                                     << same;
+    QTest::newRow("stats") << QStringList{"stats", "FILE"} << QByteArray()
+                           << QStringLiteral(
+                                  "Phrases: 3\nChecked: 1\nUnchecked: 2\nFirst date: 2026-12-14\n"
+                                  "Last date: 2026-12-16\nWithout a valid date: 0\nText units: 25\n")
+                           << same;
+    QTest::newRow("add words as one phrase")
+        << QStringList{"add", "FILE", "Water", "the plants", "--date", "2026-12-17", "--time", "07:15"}
+        << QByteArray() << QString() << same + QStringList{"-|2026-12-17|07:15:00|Water the plants"};
+    QTest::newRow("add lines of the standard input, checked")
+        << QStringList{"add", "FILE", "-", "--checked", "--date", "2026-12-17", "--time", "07:15:30"}
+        << QByteArray("one\r\n\ntwo, three\n") << QString()
+        << same + QStringList{"x|2026-12-17|07:15:30|one", "x|2026-12-17|07:15:30|",
+                              "x|2026-12-17|07:15:30|two, three"};
+    QTest::newRow("add a text after --")
+        << QStringList{"add", "FILE", "--date", "2026-12-17", "--time", "07:15", "--", "-5 degrees"}
+        << QByteArray() << QString() << same + QStringList{"-|2026-12-17|07:15:00|-5 degrees"};
+    QTest::newRow("check") << QStringList{"check", "FILE", "3", "1", "3"} << QByteArray() << QString()
+                           << QStringList{"x|2026-12-14|09:00:00|Buy milk", "x|2026-12-15|14:30:05|Call Anna",
+                                          "x|2026-12-16|18:45:00|pay RENT"};
+    QTest::newRow("check off") << QStringList{"check", "FILE", "--off", "2"} << QByteArray() << QString()
+                               << QStringList{fixtureLines[0], "-|2026-12-15|14:30:05|Call Anna",
+                                              fixtureLines[2]};
+    QTest::newRow("delete") << QStringList{"delete", "FILE", "3", "1"} << QByteArray() << QString()
+                            << QStringList{fixtureLines[1]};
+    QTest::newRow("import csv in any column order")
+        << QStringList{"import", "FILE", "--format", "csv"}
+        << QByteArray("\xEF\xBB\xBFphrase,Checked,date,time,note\r\n"
+                      "\"a, \"\"b\"\"\nc\",true,2026-12-18,23:59:59,x\r\n"
+                      "\xC3\xA9t\xC3\xA9,,2026-12-19,,\n"
+                      "no date,false,,08:00,\n")
+        << QString()
+        << same + QStringList{"x|2026-12-18|23:59:59|a, \"b\"\nc", "-|2026-12-19||\u00E9t\u00E9",
+                              "-||08:00:00|no date"};
+    QTest::newRow("import json from day and time texts")
+        << QStringList{"import", "FILE", "--format", "json", "-"}
+        << QByteArray(R"([{"phrase": "j", "date": "2026-12-19", "time": "08:00:00", "checked": true},
+                         {"phrase": "\ud83d\ude00 k"}])")
+        << QString() << same + QStringList{"x|2026-12-19|08:00:00|j", "-|||\U0001F600 k"};
+}
+
+void TestCli::commands()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, expectedOutput);
+    QFETCH(QStringList, expectedPhrases);
+
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    WriteFile(strFile, Fixture());
+    const CRun run = RunCli(Substitute(arguments, strFile, dir.path()), input);
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    QCOMPARE(QString::fromUtf8(run.m_out), expectedOutput);
+    QCOMPARE(run.m_err, QByteArray());
+    QCOMPARE(Describe(strFile), expectedPhrases);
+    // The lock goes with the run.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("notes.tlq")});
+}
+
+void TestCli::defaultFileAndNow()
+{
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("inbox.tlq"));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    // Without a file named, $TELLAMO_FILE is taken and created.
+    CRun run = RunCli({QStringLiteral("add"), QStringLiteral("call"), QStringLiteral("back")}, {}, strFile);
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    run = RunCli({QStringLiteral("import"), strFile, QStringLiteral("--format"), QStringLiteral("text")},
+                 "first line\nsecond line");
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    CPhraseList phrases;
+    QVERIFY(Open(ReadFile(strFile), phrases));
+    QCOMPARE(phrases.size(), std::size_t{3});
+    QCOMPARE(phrases[0]->m_strPhrase, QStringLiteral("call back"));
+    QCOMPARE(phrases[2]->m_strPhrase, QStringLiteral("second line"));
+    for (const auto& pPhrase : phrases) {
+        for (const COleDateTime& value : {pPhrase->m_date, pPhrase->m_time}) {
+            const std::optional<CDateTimeFields> fields = value.GetFields();
+            QVERIFY(fields);
+            const QDateTime stamped(QDate(fields->nYear, fields->nMonth, fields->nDay),
+                                    QTime(fields->nHour, fields->nMinute, fields->nSecond));
+            QVERIFY2(stamped >= before && stamped <= after, qPrintable(stamped.toString(Qt::ISODate)));
+        }
+        QVERIFY(!pPhrase->m_bQuestion);
+    }
+}
+
+void TestCli::errors_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("expectedExit");
+    QTest::addColumn<QString>("expectedError");
+
+    const QByteArray fixture = Fixture();
+    QTest::newRow("no command") << fixture << QStringList{} << QByteArray() << 2
+                                << QStringLiteral("No command given.");
+    QTest::newRow("unknown command") << fixture << QStringList{"show", "FILE"} << QByteArray() << 2
+                                     << QStringLiteral("Unknown command show.");
+    QTest::newRow("unknown option") << fixture << QStringList{"list", "FILE", "--colour"} << QByteArray() << 2
+                                    << QStringLiteral("Unknown option --colour.");
+    QTest::newRow("option of another command")
+        << fixture << QStringList{"add", "FILE", "x", "--off"} << QByteArray() << 2
+        << QStringLiteral("Unknown option --off.");
+    QTest::newRow("option without its value")
+        << fixture << QStringList{"list", "FILE", "--grep"} << QByteArray() << 2
+        << QStringLiteral("Option --grep needs a value.");
+    QTest::newRow("format not offered") << fixture << QStringList{"export", "FILE", "--format", "tsv"}
+                                        << QByteArray() << 2 << QStringLiteral("Invalid value --format=tsv.");
+    QTest::newRow("format required") << fixture << QStringList{"import", "FILE", "-"} << QByteArray() << 2
+                                     << QStringLiteral("Missing --format.");
+    QTest::newRow("checked and unchecked")
+        << fixture << QStringList{"list", "FILE", "--checked", "--unchecked"} << QByteArray() << 2
+        << QStringLiteral("Options --checked, --unchecked cannot be used together.");
+    QTest::newRow("no such day") << fixture << QStringList{"add", "FILE", "x", "--date", "2026-02-30"}
+                                 << QByteArray() << 2 << QStringLiteral("Invalid value --date=2026-02-30.");
+    QTest::newRow("no such time") << fixture << QStringList{"add", "FILE", "x", "--time", "25:00"}
+                                  << QByteArray() << 2 << QStringLiteral("Invalid value --time=25:00.");
+    QTest::newRow("negative limit") << fixture << QStringList{"list", "FILE", "--limit", "-1"} << QByteArray()
+                                    << 2 << QStringLiteral("Invalid value --limit=-1.");
+    QTest::newRow("index 0") << fixture << QStringList{"check", "FILE", "0"} << QByteArray() << 2
+                             << QStringLiteral("Invalid value 0.");
+    QTest::newRow("index beyond the file")
+        << fixture << QStringList{"delete", "FILE", "2", "4"} << QByteArray() << 2
+        << QStringLiteral("There is no phrase 4 in the file.");
+    QTest::newRow("no index") << fixture << QStringList{"delete", "FILE"} << QByteArray() << 2
+                              << QStringLiteral("Missing INDEX.");
+    QTest::newRow("extra argument") << fixture << QStringList{"stats", "FILE", "more"} << QByteArray() << 2
+                                    << QStringLiteral("Unexpected argument more.");
+    QTest::newRow("missing file") << fixture << QStringList{"list", "DIR/missing.tlq"} << QByteArray() << 1
+                                  << QStringLiteral("DIR/missing.tlq was not found.");
+    QTest::newRow("missing folder") << fixture << QStringList{"add", "DIR/nowhere/new.tlq", "x"}
+                                    << QByteArray() << 1
+                                    << QStringLiteral("DIR/nowhere/new.tlq contains an incorrect path.");
+    QTest::newRow("a folder") << fixture << QStringList{"stats", "DIR"} << QByteArray() << 1
+                              << QStringLiteral("Access to DIR was denied.");
+    QTest::newRow("file ends inside a record")
+        << fixture.chopped(5) << QStringList{"add", "FILE", "x"} << QByteArray() << 1
+        << QStringLiteral("FILE: Unexpected file format.");
+    QTest::newRow("truncated file listed")
+        << fixture.chopped(5) << QStringList{"list", "FILE"} << QByteArray() << 1
+        << QStringLiteral("FILE: Unexpected file format.");
+    QTest::newRow("json entry without a text")
+        << fixture << QStringList{"import", "FILE", "--format", "json"}
+        << QByteArray(R"([{"phrase": "a"}, {}])") << 1
+        << QStringLiteral("the standard input is not in the expected format. See record 2.");
+    QTest::newRow("json that does not parse")
+        << fixture << QStringList{"import", "FILE", "--format", "json"} << QByteArray("[{\"phrase\": ") << 1
+        << QStringLiteral("the standard input is not in the expected format.");
+    QTest::newRow("csv without a phrase column")
+        << fixture << QStringList{"import", "FILE", "--format", "csv"}
+        << QByteArray("checked,date\r\ntrue,\r\n") << 1
+        << QStringLiteral("the standard input is not in the expected format. See record 1.");
+    QTest::newRow("csv with a bad date")
+        << fixture << QStringList{"import", "FILE", "--format", "csv"}
+        << QByteArray("phrase,date\na,2026-12-15\nb,15.12.2026\n") << 1 << QStringLiteral("See record 3.");
+    QTest::newRow("missing source") << fixture
+                                    << QStringList{"import", "FILE", "--format", "text", "DIR/no.txt"}
+                                    << QByteArray() << 1 << QStringLiteral("DIR/no.txt was not found.");
+    const QByteArray lone = Save([] {
+        CPhraseList phrases;
+        phrases.push_back(MakePhrase(QStringLiteral("fine"), {}, {}, false));
+        phrases.push_back(MakePhrase(QString::fromUtf16(u"x\xD800y", 3), {}, {}, false));
+        return phrases;
+    }());
+    QTest::newRow("lone surrogate to csv")
+        << lone << QStringList{"export", "FILE", "--format", "csv", "-o", "DIR/out.csv"} << QByteArray() << 1
+        << QStringLiteral("Phrase 2 holds a text that is not valid UTF-16");
+    QTest::newRow("lone surrogate to markdown")
+        << lone << QStringList{"list", "FILE", "--format", "markdown"} << QByteArray() << 1
+        << QStringLiteral("Phrase 2 holds a text that is not valid UTF-16");
+}
+
+void TestCli::errors()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, expectedExit);
+    QFETCH(QString, expectedError);
+
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    WriteFile(strFile, file);
+    const CRun run = RunCli(Substitute(arguments, strFile, dir.path()), input);
+    QCOMPARE(run.m_nExit, expectedExit);
+    const QString strError = QString::fromUtf8(run.m_err);
+    QVERIFY2(strError.startsWith(QLatin1String("tellamo-cli: ")), qPrintable(strError));
+    QVERIFY2(strError.contains(Substitute({expectedError}, strFile, dir.path()).front()),
+             qPrintable(strError));
+    if (expectedExit == 2)
+        QVERIFY2(strError.contains(QLatin1String("tellamo-cli --help")), qPrintable(strError));
+    QCOMPARE(run.m_out, QByteArray());
+    // Nothing written: the file as it was, no output file, no lock left.
+    QCOMPARE(ReadFile(strFile), file);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("notes.tlq")});
+}
+
+void TestCli::jsonRoundTripGivesTheSavedBytes_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<bool>("bWrittenByTheWindow");
+
+    const auto dNaN = std::bit_cast<double>(std::uint64_t{0x7ff8000000000123});
+    constexpr double dInfinity = std::numeric_limits<double>::infinity();
+    CPhraseList unusual;
+    unusual.push_back(MakePhrase(QString(), COleDateTime(), COleDateTime(), false));
+    unusual.push_back(MakePhrase(QString::fromUtf16(u"a\0b\xD800", 4), COleDateTime(-1.25, 0),
+                                 COleDateTime(-0.0, 1), true));
+    unusual.push_back(
+        MakePhrase(QString(70000, QChar(0x20AC)), COleDateTime(12345.0, 2), COleDateTime(dNaN, 7), true));
+    unusual.push_back(MakePhrase(QStringLiteral("last \"quoted\"\t\\ \x01"), COleDateTime(dInfinity, 0),
+                                 COleDateTime(-dInfinity, -5), false));
+    unusual.push_back(MakePhrase(QString::fromUtf16(u"\xDC00\xD83D\xDE00\xD83D", 4),
+                                 COleDateTime(std::bit_cast<double>(std::uint64_t{1}), 0),
+                                 COleDateTime(0.1 + 0.2, 0), false));
+    CPhraseList lengths;
+    for (const qsizetype nLength : {254, 255, 65533, 65534, 65535})
+        lengths.push_back(MakePhrase(QString(nLength, QLatin1Char('w')), Moment(2026, 12, 15, 10, 30, 0),
+                                     Moment(2026, 12, 15, 10, 30, 0), nLength % 2 == 0));
+    QTest::newRow("worked example") << Hex("0100 00000000 0000000040a4e640 00000000 000000004ea4e640"
+                                           "fffeff 03 610062006300 00")
+                                    << true;
+    QTest::newRow("no phrases") << Hex("0000") << true;
+    QTest::newRow("fixture") << Fixture() << true;
+    QTest::newRow("null and invalid dates, NaN, infinities, zero units, 70000 units, lone surrogates")
+        << Save(unusual) << true;
+    QTest::newRow("lengths around the 8- and 16-bit forms") << Save(lengths) << true;
+
+    // What the reader accepts beyond what the writer writes.
+    const QByteArray plain = Record(abcWide);
+    QTest::newRow("file of no bytes") << QByteArray() << false;
+    QTest::newRow("8-bit text") << Hex("0200") + Record(Hex("03 616263")) + Record(Hex("04 80819fff"), "01")
+                                << false;
+    QTest::newRow("8-bit text with a 16-bit length")
+        << Hex("0100") + Record(Hex("ff 0400 61626364")) << false;
+    QTest::newRow("16-bit length below 0xFF") << Hex("0100") + Record(Hex("fffeff ff 0100 6100")) << false;
+    QTest::newRow("check byte 0x02") << Hex("0100") + Record(abcWide, "02") << false;
+    QTest::newRow("bytes after the last record") << Hex("0100") + plain + Hex("0100 ffff") << false;
+    QTest::newRow("count 1 in the 32-bit form") << Hex("ffff 01000000") + plain << false;
+    QTest::newRow("count 0x80000000") << Hex("ffff 00000080") + plain << false;
+    QTest::newRow("count 2^32+1") << Hex("ffff ffffffff 0100000001000000") + plain << false;
+}
+
+void TestCli::jsonRoundTripGivesTheSavedBytes()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(bool, bWrittenByTheWindow);
+
+    const QTemporaryDir dir;
+    const QString strOriginal = dir.filePath(QStringLiteral("original.tlq"));
+    const QString strCopy = dir.filePath(QStringLiteral("copy.tlq"));
+    const QString strJson = dir.filePath(QStringLiteral("phrases.json"));
+    WriteFile(strOriginal, original);
+
+    // Once through a file, once through a pipe.
+    CRun run = RunCli({"export", strOriginal, "--format", "json", "-o", strJson});
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    run = RunCli({"import", strCopy, "--format", "json", strJson});
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    const QByteArray expected = OpenAndSave(original);
+    QCOMPARE(ReadFile(strCopy), expected);
+    if (bWrittenByTheWindow)
+        QCOMPARE(expected, original);
+
+    run = RunCli({"export", strOriginal, "--format", "json"});
+    QCOMPARE(run.m_out, ReadFile(strJson));
+    WriteFile(strCopy, QByteArray());
+    run = RunCli({"import", strCopy, "--format", "json"}, run.m_out);
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    QCOMPARE(ReadFile(strCopy), expected);
+}
+
+void TestCli::csvRoundTripKeepsValidPhrases()
+{
+    CPhraseList phrases;
+    phrases.push_back(MakePhrase(QStringLiteral("plain"), Moment(1990, 1, 1, 0, 0, 0),
+                                 Moment(2030, 12, 31, 23, 59, 59), false));
+    phrases.push_back(MakePhrase(QStringLiteral("comma, \"quote\"\r\nand lines\n"),
+                                 Moment(2026, 12, 15, 10, 0, 0), Moment(2026, 12, 15, 14, 30, 5), true));
+    phrases.push_back(MakePhrase(QString::fromUtf16(u"\x00e9 \x20ac \xD83D\xDE00 zero\0unit", 19),
+                                 Moment(100, 1, 1, 12, 0, 0), Moment(9999, 12, 31, 1, 2, 3), false));
+    phrases.push_back(
+        MakePhrase(QString(), Moment(2026, 2, 28, 0, 0, 0), Moment(2026, 2, 28, 0, 0, 1), true));
+    const QTemporaryDir dir;
+    const QString strOriginal = dir.filePath(QStringLiteral("original.tlq"));
+    const QString strCopy = dir.filePath(QStringLiteral("copy.tlq"));
+    const QString strCsv = dir.filePath(QStringLiteral("phrases.csv"));
+    WriteFile(strOriginal, Save(phrases));
+
+    CRun run = RunCli({"export", strOriginal, "--format", "csv", "-o", strCsv});
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    run = RunCli({"import", strCopy, "--format", "csv", strCsv});
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    QCOMPARE(Describe(strCopy), Describe(strOriginal));
+    run = RunCli({"export", strCopy, "--format", "csv"});
+    QCOMPARE(run.m_out, ReadFile(strCsv));
+}
+
+void TestCli::untouchedRecordsKeepTheirBytes()
+{
+    const QByteArray narrow = Record(Hex("03 616263"), "02");
+    const QByteArray wide = Record(abcWide);
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    WriteFile(strFile, Hex("ffff 02000000") + narrow + wide + Hex("0000"));
+
+    CRun run = RunCli({"add", strFile, "new", "--date", "2026-12-15", "--time", "10:30"});
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    CPhraseList added;
+    added.push_back(MakePhrase(QStringLiteral("new"), Moment(2026, 12, 15, 10, 30, 0),
+                               Moment(2026, 12, 15, 10, 30, 0), false));
+    const QByteArray addedRecord = Save(added).mid(2);
+    QCOMPARE(ReadFile(strFile), Hex("0300") + narrow + wide + addedRecord);
+
+    // A changed record is written as the window writes it; the others stay as they were.
+    run = RunCli({"check", strFile, "1", "--off"});
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    QCOMPARE(ReadFile(strFile), Hex("0300") + wide + wide + addedRecord);
+    run = RunCli({"delete", strFile, "2"});
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    QCOMPARE(ReadFile(strFile), Hex("0200") + wide + addedRecord);
+}
+
+void TestCli::twoProcessesAddingKeepEveryPhrase()
+{
+    constexpr int nEach = 25;
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("shared.tlq"));
+    // Each writer runs tellamo-cli once per phrase, so the two keep replacing the file in turns.
+    const auto start = [&](QProcess& process, const QString& strName) {
+        const QString strScript =
+            QStringLiteral("for i in $(seq 1 %1); do \"$0\" add \"$1\" \"$2 $i\" || exit 1; done").arg(nEach);
+        process.start(QStringLiteral("sh"), {QStringLiteral("-c"), strScript,
+                                             QStringLiteral(TELLAMO_CLI_EXECUTABLE), strFile, strName});
+    };
+    QProcess first;
+    QProcess second;
+    start(first, QStringLiteral("first"));
+    start(second, QStringLiteral("second"));
+    QVERIFY(first.waitForFinished(-1) && second.waitForFinished(-1));
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 0);
+
+    CPhraseList phrases;
+    QVERIFY(Open(ReadFile(strFile), phrases));
+    QStringList texts;
+    for (const auto& pPhrase : phrases)
+        texts.append(pPhrase->m_strPhrase);
+    QCOMPARE(texts.size(), 2 * nEach);
+    for (const QString& strName : {QStringLiteral("first"), QStringLiteral("second")}) {
+        QStringList own = texts.filter(strName + QLatin1Char(' '));
+        QStringList expected;
+        for (int i = 1; i <= nEach; ++i)
+            expected.append(strName + QLatin1Char(' ') + QString::number(i));
+        // Each writer's phrases in its own order.
+        QCOMPARE(own, expected);
+    }
+}
+
+void TestCli::helpAndVersion()
+{
+    CRun run = RunCli({QStringLiteral("--version")});
+    QCOMPARE(run.m_nExit, 0);
+    QCOMPARE(run.m_out, QByteArray("Tellamo, Version 1.1\n"));
+    run = RunCli({QStringLiteral("--help")});
+    QCOMPARE(run.m_nExit, 0);
+    for (const char* pszCommand : {"list", "add", "check", "delete", "export", "import", "stats"})
+        QVERIFY2(run.m_out.contains(QByteArray("tellamo-cli ") + pszCommand), pszCommand);
+    run = RunCli({QStringLiteral("import"), QStringLiteral("--help")});
+    QCOMPARE(run.m_nExit, 0);
+    QVERIFY(run.m_out.startsWith("tellamo-cli import FILE --format csv|json|text [SOURCE|-]\n"));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -1,0 +1,268 @@
+#include "MainFrame.h"
+#include "Resource.h"
+#include "TellamoDoc.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QEventLoop>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// The application's commands the frame routes last: here they only need to exist.
+class CAppCommands : public CCmdTarget
+{
+public:
+    CAppCommands()
+    {
+        for (const int nID : {ID_APP_ABOUT, ID_FILE_SAVE_AS})
+            OnCommand(nID, [] {});
+    }
+};
+
+QString Name(QObject* pObject)
+{
+    QAccessibleInterface* const pInterface = QAccessible::queryAccessibleInterface(pObject);
+    return pInterface ? pInterface->text(QAccessible::Name) : QString();
+}
+
+// Every control below pInterface that a person acts on or reads, with its name.
+void CollectNamed(QAccessibleInterface* pInterface, QList<QAccessibleInterface*>& controls)
+{
+    static const QList<QAccessible::Role> roles{
+        QAccessible::PushButton,   QAccessible::ButtonMenu, QAccessible::CheckBox,
+        QAccessible::EditableText, QAccessible::SpinBox,    QAccessible::ComboBox,
+        QAccessible::ToolBar,      QAccessible::Table,      QAccessible::StatusBar};
+    if (roles.contains(pInterface->role()))
+        controls.append(pInterface);
+    if (pInterface->role() == QAccessible::Table)
+        return; // its cells are the list's own business
+    for (int i = 0; i < pInterface->childCount(); ++i) {
+        if (QAccessibleInterface* pChild = pInterface->child(i))
+            CollectNamed(pChild, controls);
+    }
+}
+
+void SendKey(QWidget* pWidget, QEvent::Type type, quint64 nTimestamp, bool bAutoRepeat = false)
+{
+    QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier,
+                    type == QEvent::KeyPress ? QStringLiteral("\r") : QString(), bAutoRepeat);
+    event.setTimestamp(nTimestamp);
+    QApplication::sendEvent(pWidget, &event);
+}
+
+} // namespace
+
+class TestFrameAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controlsHaveNames();
+    void menuItemsHoldTheirStateBeforeTheyOpen();
+    void menusKeepTheFieldsSelection_data();
+    void menusKeepTheFieldsSelection();
+    void heldReturnAddsOnce_data();
+    void heldReturnAddsOnce();
+
+private:
+    CMainFrame& Frame() { return *m_pFrame; }
+    QLineEdit& Edit() { return Frame().GetEntryBar().GetEdit(); }
+
+    std::unique_ptr<CTellamoDoc> m_pDoc;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    CAppCommands m_app;
+};
+
+void TestFrameAccessibility::init()
+{
+    m_pDoc = std::make_unique<CTellamoDoc>();
+    m_pFrame = std::make_unique<CMainFrame>();
+    QVERIFY(m_pFrame->LoadFrame(m_pDoc.get()));
+    m_pFrame->SetApplicationTarget(&m_app);
+    m_pFrame->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_pFrame.get()));
+}
+
+void TestFrameAccessibility::cleanup()
+{
+    while (QWidget* pPopup = QApplication::activePopupWidget())
+        pPopup->close();
+    m_pFrame->SetApplicationTarget(nullptr);
+    m_pFrame.reset();
+    m_pDoc.reset();
+}
+
+void TestFrameAccessibility::controlsHaveNames()
+{
+    CMainFrame& frame = Frame();
+    QCOMPARE(Name(&Edit()), QStringLiteral("Phrase"));
+    QCOMPARE(Name(frame.GetEntryBar().GetDateCtrl()), QStringLiteral("Date"));
+    QCOMPARE(Name(frame.GetEntryBar().GetTimeCtrl()), QStringLiteral("Time"));
+    QCOMPARE(Name(&frame.GetActiveView()->GetListCtrl()), QStringLiteral("Phrases"));
+    QCOMPARE(Name(&frame.GetToolBar()), QStringLiteral("Main Toolbar"));
+    QCOMPARE(Name(&frame.GetEntryBar()), QStringLiteral("Input Toolbar"));
+    QCOMPARE(Name(&frame.GetStatusBar()), QStringLiteral("Status Bar"));
+
+    QAction* const pNew = frame.GetCommandRouter().GetAction(ID_FILE_NEW);
+    QAccessibleInterface* const pNewButton =
+        QAccessible::queryAccessibleInterface(frame.GetToolBar().widgetForAction(pNew));
+    QCOMPARE(pNewButton->text(QAccessible::Name), QStringLiteral("New"));
+    QCOMPARE(pNewButton->text(QAccessible::Description), QStringLiteral("Ctrl+N"));
+    QCOMPARE(Name(&frame.GetEntryBar().GetButton()), QStringLiteral("Input Toolbar"));
+
+    QList<QAccessibleInterface*> controls;
+    CollectNamed(QAccessible::queryAccessibleInterface(&frame), controls);
+    QVERIFY(controls.size() > 15);
+    for (QAccessibleInterface* pControl : std::as_const(controls)) {
+        const QString strName = pControl->text(QAccessible::Name);
+        const QString strWhat = QStringLiteral("%1 of role %2").arg(strName).arg(int(pControl->role()));
+        QVERIFY2(!strName.trimmed().isEmpty(), qPrintable(strWhat));
+        QVERIFY2(!strName.contains(QLatin1Char('\t')), qPrintable(strWhat));
+    }
+
+    // The panes are named whatever they show; an indicator shows nothing while its key is off.
+    CStatusBar& status = frame.GetStatusBar();
+    const QList<QLabel*> panes = status.findChildren<QLabel*>();
+    QStringList names;
+    for (QLabel* pPane : panes)
+        names.append(Name(pPane));
+    names.sort();
+    QCOMPARE(names, (QStringList{"Caps Lock", "Num Lock", "Scroll Lock", "Status"}));
+}
+
+void TestFrameAccessibility::menuItemsHoldTheirStateBeforeTheyOpen()
+{
+    // No menu has been opened: what any observer reads is what the update rules give.
+    CCommandRouter& router = Frame().GetCommandRouter();
+    for (const int nID : {ID_APP_ABOUT, ID_FILE_SAVE_AS, ID_VIEW_TOOLBAR, ID_VIEW_INPUTTOOLBAR,
+                          ID_VIEW_STATUS_BAR, ID_VIEW_TIMECOLUMN, ID_VIEW_DATECOLUMN}) {
+        QVERIFY2(router.GetAction(nID)->isEnabled(), qPrintable(QString::number(nID)));
+        QCOMPARE(router.GetAction(nID)->isChecked(), router.QueryState(nID).m_nCheck.value_or(0) != 0);
+    }
+    QVERIFY(router.GetAction(ID_VIEW_STATUS_BAR)->isChecked());
+    QVERIFY(router.GetAction(ID_VIEW_TIMECOLUMN)->isChecked());
+
+    // A change the menu has not shown yet reaches the action at the next idle moment.
+    Frame().GetStatusBar().hide();
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(!router.GetAction(ID_VIEW_STATUS_BAR)->isChecked());
+}
+
+void TestFrameAccessibility::menusKeepTheFieldsSelection_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("Alt+E") << 0;
+    QTest::newRow("Alt alone, then Escape") << 1;
+    QTest::newRow("F10") << 2;
+}
+
+void TestFrameAccessibility::menusKeepTheFieldsSelection()
+{
+    QFETCH(int, how);
+    QLineEdit& edit = Edit();
+    edit.setFocus();
+    QTRY_VERIFY(edit.hasFocus());
+    edit.setText(QStringLiteral("one two three"));
+    edit.setSelection(4, 3);
+    QAction* const pCut = Frame().GetCommandRouter().GetAction(ID_EDIT_CUT);
+    QMenu* const pEdit = Frame().GetMenu(1);
+
+    switch (how) {
+    case 0:
+        QTest::keyClick(&edit, Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(pEdit->isVisible());
+        QVERIFY(pCut->isEnabled());
+        break;
+    case 1:
+        QTest::keyClick(&edit, Qt::Key_Alt);
+        QTRY_VERIFY(Frame().menuBar()->hasFocus());
+        break;
+    case 2:
+        QTest::keyClick(&edit, Qt::Key_F10);
+        QTRY_VERIFY(Frame().GetMenu(0)->isVisible());
+        break;
+    }
+    QCOMPARE(edit.selectedText(), QStringLiteral("two"));
+    while (QWidget* pPopup = QApplication::activePopupWidget())
+        QTest::keyClick(pPopup, Qt::Key_Escape);
+    if (Frame().menuBar()->hasFocus())
+        QTest::keyClick(Frame().menuBar(), Qt::Key_Escape);
+    QTRY_VERIFY(edit.hasFocus());
+    QCOMPARE(edit.selectedText(), QStringLiteral("two"));
+
+    // Opened again, the menu offers Cut and Copy for it, and Cut cuts it.
+    pEdit->popup(QPoint());
+    QVERIFY(pCut->isEnabled());
+    pEdit->hide();
+    QTRY_VERIFY(edit.hasFocus());
+    pCut->trigger();
+    QCOMPARE(edit.text(), QStringLiteral("one  three"));
+}
+
+void TestFrameAccessibility::heldReturnAddsOnce_data()
+{
+    // Key events of Return as (press?, timestamp); the phrases they should add.
+    QTest::addColumn<QList<std::pair<bool, int>>>("keys");
+    QTest::addColumn<bool>("bQueued");
+    QTest::addColumn<int>("nPhrases");
+    const QList<std::pair<bool, int>> held{{true, 100}, {false, 600}, {true, 600}, {false, 633},
+                                           {true, 633}, {false, 666}, {true, 666}, {false, 900}};
+    QTest::newRow("held, events one by one") << held << false << 1;
+    QTest::newRow("held, while busy") << held << true << 1;
+    const QList<std::pair<bool, int>> twice{{true, 100}, {false, 200}, {true, 300}, {false, 400}};
+    QTest::newRow("pressed twice") << twice << false << 2;
+    QTest::newRow("pressed twice, while busy") << twice << true << 2;
+}
+
+void TestFrameAccessibility::heldReturnAddsOnce()
+{
+    using Keys = QList<std::pair<bool, int>>;
+    QFETCH(Keys, keys);
+    QFETCH(bool, bQueued);
+    QFETCH(int, nPhrases);
+    QLineEdit& edit = Edit();
+    edit.setFocus();
+    edit.setText(QStringLiteral("held"));
+    for (const auto& [bPress, nTime] : keys) {
+        const QEvent::Type type = bPress ? QEvent::KeyPress : QEvent::KeyRelease;
+        if (bQueued) {
+            auto* pEvent = new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier);
+            pEvent->setTimestamp(quint64(nTime));
+            QCoreApplication::postEvent(&edit, pEvent);
+        } else {
+            SendKey(&edit, type, quint64(nTime));
+            QCoreApplication::processEvents();
+        }
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(int(m_pDoc->m_phrases.size()), nPhrases);
+
+    // A repeat press that comes only after the release was acted on still adds nothing more.
+    SendKey(&edit, QEvent::KeyPress, 1000);
+    SendKey(&edit, QEvent::KeyRelease, 1100);
+    QCoreApplication::processEvents();
+    SendKey(&edit, QEvent::KeyPress, 1100);
+    SendKey(&edit, QEvent::KeyRelease, 1200);
+    QCoreApplication::processEvents();
+    QCOMPARE(int(m_pDoc->m_phrases.size()), nPhrases + 1);
+}
+
+QTEST_MAIN(TestFrameAccessibility)
+#include "tst_frameaccessibility.moc"

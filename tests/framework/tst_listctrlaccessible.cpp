@@ -1,0 +1,259 @@
+#include "ListCtrl.h"
+#include "ListCtrlAccessible.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+struct CRecordedEvent
+{
+    QAccessible::Event type;
+    int nChild;
+};
+QList<CRecordedEvent> g_events;
+
+void RecordEvent(QAccessibleEvent* pEvent)
+{
+    g_events.append({pEvent->type(), pEvent->child()});
+}
+
+class CNotifyRecorder : public CListCtrlNotify
+{
+public:
+    void OnListItemChanged(const NMLISTVIEW& nm) override { m_changes.append(nm); }
+    void OnListClick(const QPoint&) override {}
+    void OnListDblClick(int) override {}
+    QList<NMLISTVIEW> m_changes;
+};
+
+// A list of nRows rows under three columns: a check-box column, a text and a hidden one.
+struct CFixture
+{
+    explicit CFixture(int nRows)
+    {
+        list.InsertColumn(0, QStringLiteral("?"), 21);
+        list.InsertColumn(1, QStringLiteral("Text"), 100);
+        list.InsertColumn(2, QStringLiteral("Hidden"), 0);
+        list.SetTextCallback([](int nItem, int nSubItem, LPARAM) {
+            return nSubItem == 0 ? QString() : QStringLiteral("r%1c%2").arg(nItem).arg(nSubItem);
+        });
+        for (int i = 0; i < nRows; ++i)
+            list.InsertItem(i);
+        list.SetNotify(&notify);
+        list.resize(300, 200);
+        list.show();
+        QApplication::setActiveWindow(&list);
+        list.setFocus();
+    }
+    QAccessibleInterface* Table() { return QAccessible::queryAccessibleInterface(&list); }
+    QAccessibleTableInterface* TableInterface() { return Table()->tableInterface(); }
+
+    CListCtrl list;
+    CNotifyRecorder notify;
+};
+
+} // namespace
+
+class TestListCtrlAccessible : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void selectionIsWhatTheListHolds();
+    void selectingThroughTheInterface_data();
+    void selectingThroughTheInterface();
+    void checkBoxCells();
+    void hiddenColumnIsNotShowing();
+    void eventsFollowTheRows();
+    void cellsAreKeptWithABound();
+};
+
+void TestListCtrlAccessible::initTestCase()
+{
+    ListCtrlAccessible::SetEventObserver(RecordEvent);
+}
+
+void TestListCtrlAccessible::init()
+{
+    g_events.clear();
+}
+
+void TestListCtrlAccessible::selectionIsWhatTheListHolds()
+{
+    CFixture fixture(6);
+    CListCtrl& list = fixture.list;
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(4, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+
+    QAccessibleTableInterface* const pTable = fixture.TableInterface();
+    QVERIFY(pTable);
+    QCOMPARE(fixture.Table()->role(), QAccessible::Table);
+    QCOMPARE(pTable->rowCount(), 6);
+    QCOMPARE(pTable->columnCount(), 3);
+    QCOMPARE(pTable->selectedRows(), (QList<int>{1, 4}));
+    QCOMPARE(pTable->selectedRowCount(), 2);
+    QCOMPARE(pTable->selectedCellCount(), 6);
+    QVERIFY(pTable->selectedColumns().isEmpty());
+    QVERIFY(pTable->isRowSelected(4));
+    QVERIFY(!pTable->isRowSelected(3));
+    QVERIFY(pTable->cellAt(1, 1)->state().selected);
+    QVERIFY(!pTable->cellAt(2, 1)->state().selected);
+    QCOMPARE(pTable->cellAt(4, 1)->text(QAccessible::Name), QStringLiteral("r4c1"));
+    QCOMPARE(pTable->columnDescription(1), QStringLiteral("Text"));
+
+    QAccessibleInterface* const pFocus = fixture.Table()->focusChild();
+    QVERIFY(pFocus);
+    QCOMPARE(pFocus->tableCellInterface()->rowIndex(), 4);
+    QVERIFY(pFocus->state().focused);
+
+    list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    QCOMPARE(pTable->selectedColumns(), (QList<int>{0, 1, 2}));
+    QVERIFY(pTable->isColumnSelected(1));
+}
+
+void TestListCtrlAccessible::selectingThroughTheInterface_data()
+{
+    QTest::addColumn<bool>("bThroughCell");
+    QTest::newRow("table") << false;
+    QTest::newRow("cell action") << true;
+}
+
+void TestListCtrlAccessible::selectingThroughTheInterface()
+{
+    QFETCH(bool, bThroughCell);
+    CFixture fixture(5);
+    CListCtrl& list = fixture.list;
+    QAccessibleTableInterface* const pTable = fixture.TableInterface();
+    const auto toggle = [&](int nRow) {
+        if (bThroughCell)
+            pTable->cellAt(nRow, 1)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+
+    if (bThroughCell) {
+        toggle(2);
+        toggle(3);
+    } else {
+        QVERIFY(pTable->selectRow(2));
+        QVERIFY(pTable->selectRow(3));
+    }
+    QCOMPARE(list.GetSelectedCount(), 2);
+    QVERIFY(list.GetItemState(2, LVIS_SELECTED));
+    QVERIFY(list.GetItemState(3, LVIS_SELECTED));
+    // The owner hears of it as of a click.
+    QCOMPARE(fixture.notify.m_changes.size(), 2);
+    QCOMPARE(fixture.notify.m_changes[0].iItem, 2);
+    QVERIFY(fixture.notify.m_changes[0].uNewState & LVIS_SELECTED);
+    QVERIFY(!(fixture.notify.m_changes[0].uOldState & LVIS_SELECTED));
+
+    if (bThroughCell)
+        toggle(2);
+    else
+        QVERIFY(pTable->unselectRow(2));
+    QCOMPARE(list.GetSelectedCount(), 1);
+    QVERIFY(!list.GetItemState(2, LVIS_SELECTED));
+    QCOMPARE(fixture.notify.m_changes.size(), 3);
+
+    QVERIFY(!pTable->selectRow(5)); // no such row
+}
+
+void TestListCtrlAccessible::checkBoxCells()
+{
+    CFixture fixture(3);
+    CListCtrl& list = fixture.list;
+    list.SetCheck(1, true);
+    QAccessibleInterface* const pBox = fixture.TableInterface()->cellAt(1, 0);
+    QCOMPARE(pBox->role(), QAccessible::CheckBox);
+    QVERIFY(pBox->state().checkable);
+    QVERIFY(pBox->state().checked);
+    QVERIFY(!fixture.TableInterface()->cellAt(2, 0)->state().checked);
+    QCOMPARE(fixture.TableInterface()->cellAt(1, 1)->role(), QAccessible::Cell);
+
+    fixture.notify.m_changes.clear();
+    QVERIFY(pBox->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    pBox->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!list.GetCheck(1));
+    QVERIFY(!pBox->state().checked);
+    QCOMPARE(fixture.notify.m_changes.size(), 1);
+    QCOMPARE(fixture.notify.m_changes[0].uNewState & LVIS_STATEIMAGEMASK, LVIS_UNCHECKED);
+    QCOMPARE(list.GetSelectedCount(), 0); // the box, not the row
+}
+
+void TestListCtrlAccessible::hiddenColumnIsNotShowing()
+{
+    CFixture fixture(2);
+    QAccessibleInterface* const pHidden = fixture.TableInterface()->cellAt(0, 2);
+    QVERIFY(pHidden->state().invisible);
+    QVERIFY(pHidden->rect().isEmpty());
+    QAccessibleInterface* const pShown = fixture.TableInterface()->cellAt(0, 1);
+    QVERIFY(!pShown->state().invisible);
+    QCOMPARE(pShown->rect().width(), 100);
+
+    fixture.list.SetColumnWidth(2, 50);
+    QVERIFY(!pHidden->state().invisible);
+    fixture.list.SetColumnWidth(1, 0);
+    QVERIFY(pShown->state().invisible);
+}
+
+void TestListCtrlAccessible::eventsFollowTheRows()
+{
+    CFixture fixture(2000);
+    CListCtrl& list = fixture.list;
+    QAccessibleInterface* const pTable = fixture.Table();
+    QApplication::processEvents();
+    g_events.clear();
+
+    list.SetItemState(7, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    QApplication::processEvents();
+    const auto has = [](QAccessible::Event type, int nChild) {
+        return std::any_of(g_events.cbegin(), g_events.cend(),
+                           [&](const CRecordedEvent& e) { return e.type == type && e.nChild == nChild; });
+    };
+    const int nCell = 7 * 3; // row 7, column 0
+    QVERIFY(has(QAccessible::SelectionAdd, nCell));
+    QVERIFY(has(QAccessible::Focus, nCell));
+    QCOMPARE(pTable->child(nCell)->tableCellInterface()->rowIndex(), 7);
+
+    // Selecting every row is one event, not one per row.
+    g_events.clear();
+    list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    QApplication::processEvents();
+    QCOMPARE(g_events.size(), 1);
+    QCOMPARE(g_events[0].type, QAccessible::SelectionWithin);
+
+    g_events.clear();
+    list.SetItemState(7, 0, LVIS_SELECTED);
+    list.SetCheck(9, true);
+    QApplication::processEvents();
+    QVERIFY(has(QAccessible::SelectionRemove, nCell));
+    QVERIFY(has(QAccessible::StateChanged, 9 * 3));
+}
+
+void TestListCtrlAccessible::cellsAreKeptWithABound()
+{
+    CFixture fixture(100000);
+    QAccessibleTableInterface* const pTable = fixture.TableInterface();
+    QAccessibleInterface* const pFirst = pTable->cellAt(0, 1);
+    const QAccessible::Id firstId = QAccessible::uniqueId(pFirst);
+    QCOMPARE(pTable->cellAt(0, 1), pFirst); // kept while recent
+    for (int i = 1; i < 100000; ++i)
+        QVERIFY(pTable->cellAt(i, 1));
+    QVERIFY(QAccessible::accessibleInterface(firstId) == nullptr);
+    // Asked again, it is made anew and answers as before.
+    QCOMPARE(pTable->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("r0c1"));
+
+    // Rows inserted above a kept cell: a cell asked for afterwards stands where asked.
+    QAccessibleInterface* const pRow5 = pTable->cellAt(5, 1);
+    fixture.list.InsertItem(0);
+    QCOMPARE(pTable->cellAt(5, 1)->tableCellInterface()->rowIndex(), 5);
+    Q_UNUSED(pRow5);
+}
+
+QTEST_MAIN(TestListCtrlAccessible)
+#include "tst_listctrlaccessible.moc"
