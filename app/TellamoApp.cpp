@@ -7,15 +7,21 @@
 #include "MainFrame.h"
 #include "QtUserDialogs.h"
 #include "RecentFileMenu.h"
+#include "RecoveryFolder.h"
+#include "RecoveryFormat.h"
+#include "RecoveryJournal.h"
 #include "Resource.h"
 #include "StringTable.h"
 #include "TellamoView.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QSessionManager>
 #include <QUrl>
 
 #include <cstdlib>
@@ -63,6 +69,7 @@ CTellamoApp::~CTellamoApp()
     if (qApp)
         qApp->removeEventFilter(this);
     DestroyMainFrame();
+    EndRecovery(m_bEndedAbruptly);
 }
 
 bool CTellamoApp::InitInstance(const QStringList& parameters)
@@ -88,6 +95,19 @@ bool CTellamoApp::InitInstance(const QStringList& parameters)
 
     CCommandLineInfo cmdInfo;
     ParseCommandLine(parameters, cmdInfo);
+    // Unsaved phrases of an earlier run are offered first; a file named here is opened after them.
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew ||
+        cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
+        if (!m_pMainWnd && !CreateMainFrame())
+            return false;
+        StartRecovery();
+        OfferRecovery();
+        if (m_bEndedAbruptly) {
+            DestroyMainFrame();
+            m_nExitCode = EXIT_FAILURE;
+            return false;
+        }
+    }
     if (!ProcessShellCommand(cmdInfo)) {
         DestroyMainFrame();
         return false;
@@ -104,7 +124,9 @@ bool CTellamoApp::ProcessShellCommand(const CCommandLineInfo& cmdInfo)
 {
     switch (cmdInfo.m_nShellCommand) {
     case CCommandLineInfo::FileNew:
-        OnFileNew();
+        // A recovered document is the new one.
+        if (!m_doc.IsModified())
+            OnFileNew();
         return m_pMainWnd != nullptr;
     case CCommandLineInfo::FileOpen:
         if (OpenDocumentFile(cmdInfo.m_strFileName) == nullptr) {
@@ -135,6 +157,7 @@ bool CTellamoApp::ProcessShellCommand(const CCommandLineInfo& cmdInfo)
 int CTellamoApp::ExitInstance()
 {
     DestroyMainFrame();
+    EndRecovery(m_bEndedAbruptly || (!m_bClosedNormally && m_doc.IsModified()));
     if (m_bWriteRecentFiles) {
         const std::unique_ptr<QSettings> pSettings = OpenAppSettings();
         m_recentFiles.WriteList(*pSettings);
@@ -197,9 +220,12 @@ bool CTellamoApp::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     switch (pEvent->type()) {
     case QEvent::Close:
-        if (pWatched == m_pMainWnd.get() && !m_docManager.SaveModified()) {
-            pEvent->ignore();
-            return true;
+        if (pWatched == m_pMainWnd.get() && !m_bEndedAbruptly) {
+            if (!m_docManager.SaveModified()) {
+                pEvent->ignore();
+                return true;
+            }
+            m_bClosedNormally = true;
         }
         break;
     case QEvent::DragEnter:
@@ -276,4 +302,76 @@ void CTellamoApp::Unregister(const CCommandLineInfo& cmdInfo)
     if (!cmdInfo.m_bRunEmbedded)
         m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), LoadString(AFX_IDS_UNREG_DONE),
                              CUserDialogs::Icon::Information, CUserDialogs::Buttons::Ok);
+}
+
+void CTellamoApp::StartRecovery()
+{
+    const CRecoveryFolder folder(m_strRecoveryFolder.isEmpty() ? CRecoveryFolder::DefaultFolder()
+                                                               : m_strRecoveryFolder);
+    m_pRecoverySlot = folder.CreateSlot();
+    if (m_pRecoverySlot)
+        m_pJournal = std::make_unique<CRecoveryJournal>(m_doc, m_pRecoverySlot->GetFile(),
+                                                        [this] { return m_docManager.GetPathName(); });
+    m_pSignals = std::make_unique<CTerminationSignals>([this](int nSignal) { OnTerminationSignal(nSignal); });
+    // Logging out or shutting down: the changes reach the disk before the session manager ends us.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+        if (m_pJournal)
+            m_pJournal->Flush();
+    });
+}
+
+void CTellamoApp::OfferRecovery()
+{
+    const CRecoveryFolder folder(m_strRecoveryFolder.isEmpty() ? CRecoveryFolder::DefaultFolder()
+                                                               : m_strRecoveryFolder);
+    for (const std::unique_ptr<CRecoverySlot>& pSlot : folder.TakeOrphans()) {
+        if (m_bEndedAbruptly)
+            return;
+        CRecoveredDocument recovered = ReadRecoveryFile(pSlot->GetFile());
+        if (!recovered.bFound) {
+            pSlot->Remove();
+            continue;
+        }
+        const QString strName = recovered.strPath.isEmpty() ? LoadString(AFX_IDS_UNTITLED)
+                                                            : QFileInfo(recovered.strPath).fileName();
+        const auto answer =
+            m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), FormatString(IDP_RECOVER_DOCUMENT, strName),
+                                 CUserDialogs::Icon::Question, CUserDialogs::Buttons::YesNo);
+        if (answer != CUserDialogs::Answer::Yes) {
+            pSlot->Remove();
+            continue;
+        }
+        // Cancelled at the question about the document recovered before: this one waits for a later start.
+        if (!m_docManager.RestoreDocument(recovered.strPath,
+                                          [&] { m_doc.m_phrases = std::move(recovered.phrases); }))
+            continue;
+        // This run's own recovery file holds the document before the old one goes.
+        if (m_pJournal)
+            m_pJournal->Flush();
+        pSlot->Remove();
+    }
+}
+
+void CTellamoApp::OnTerminationSignal(int nSignal)
+{
+    if (m_pJournal)
+        m_pJournal->Flush();
+    m_bEndedAbruptly = true;
+    QCoreApplication::exit(128 + nSignal);
+}
+
+void CTellamoApp::EndRecovery(bool bKeep)
+{
+    m_pSignals.reset();
+    if (m_pJournal) {
+        if (!bKeep)
+            m_pJournal->Discard();
+        // Waits for the writer: the file is complete, or gone, before the lock is let go.
+        m_pJournal.reset();
+    }
+    if (m_pRecoverySlot) {
+        if (!bKeep)
+            m_pRecoverySlot->Remove();
+        m_pRecoverySlot.reset();
+    }
 }

@@ -14,6 +14,9 @@
 
 class CCommandLineInfo;
 class CMainFrame;
+class CRecoveryJournal;
+class CRecoverySlot;
+class CTerminationSignals;
 class CQtUserDialogs;
 class CUserDialogs;
 class QDropEvent;
@@ -30,11 +33,16 @@ public:
     explicit CTellamoApp(CUserDialogs* pDialogs = nullptr);
     ~CTellamoApp() override;
 
+    // Where the unsaved changes of this run are kept and those of ended runs are looked for; the
+    // user's application data folder unless set before InitInstance.
+    void SetRecoveryFolder(const QString& strFolder) { m_strRecoveryFolder = strFolder; }
+
     // Start-up with the parameters that follow the program's name. True when the event loop is to
     // run; false when the program is to end at once, with the status ExitInstance returns.
     bool InitInstance(const QStringList& parameters);
     // Shutdown: destroys the frame and writes the recent-file list (not after a registration
-    // switch). Returns the program's exit status.
+    // switch). The recovery data goes unless the frame was not closed normally (a signal, the end of
+    // the desktop session), when it is kept for the next start. Returns the program's exit status.
     int ExitInstance();
 
     // New, then reads the file, then the view rebuilds its rows newest first, whether or not the
@@ -71,6 +79,14 @@ private:
     void DestroyMainFrame();
     void UpdateRecentFileMenu();
     void Unregister(const CCommandLineInfo& cmdInfo);
+    // This run's recovery file, and the handling of SIGTERM, SIGHUP and the session's end.
+    void StartRecovery();
+    // Offers, one by one, the unsaved documents of runs that did not end normally.
+    void OfferRecovery();
+    // SIGTERM or SIGHUP: the unsaved changes go to the disk and the program ends, keeping them.
+    void OnTerminationSignal(int nSignal);
+    // Keeps the recovery data (bKeep) or deletes it, and stops recording.
+    void EndRecovery(bool bKeep);
 
     std::unique_ptr<CQtUserDialogs> m_pQtDialogs;
     CUserDialogs& m_dialogs;
@@ -82,4 +98,14 @@ private:
     std::unique_ptr<CMainFrame> m_pMainWnd;
     bool m_bWriteRecentFiles = true;
     int m_nExitCode = 0;
+
+    QString m_strRecoveryFolder;
+    // The slot's lock is held while its journal writes.
+    std::unique_ptr<CRecoverySlot> m_pRecoverySlot;
+    std::unique_ptr<CRecoveryJournal> m_pJournal;
+    std::unique_ptr<CTerminationSignals> m_pSignals;
+    // The frame was closed by the user, so whatever is unsaved was let go.
+    bool m_bClosedNormally = false;
+    // A signal or the session's end: the recovery data stays for the next start.
+    bool m_bEndedAbruptly = false;
 };

@@ -43,6 +43,8 @@ CDocManager::CDocType TellamoDocType()
 
 CDocManager::CTexts TellamoDocTexts()
 {
-    return {LoadString(AFX_IDS_APP_TITLE), LoadString(AFX_IDS_UNTITLED), LoadString(AFX_IDP_ASK_TO_SAVE),
-            LoadString(AFX_IDS_OPENFILE),  LoadString(AFX_IDS_SAVEFILE), LoadString(AFX_IDS_ALLFILTER)};
+    return {LoadString(AFX_IDS_APP_TITLE),         LoadString(AFX_IDS_UNTITLED),
+            LoadString(AFX_IDP_ASK_TO_SAVE),       LoadString(AFX_IDS_OPENFILE),
+            LoadString(AFX_IDS_SAVEFILE),          LoadString(AFX_IDS_ALLFILTER),
+            LoadString(IDP_FILE_CHANGED_ELSEWHERE)};
 }

@@ -3,6 +3,8 @@
 #include "Archive.h"
 #include "PhraseFile.h"
 
+#include <algorithm>
+
 CTellamoDoc::~CTellamoDoc()
 {
     ClearPhrases();
@@ -34,4 +36,43 @@ void CTellamoDoc::Serialize(CArchive& ar)
     }
     ClearPhrases();
     ReadPhrases(ar, m_phrases);
+}
+
+void CTellamoDoc::SetModifiedFlag(bool bModified)
+{
+    m_bModified = bModified;
+    if (!m_pListener)
+        return;
+    if (bModified)
+        m_pListener->OnDocumentChanged();
+    else
+        m_pListener->OnDocumentClean();
+}
+
+void CTellamoDoc::PhrasesAppended(std::size_t nFirst)
+{
+    m_bModified = true;
+    if (m_pListener && nFirst < m_phrases.size())
+        m_pListener->OnPhrasesAppended(nFirst);
+}
+
+void CTellamoDoc::PhrasesRemoved(const std::vector<std::size_t>& positions)
+{
+    m_bModified = true;
+    if (m_pListener && !positions.empty())
+        m_pListener->OnPhrasesRemoved(positions);
+}
+
+void CTellamoDoc::PhrasesChanged(const std::vector<std::size_t>& positions)
+{
+    m_bModified = true;
+    if (m_pListener && !positions.empty())
+        m_pListener->OnPhrasesChanged(positions);
+}
+
+std::size_t CTellamoDoc::IndexOf(const CPhrase* pPhrase) const
+{
+    const auto it = std::find_if(m_phrases.begin(), m_phrases.end(),
+                                 [pPhrase](const std::unique_ptr<CPhrase>& p) { return p.get() == pPhrase; });
+    return std::size_t(it - m_phrases.begin());
 }

@@ -120,6 +120,22 @@ bool CDocManager::ReadInto(const QString& strPath)
     }
     m_doc.SetModifiedFlag(false);
     SetPathName(strPath);
+    m_signature = CFileSignature::Of(strPath);
+    return true;
+}
+
+bool CDocManager::RestoreDocument(const QString& strPath, const std::function<void()>& fill)
+{
+    if (!OnFileNew())
+        return false;
+    fill();
+    m_doc.SetModifiedFlag(true);
+    m_strPathName = FullPath(strPath);
+    // What the file held when the lost session read it is not known; it is taken as it is now.
+    m_signature = CFileSignature::Of(m_strPathName);
+    SetTitle(m_strPathName.isEmpty() ? m_texts.strUntitled : QFileInfo(m_strPathName).fileName());
+    if (m_onAfterOpen)
+        m_onAfterOpen();
     return true;
 }
 
@@ -128,6 +144,7 @@ void CDocManager::NewDocument()
     m_doc.OnNewDocument();
     m_doc.SetModifiedFlag(false);
     m_strPathName.clear();
+    m_signature = {};
     SetTitle(m_texts.strUntitled);
 }
 
@@ -137,7 +154,20 @@ bool CDocManager::DoFileSave()
     const QFileInfo info(m_strPathName);
     if (m_strPathName.isEmpty() || (info.exists() && !info.isWritable()))
         return DoSave({});
+    if (!ConfirmReplaceChanged())
+        return false;
     return DoSave(m_strPathName);
+}
+
+bool CDocManager::ConfirmReplaceChanged()
+{
+    // A file deleted meanwhile holds nothing to lose: it is simply written again.
+    const CFileSignature now = CFileSignature::Of(m_strPathName);
+    if (!now.bExists || now == m_signature)
+        return true;
+    const QString strQuestion = QString(m_texts.strChangedElsewhere).replace(QLatin1String("%1"), m_strTitle);
+    return m_dialogs.MessageBox(m_texts.strAppTitle, strQuestion, CUserDialogs::Icon::Warning,
+                                CUserDialogs::Buttons::YesNo) == CUserDialogs::Answer::Yes;
 }
 
 bool CDocManager::DoSave(QString strPath)
@@ -158,6 +188,7 @@ bool CDocManager::DoSave(QString strPath)
     }
     m_doc.SetModifiedFlag(false);
     SetPathName(strPath);
+    m_signature = CFileSignature::Of(strPath);
     return true;
 }
 

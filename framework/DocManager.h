@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileSignature.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,8 @@ public:
         QString strOpenTitle;      // the Open dialog's title
         QString strSaveAsTitle;    // the Save As dialog's title
         QString strAllFilesFilter; // the filter offered after the document type's
+        // Before Save over a file that another program changed meanwhile; "%1" stands for the title.
+        QString strChangedElsewhere;
     };
 
     CDocManager(CDocumentData& doc, CUserDialogs& dialogs, CDocType type, CTexts texts);
@@ -59,6 +63,8 @@ public:
     // The Open dialog, then OpenDocumentFile with the chosen file.
     void OnFileOpen();
     // Writes the document to its file, or asks for one (Save As) while untitled. True when saved.
+    // When another program changed the file since it was opened or saved, asks first whether to
+    // replace it; No leaves the file as it is and the document unsaved.
     bool OnFileSave();
     // Asks for a file and writes the document to it. True when saved.
     bool OnFileSaveAs();
@@ -71,6 +77,11 @@ public:
     void OpenDocumentFiles(const QStringList& paths);
     // Opens entry nIndex of the recent-file list; an entry that fails to open leaves the list.
     void OnOpenRecentFile(int nIndex);
+
+    // Brings back a document that was not saved: SaveModified, New, then fill() puts the contents
+    // back; the document is modified, has the path strPath (empty for untitled) and is shown as
+    // after an open. False when the user stopped it at the save question.
+    bool RestoreDocument(const QString& strPath, const std::function<void()>& fill);
 
 private:
     enum class OpenResult
@@ -85,6 +96,8 @@ private:
     void NewDocument();
     bool DoFileSave();
     bool DoSave(QString strPath);
+    // False when the file changed on disk since it was read or written and the user keeps it.
+    bool ConfirmReplaceChanged();
     void SetPathName(const QString& strPath);
     void SetTitle(const QString& strTitle);
     void ShowFailure(const QString& strMessage);
@@ -99,4 +112,6 @@ private:
     std::function<void()> m_onAfterOpen;
     QString m_strTitle;
     QString m_strPathName;
+    // The file as this document last read or wrote it.
+    CFileSignature m_signature;
 };

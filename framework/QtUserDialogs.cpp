@@ -33,6 +33,10 @@ std::unique_ptr<QMessageBox> CQtUserDialogs::CreateMessageBox(QWidget* pParent, 
         pBox->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         pBox->setDefaultButton(QMessageBox::Yes);
         pBox->setEscapeButton(QMessageBox::Cancel);
+    } else if (buttons == Buttons::YesNo) {
+        pBox->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        pBox->setDefaultButton(QMessageBox::Yes);
+        pBox->setEscapeButton(QMessageBox::No);
     } else {
         pBox->setStandardButtons(QMessageBox::Ok);
         pBox->setDefaultButton(QMessageBox::Ok);
@@ -54,7 +58,15 @@ CUserDialogs::Answer CQtUserDialogs::MessageBox(const QString& strCaption, const
     case QMessageBox::Ok:
         return Answer::Ok;
     default:
-        return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+        switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
+        case Buttons::YesNoCancel:
+            break;
+        }
+        return Answer::Cancel;
     }
 }
 

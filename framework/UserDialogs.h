@@ -27,6 +27,7 @@ public:
     enum class Buttons
     {
         Ok,
+        YesNo,
         YesNoCancel
     };
     enum class Answer
@@ -37,7 +38,8 @@ public:
         Cancel
     };
 
-    // A modal message box; closing it with Escape or its close box answers Cancel (Ok for Buttons::Ok).
+    // A modal message box; closing it with Escape or its close box answers Cancel (Ok for Buttons::Ok,
+    // No for Buttons::YesNo).
     virtual Answer MessageBox(const QString& strCaption, const QString& strText, Icon icon,
                               Buttons buttons) = 0;
 

@@ -78,6 +78,10 @@ inline constexpr int IDS_INDICATOR_NUM = 252;
 inline constexpr int IDS_INDICATOR_SCRL = 253;
 inline constexpr int IDS_RECENT_FILE = 261;
 
+// Keeping unsaved phrases safe: the recovery offer at start-up, a file changed by another program.
+inline constexpr int IDP_RECOVER_DOCUMENT = 271;
+inline constexpr int IDP_FILE_CHANGED_ELSEWHERE = 272;
+
 // Phrase list: the halves of the day in the time column.
 inline constexpr int IDS_TIME_AM = 301;
 inline constexpr int IDS_TIME_PM = 302;

@@ -64,6 +64,11 @@ const QHash<int, QString>& Table()
         {IDS_INDICATOR_NUM, QStringLiteral("NUM")},
         {IDS_INDICATOR_SCRL, QStringLiteral("SCRL")},
         {IDS_RECENT_FILE, QStringLiteral("Recent File")},
+        {IDP_RECOVER_DOCUMENT,
+         QStringLiteral("Tellamo did not close normally. Recover the unsaved phrases of %1?")},
+        {IDP_FILE_CHANGED_ELSEWHERE,
+         QStringLiteral(
+             "%1 was changed by another program since it was opened. Replace it with this document?")},
 
         // Phrase list: the halves of the day in the time column.
         {IDS_TIME_AM, QStringLiteral("AM")},

@@ -140,7 +140,7 @@ void CTellamoView::AddPhrase()
     m_wndList.EnsureVisible(0, false);
 
     m_pDocument->m_phrases.push_back(std::move(pPhrase));
-    m_pDocument->SetModifiedFlag();
+    m_pDocument->PhrasesAppended(m_pDocument->m_phrases.size() - 1);
 }
 
 void CTellamoView::FillList(bool bReverse)
@@ -197,8 +197,11 @@ void CTellamoView::OnListItemChanged(const NMLISTVIEW& nm)
         return;
     phrase.m_bQuestion = bQuestion;
     // A check mark is saved with the phrase, so losing it unasked would lose data.
-    if (m_pDocument)
-        m_pDocument->SetModifiedFlag();
+    if (m_pDocument) {
+        const std::size_t nAt = m_pDocument->IndexOf(&phrase);
+        m_pDocument->PhrasesChanged(nAt < m_pDocument->m_phrases.size() ? std::vector{nAt}
+                                                                        : std::vector<std::size_t>{});
+    }
 }
 
 void CTellamoView::resizeEvent(QResizeEvent* pEvent)

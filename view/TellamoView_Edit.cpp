@@ -5,6 +5,7 @@
 
 #include "EntryBarControls.h"
 #include "Resource.h"
+#include "PhraseSet.h"
 #include "SelectedRows.h"
 
 #include <QClipboard>
@@ -12,55 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 
-#include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <vector>
-
-namespace {
-
-// The phrases that Delete removes, looked up once for each phrase of the document: open addressing
-// in one table of at least twice their number, so that a million of them cost neither an allocation
-// each nor more than a probe or two per lookup.
-class CPhraseSet
-{
-public:
-    explicit CPhraseSet(std::size_t nCount)
-        : m_nShift(64 - std::countr_zero(std::bit_ceil(std::max<std::size_t>(16, 2 * nCount)))),
-          m_slots(std::size_t{1} << (64 - m_nShift), nullptr)
-    {
-    }
-
-    void Insert(const CPhrase* pPhrase)
-    {
-        std::size_t i = Slot(pPhrase);
-        while (m_slots[i] && m_slots[i] != pPhrase)
-            i = (i + 1) & (m_slots.size() - 1);
-        m_slots[i] = pPhrase;
-    }
-
-    bool Contains(const CPhrase* pPhrase) const
-    {
-        for (std::size_t i = Slot(pPhrase); m_slots[i]; i = (i + 1) & (m_slots.size() - 1)) {
-            if (m_slots[i] == pPhrase)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    // Fibonacci hashing: the product's top bits mix every bit of the address.
-    std::size_t Slot(const CPhrase* pPhrase) const
-    {
-        return std::size_t(
-            (std::uint64_t(reinterpret_cast<std::uintptr_t>(pPhrase)) * 0x9E3779B97F4A7C15ull) >> m_nShift);
-    }
-
-    int m_nShift;
-    std::vector<const CPhrase*> m_slots;
-};
-
-} // namespace
 
 void CTellamoView::RegisterEditCommands()
 {
@@ -127,11 +80,14 @@ void CTellamoView::OnPhraseDelete()
     if (m_pDocument && nDoomed != 0) {
         CPhraseList removed;
         removed.reserve(nDoomed);
+        std::vector<std::size_t> positions;
+        positions.reserve(nDoomed);
         CPhraseList& list = m_pDocument->m_phrases;
         // The slots before kept that are not kept's own hold nothing, so a move into them frees none.
         auto kept = list.begin();
         for (std::unique_ptr<CPhrase>& pPhrase : list) {
             if (doomed.Contains(pPhrase.get())) {
+                positions.push_back(std::size_t(&pPhrase - list.data()));
                 removed.push_back(std::move(pPhrase));
                 continue;
             }
@@ -141,9 +97,10 @@ void CTellamoView::OnPhraseDelete()
         }
         list.erase(kept, list.end());
         removed.clear();
+        m_pDocument->PhrasesRemoved(positions);
+    } else if (m_pDocument) {
+        m_pDocument->PhrasesRemoved({});
     }
-    if (m_pDocument)
-        m_pDocument->SetModifiedFlag();
 }
 
 void CTellamoView::OnUpdateHasSelection(CCmdUI& cmdUI) const

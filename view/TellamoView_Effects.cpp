@@ -3,6 +3,7 @@
 
 #include "TellamoView.h"
 
+#include "PhraseSet.h"
 #include "Resource.h"
 #include "SelectedRows.h"
 
@@ -21,19 +22,31 @@ void CTellamoView::RegisterEffectCommands()
 
 void CTellamoView::ChangeSelectedPhrases(const std::function<void(QString&)>& change)
 {
-    bool bChanged = false;
+    std::vector<const CPhrase*> changed;
     // The rows are shown anew once at the end, not once per phrase.
     m_wndList.SetRedraw(false);
-    WalkSelectedRows(m_wndList, [this, &change, &bChanged](int nItem, CPhrase* pPhrase) {
+    WalkSelectedRows(m_wndList, [this, &change, &changed](int nItem, CPhrase* pPhrase) {
         if (!pPhrase)
             return;
         change(pPhrase->m_strPhrase);
         UpdateBackwards(nItem);
-        bChanged = true;
+        changed.push_back(pPhrase);
     });
     m_wndList.SetRedraw(true);
-    if (bChanged && m_pDocument)
-        m_pDocument->SetModifiedFlag();
+    if (changed.empty() || !m_pDocument)
+        return;
+    // The document's positions of the changed phrases, found in one walk of the document.
+    CPhraseSet set(changed.size());
+    for (const CPhrase* pPhrase : changed)
+        set.Insert(pPhrase);
+    std::vector<std::size_t> positions;
+    positions.reserve(changed.size());
+    const CPhraseList& phrases = m_pDocument->m_phrases;
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        if (set.Contains(phrases[i].get()))
+            positions.push_back(i);
+    }
+    m_pDocument->PhrasesChanged(positions);
 }
 
 void CTellamoView::OnEffectsRandomize()

@@ -60,7 +60,7 @@ void CTellamoView::OnFileImport()
             break;
     }
     if (phrases.size() != nBefore)
-        m_pDocument->SetModifiedFlag();
+        m_pDocument->PhrasesAppended(nBefore);
 
     // After a failure too: what was read before it is in the document, and Save would write it.
     FillList(false);

@@ -1,5 +1,7 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -16,8 +18,8 @@ constexpr int kStepTimeoutMs = 20000;
 } // namespace
 
 // The real program on a virtual X display, driven by synthetic keyboard input: a phrase typed into
-// the phrase edit field is saved with Ctrl+S, and a file named on the command line that cannot be
-// opened is reported before the program ends.
+// the phrase edit field is saved with Ctrl+S, a file named on the command line that cannot be
+// opened is reported before the program ends, and phrases typed before a kill come back.
 class TestEndToEnd : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,7 @@ private slots:
     void typedPhraseIsSaved();
     void missingFileIsReportedAndEndsTheProgram();
     void heldReturnAddsOnePhrase();
+    void killedProgramsPhrasesAreRecovered();
 
 private:
     // Runs xdotool on the virtual display; false, with m_strError saying why, when it fails.
@@ -122,6 +125,7 @@ void TestEndToEnd::StartProgram(const QStringList& arguments)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("HOME"), m_pDir->path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_pDir->filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_pDir->filePath(QStringLiteral("data")));
     m_pProgram->setProcessEnvironment(environment);
     m_pProgram->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_pProgram->start(QStringLiteral(TELLAMO_EXECUTABLE), arguments);
@@ -256,6 +260,65 @@ void TestEndToEnd::heldReturnAddsOnePhrase()
     QFile file(strPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(2).toHex(), QByteArray("0100"));
+}
+
+void TestEndToEnd::killedProgramsPhrasesAreRecovered()
+{
+    const QString strPath = m_pDir->filePath(QStringLiteral("diary.tlq"));
+    {
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    StartProgram({strPath});
+    QString strWindow;
+    QVERIFY2(WaitForWindow(QStringLiteral("^diary\\.tlq - Tellamo$"), strWindow), qPrintable(m_strError));
+    QVERIFY2(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), strWindow}),
+             qPrintable(m_strError));
+    for (const char* pszPhrase : {"first", "second"}) {
+        QVERIFY2(Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                          QString::fromLatin1(pszPhrase)}),
+                 qPrintable(m_strError));
+        QVERIFY2(Xdotool({QStringLiteral("key"), QStringLiteral("Return")}), qPrintable(m_strError));
+    }
+    // The program promises its changes to the disk within a second; then it is killed outright.
+    QTest::qWait(1500);
+    m_pProgram->kill();
+    QVERIFY(m_pProgram->waitForFinished(kStepTimeoutMs));
+    QCOMPARE(QFileInfo(strPath).size(), qint64(0));
+
+    // The next start offers the phrases; Yes (the default button) brings them back, unsaved.
+    StartProgram({});
+    QString strBox;
+    QVERIFY2(WaitForWindow(QStringLiteral("^Tellamo$"), strBox), qPrintable(m_strError));
+    QVERIFY2(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), strBox}),
+             qPrintable(m_strError));
+    QVERIFY2(Xdotool({QStringLiteral("key"), QStringLiteral("Return")}), qPrintable(m_strError));
+    QVERIFY2(WaitForWindow(QStringLiteral("^diary\\.tlq - Tellamo$"), strWindow), qPrintable(m_strError));
+
+    // Saved, the file holds both rows, oldest first.
+    QVERIFY2(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), strWindow}),
+             qPrintable(m_strError));
+    QVERIFY2(Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}), qPrintable(m_strError));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(strPath).size() > 0, kStepTimeoutMs);
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.left(2).toHex(), QByteArray("0200"));
+    const QByteArray first =
+        QByteArray::fromHex("6600690072007300740000"); // "first" in UTF-16, then the check byte
+    const qsizetype nFirst = bytes.indexOf(first);
+    QVERIFY(nFirst > 0);
+    QVERIFY(bytes.indexOf(QByteArray::fromHex("7300650063006f006e006400")) > nFirst);
+
+    // Ended normally, the program leaves no recovery data behind.
+    QVERIFY2(Xdotool({QStringLiteral("key"), QStringLiteral("alt+f")}), qPrintable(m_strError));
+    QTRY_COMPARE_WITH_TIMEOUT(VisibleWindowsOfProgram(), 2, kStepTimeoutMs);
+    QVERIFY2(Xdotool({QStringLiteral("key"), QStringLiteral("x")}), qPrintable(m_strError));
+    QVERIFY(m_pProgram->waitForFinished(kStepTimeoutMs));
+    QCOMPARE(m_pProgram->exitCode(), 0);
+    QDirIterator files(m_pDir->filePath(QStringLiteral("data")), {QStringLiteral("*.tlr")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    QVERIFY(!files.hasNext());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

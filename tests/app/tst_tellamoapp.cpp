@@ -75,6 +75,9 @@ protected:
 // The application with its dialogs answered by the test.
 struct CAppFixture
 {
+    // Each application keeps its unsaved changes apart, so none is offered to the next.
+    CAppFixture() { app.SetRecoveryFolder(recoveryDir.path()); }
+
     CMainFrame& Frame() const { return *app.GetMainWnd(); }
     CTellamoView& View() const { return *Frame().GetActiveView(); }
     CCommandRouter& Router() const { return Frame().GetCommandRouter(); }
@@ -119,6 +122,7 @@ struct CAppFixture
     }
 
     CFakeUserDialogs dialogs;
+    QTemporaryDir recoveryDir;
     CTellamoApp app{&dialogs};
 };
 

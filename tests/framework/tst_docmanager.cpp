@@ -79,12 +79,14 @@ struct CFixture
     CFakeDocument doc;
     CFakeUserDialogs dialogs;
     CRecentFileList recent{1, QStringLiteral("Recent File List"), QStringLiteral("File%1"), 9, 30, QString()};
-    CDocManager manager{doc,
-                        dialogs,
-                        {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("tlq")},
-                        {QStringLiteral("Tellamo"), QStringLiteral("Untitled"),
-                         QStringLiteral("Save changes to %1?"), QStringLiteral("Open"),
-                         QStringLiteral("Save As"), QStringLiteral("All Files (*.*)")}};
+    CDocManager manager{
+        doc,
+        dialogs,
+        {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("tlq")},
+        {QStringLiteral("Tellamo"), QStringLiteral("Untitled"), QStringLiteral("Save changes to %1?"),
+         QStringLiteral("Open"), QStringLiteral("Save As"), QStringLiteral("All Files (*.*)"),
+         QStringLiteral("%1 was changed by another program since it was opened. Replace it with "
+                        "this document?")}};
     QStringList titles;
 };
 

@@ -5,7 +5,7 @@
 #include <QList>
 
 // Answers the lifecycle's dialogs from queues and records what was asked. An empty queue answers
-// Cancel (or an empty file name), as a user closing the dialog would.
+// Cancel (No for a Yes/No question, or an empty file name), as a user closing the dialog would.
 class CFakeUserDialogs final : public CUserDialogs
 {
 public:
@@ -22,7 +22,9 @@ public:
         m_messages.append({strCaption, strText, icon, buttons});
         if (buttons == Buttons::Ok)
             return Answer::Ok;
-        return m_answers.isEmpty() ? Answer::Cancel : m_answers.takeFirst();
+        if (m_answers.isEmpty())
+            return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+        return m_answers.takeFirst();
     }
     QString GetOpenFileName(const CFileDialogOptions& options) override
     {

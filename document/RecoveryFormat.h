@@ -1,0 +1,66 @@
+#pragma once
+
+#include "TellamoDoc.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CArchive;
+class QIODevice;
+
+// The recovery file: a header, then records, each its size, its checksum and its bytes. The first
+// record is the base (the document's path and all its phrases); every later one is a change made
+// since. A record that cannot be read ends the file: a torn or damaged tail loses only its own changes.
+
+// The first bytes of every recovery file.
+QByteArray RecoveryFileHeader();
+
+// Makes change records, one whole record each, ready to append. A record is made for every typed
+// phrase, so the encoder keeps its buffer and device from one to the next; each record stays valid
+// until the next is made.
+class CRecordEncoder
+{
+public:
+    CRecordEncoder();
+    ~CRecordEncoder();
+
+    // The phrases from nFirst to the newest were added.
+    QByteArrayView Append(const CPhraseList& phrases, std::size_t nFirst);
+    // The phrases at these positions were removed.
+    QByteArrayView Remove(const std::vector<std::size_t>& positions);
+    // The phrases at these positions are now as in phrases.
+    QByteArrayView Put(const CPhraseList& phrases, const std::vector<std::size_t>& positions);
+
+private:
+    QByteArrayView Encode(const std::function<void(CArchive&)>& write);
+
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    std::unique_ptr<CArchive> m_pArchive;
+};
+
+// Writes the base record for the document at strPath holding phrases to device, in pieces so that a
+// large one needs no copy in memory; betweenPieces (if any) runs after each piece. False when the
+// device failed.
+bool WriteBaseRecord(QIODevice& device, const QString& strPath, const std::vector<CPhrase>& phrases,
+                     const std::function<void()>& betweenPieces = {});
+
+// What a recovery file holds, its changes replayed over its base.
+struct CRecoveredDocument
+{
+    bool bFound = false;   // a base was read: there is a document to offer
+    bool bDamaged = false; // a record could not be read: it and all after it were left out
+    QString strPath;       // the document's file, empty while it was untitled
+    CPhraseList phrases;
+    int nChanges = 0; // the change records replayed over the base
+};
+
+// Reads strFile as warily as a phrase file: nothing is allocated beyond what its bytes can hold.
+CRecoveredDocument ReadRecoveryFile(const QString& strFile);

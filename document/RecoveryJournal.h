@@ -1,0 +1,65 @@
+#pragma once
+
+#include "RecoveryFormat.h"
+#include "RecoveryWriter.h"
+#include "TellamoDoc.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+// Keeps the unsaved changes of a document safe in a recovery file while the program runs: the first
+// change after a clean state writes a snapshot of the whole document, later ones append small records,
+// and a new snapshot replaces the records when they outgrow it. All writing happens on the writer's
+// thread; the user interface only copies what changed. A clean document leaves no file.
+class CRecoveryJournal final : public CPhraseChangeListener
+{
+public:
+    struct COptions
+    {
+        // The records since the last snapshot may grow to the snapshot's size, and at least to this.
+        qint64 nMinRecordBytes = 4 * 1024 * 1024;
+        // How long changes are gathered before they are written and synced together.
+        std::chrono::milliseconds batch{250};
+    };
+
+    // Listens to doc, which must outlive the journal; pathOf tells the document's file (empty
+    // while untitled) when a snapshot is taken.
+    CRecoveryJournal(CTellamoDoc& doc, const QString& strFile, std::function<QString()> pathOf,
+                     COptions options);
+    CRecoveryJournal(CTellamoDoc& doc, const QString& strFile, std::function<QString()> pathOf)
+        : CRecoveryJournal(doc, strFile, std::move(pathOf), COptions())
+    {
+    }
+    // Stops listening and finishes writing; the file stays for a later start when it holds changes.
+    ~CRecoveryJournal();
+    CRecoveryJournal(const CRecoveryJournal&) = delete;
+    CRecoveryJournal& operator=(const CRecoveryJournal&) = delete;
+
+    // Returns once every change so far is on the disk.
+    void Flush() { m_writer.Flush(); }
+    // Deletes the recovery file: the document's changes are saved or let go.
+    void Discard() { OnDocumentClean(); }
+
+    const QString& GetFile() const { return m_writer.GetFile(); }
+
+    void OnPhrasesAppended(std::size_t nFirst) override;
+    void OnPhrasesRemoved(const std::vector<std::size_t>& positions) override;
+    void OnPhrasesChanged(const std::vector<std::size_t>& positions) override;
+    void OnDocumentChanged() override;
+    void OnDocumentClean() override;
+
+private:
+    void Record(QByteArrayView record);
+    void TakeSnapshot();
+
+    CTellamoDoc& m_doc;
+    std::function<QString()> m_pathOf;
+    const COptions m_options;
+    CRecoveryWriter m_writer;
+    CRecordEncoder m_encoder;
+    bool m_bHasBase = false;
+    qint64 m_nBaseBytes = 0;
+    qint64 m_nRecordBytes = 0;
+};

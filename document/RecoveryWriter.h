@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Phrase.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Writes one recovery file on a thread of its own, so that the user interface never waits for the
+// disk: whole snapshots, records appended after them, and the file's removal, in the order given.
+// Appended records are gathered for a moment and then written and synced together.
+class CRecoveryWriter
+{
+public:
+    // The whole document at one moment, for a snapshot.
+    struct CSnapshot
+    {
+        QString strPath;
+        std::vector<CPhrase> phrases;
+    };
+
+    CRecoveryWriter(QString strFile, std::chrono::milliseconds batch);
+    // Finishes the work given, then stops.
+    ~CRecoveryWriter();
+    CRecoveryWriter(const CRecoveryWriter&) = delete;
+    CRecoveryWriter& operator=(const CRecoveryWriter&) = delete;
+
+    // Replaces the file with one holding the snapshot and nothing after it.
+    void WriteSnapshot(std::unique_ptr<CSnapshot> pSnapshot);
+    // Adds a record after the last snapshot.
+    void Append(QByteArrayView record);
+    // Deletes the file; whatever was given before is not written any more.
+    void Remove();
+    // Returns once everything given so far is written and on the disk.
+    void Flush();
+
+    // After a failed write the file holds no usable end: the next change should bring a snapshot.
+    bool NeedsSnapshot() const { return m_bNeedsSnapshot; }
+
+    const QString& GetFile() const { return m_strFile; }
+
+private:
+    struct CTask
+    {
+        enum class Kind
+        {
+            Snapshot,
+            Append,
+            Remove
+        } kind;
+        QByteArray bytes;
+        std::unique_ptr<CSnapshot> pSnapshot;
+    };
+
+    void Run();
+    void Do(CTask& task);
+    void DoSnapshot(const CSnapshot& snapshot);
+    // While a large snapshot is written, the records given meanwhile still reach the old file soon.
+    void CarryAppends();
+    bool AppendToFile(const QByteArray& bytes);
+    void CloseFile();
+    void SyncFolder() const;
+    void Push(CTask task);
+
+    const QString m_strFile;
+    const std::chrono::milliseconds m_batch;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<CTask> m_tasks;
+    std::uint64_t m_nFlushWanted = 0;
+    std::uint64_t m_nFlushDone = 0;
+    bool m_bStop = false;
+    std::atomic<bool> m_bNeedsSnapshot = false;
+
+    // The writing thread's own.
+    int m_fd = -1;
+    QByteArray m_carried;
+    std::chrono::steady_clock::time_point m_lastCarry;
+
+    std::thread m_thread;
+};

@@ -1,0 +1,374 @@
+#include "TellamoApp.h"
+
+#include "FakeUserDialogs.h"
+#include "MainFrame.h"
+#include "PhraseFile.h"
+#include "RecoveryFolder.h"
+#include "RecoveryFormat.h"
+#include "RecoveryJournal.h"
+#include "TellamoView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QTimer>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+using Answer = CUserDialogs::Answer;
+
+// A document left behind by a run that did not end normally: "path|text,text?" (a "?" checks the
+// phrase; an empty path is an untitled document), recorded as that run's journal would.
+void LeaveRecoveryFile(const QString& strFile, const QString& strSpec)
+{
+    const QString strPath = strSpec.section(QLatin1Char('|'), 0, 0);
+    CTellamoDoc doc;
+    CRecoveryJournal journal(doc, strFile, [strPath] { return strPath; });
+    for (const QString& strText : strSpec.section(QLatin1Char('|'), 1).split(QLatin1Char(','))) {
+        auto pPhrase = std::make_unique<CPhrase>();
+        pPhrase->m_strPhrase = strText.endsWith(QLatin1Char('?')) ? strText.chopped(1) : strText;
+        pPhrase->m_bQuestion = strText.endsWith(QLatin1Char('?'));
+        doc.m_phrases.push_back(std::move(pPhrase));
+        doc.PhrasesAppended(doc.m_phrases.size() - 1);
+    }
+    journal.Flush();
+}
+
+} // namespace
+
+// The offer at start-up of what runs that did not end normally left unsaved, the end of a run, and
+// the question before Save when another program changed the file.
+class TestRecoveryOffer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void offersAtStartUp_data();
+    void offersAtStartUp();
+    void runningProgramsDataIsLeftAlone();
+    void endOfRun_data();
+    void endOfRun();
+    void terminationSignalKeepsTheChanges();
+    void changedFileIsAskedAbout_data();
+    void changedFileIsAskedAbout();
+
+private:
+    QString RecoveryFile(const QString& strName) const
+    {
+        return m_pRecovery->filePath(strName + QStringLiteral(".tlr"));
+    }
+    QStringList RecoveryFiles() const
+    {
+        return QDir(m_pRecovery->path()).entryList({QStringLiteral("*.tlr")}, QDir::Files, QDir::Name);
+    }
+    QStringList Rows(CTellamoApp& app) const;
+    QStringList Messages() const;
+    std::unique_ptr<CTellamoApp> MakeApp();
+
+    std::unique_ptr<QTemporaryDir> m_pRecovery;
+    std::unique_ptr<QTemporaryDir> m_pFiles;
+    std::unique_ptr<QTemporaryDir> m_pSettings;
+    CFakeUserDialogs m_dialogs;
+};
+
+void TestRecoveryOffer::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestRecoveryOffer::init()
+{
+    m_pRecovery = std::make_unique<QTemporaryDir>();
+    m_pFiles = std::make_unique<QTemporaryDir>();
+    m_pSettings = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_pRecovery->isValid() && m_pFiles->isValid() && m_pSettings->isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_pSettings->path());
+    m_dialogs = CFakeUserDialogs();
+}
+
+std::unique_ptr<CTellamoApp> TestRecoveryOffer::MakeApp()
+{
+    auto pApp = std::make_unique<CTellamoApp>(&m_dialogs);
+    pApp->SetRecoveryFolder(m_pRecovery->path());
+    return pApp;
+}
+
+QStringList TestRecoveryOffer::Rows(CTellamoApp& app) const
+{
+    const CListCtrl& list = app.GetMainWnd()->GetActiveView()->GetListCtrl();
+    QStringList rows;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        rows.append(list.GetItemText(i, 3) + (list.GetCheck(i) ? QStringLiteral("?") : QString()));
+    return rows;
+}
+
+QStringList TestRecoveryOffer::Messages() const
+{
+    QStringList texts;
+    for (const auto& message : m_dialogs.m_messages)
+        texts.append(message.strText);
+    return texts;
+}
+
+void TestRecoveryOffer::offersAtStartUp_data()
+{
+    QTest::addColumn<QStringList>("left"); // what ended runs left, oldest first
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<bool>("bFileOnCommandLine"); // start with other.tlq (holding "x")
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("strCaption");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("nLeftAfter"); // recovery files of ended runs still there
+
+    const QString strAsk =
+        QStringLiteral("Tellamo did not close normally. Recover the unsaved phrases of %1?");
+    QTest::newRow("nothing left") << QStringList() << QList<Answer>() << false << QStringList()
+                                  << "Untitled - Tellamo" << QStringList() << 0;
+    QTest::newRow("yes") << QStringList{"/notes/diary.tlq|one,two?,three"} << QList<Answer>{Answer::Yes}
+                         << false << QStringList{strAsk.arg("diary.tlq")} << "diary.tlq - Tellamo"
+                         << QStringList{"three", "two?", "one"} << 0;
+    QTest::newRow("no") << QStringList{"/notes/diary.tlq|one"} << QList<Answer>{Answer::No} << false
+                        << QStringList{strAsk.arg("diary.tlq")} << "Untitled - Tellamo" << QStringList() << 0;
+    QTest::newRow("untitled") << QStringList{"|a"} << QList<Answer>{Answer::Yes} << false
+                              << QStringList{strAsk.arg("Untitled")} << "Untitled - Tellamo"
+                              << QStringList{"a"} << 0;
+    // The second Yes asks about the first recovered document like any other change of document.
+    QTest::newRow("two, each in turn") << QStringList{"/n/first.tlq|a", "/n/second.tlq|b,c"}
+                                       << QList<Answer>{Answer::Yes, Answer::Yes, Answer::No} << false
+                                       << QStringList{strAsk.arg("first.tlq"), strAsk.arg("second.tlq"),
+                                                      QStringLiteral("Save changes to first.tlq?")}
+                                       << "second.tlq - Tellamo" << QStringList{"c", "b"} << 0;
+    QTest::newRow("two, cancelled at the save question")
+        << QStringList{"/n/first.tlq|a", "/n/second.tlq|b"}
+        << QList<Answer>{Answer::Yes, Answer::Yes, Answer::Cancel} << false
+        << QStringList{strAsk.arg("first.tlq"), strAsk.arg("second.tlq"),
+                       QStringLiteral("Save changes to first.tlq?")}
+        << "first.tlq - Tellamo" << QStringList{"a"} << 1;
+    QTest::newRow("then the command line's file")
+        << QStringList{"/n/first.tlq|a"} << QList<Answer>{Answer::Yes, Answer::No} << true
+        << QStringList{strAsk.arg("first.tlq"), QStringLiteral("Save changes to first.tlq?")}
+        << "other.tlq - Tellamo" << QStringList{"x"} << 0;
+    QTest::newRow("damaged beyond use") << QStringList{"damaged"} << QList<Answer>() << false << QStringList()
+                                        << "Untitled - Tellamo" << QStringList() << 0;
+}
+
+void TestRecoveryOffer::offersAtStartUp()
+{
+    QFETCH(QStringList, left);
+    QFETCH(QList<Answer>, answers);
+    QFETCH(bool, bFileOnCommandLine);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, strCaption);
+    QFETCH(QStringList, rows);
+    QFETCH(int, nLeftAfter);
+
+    for (int i = 0; i < left.size(); ++i) {
+        const QString strFile = RecoveryFile(QStringLiteral("ended%1").arg(i));
+        if (left[i] == QLatin1String("damaged")) {
+            QFile file(strFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(RecoveryFileHeader() + QByteArray(40, '\xFF'));
+        } else {
+            LeaveRecoveryFile(strFile, left[i]);
+        }
+        // Oldest first: the offers follow the files' ages.
+        QFile(strFile).setFileTime(QDateTime::currentDateTime().addSecs(i - 100),
+                                   QFileDevice::FileModificationTime);
+    }
+    QStringList parameters;
+    if (bFileOnCommandLine) {
+        CTellamoDoc doc;
+        doc.m_phrases.push_back(std::make_unique<CPhrase>(CPhrase{QStringLiteral("x"), {}, {}, false}));
+        const QString strPath = m_pFiles->filePath(QStringLiteral("other.tlq"));
+        QVERIFY(WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); }).IsOk());
+        parameters.append(strPath);
+    }
+    m_dialogs.m_answers = answers;
+
+    auto pApp = MakeApp();
+    QVERIFY(pApp->InitInstance(parameters));
+    QCOMPARE(Messages(), messages);
+    QCOMPARE(pApp->GetMainWnd()->windowTitle(), strCaption);
+    QCOMPARE(Rows(*pApp), rows);
+    // A recovered document is unsaved; its own run's file holds it at once.
+    const bool bRecovered = strCaption != QLatin1String("Untitled - Tellamo") || !rows.isEmpty();
+    QCOMPARE(pApp->GetDocument().IsModified(), bRecovered && !bFileOnCommandLine);
+    QTRY_COMPARE(RecoveryFiles().size(), nLeftAfter + (pApp->GetDocument().IsModified() ? 1 : 0));
+}
+
+void TestRecoveryOffer::runningProgramsDataIsLeftAlone()
+{
+    const CRecoveryFolder folder(m_pRecovery->path());
+    const std::unique_ptr<CRecoverySlot> pRunning = folder.CreateSlot();
+    QVERIFY(pRunning);
+    LeaveRecoveryFile(pRunning->GetFile(), QStringLiteral("/n/busy.tlq|a"));
+    const QByteArray before = [&] {
+        QFile file(pRunning->GetFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    auto pApp = MakeApp();
+    QVERIFY(pApp->InitInstance({}));
+    QCOMPARE(Messages(), QStringList());
+    pApp->GetMainWnd()->close();
+    QCOMPARE(pApp->ExitInstance(), 0);
+
+    QFile file(pRunning->GetFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+void TestRecoveryOffer::endOfRun_data()
+{
+    QTest::addColumn<QString>("strEnd");
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<int>("nFilesAfter");
+
+    QTest::newRow("closed, changes let go") << "close" << QList<Answer>{Answer::No} << 0;
+    QTest::newRow("closed, saved") << "close" << QList<Answer>{Answer::Yes} << 0;
+    QTest::newRow("saved, then ended without closing") << "save" << QList<Answer>() << 0;
+    QTest::newRow("ended without closing") << "exit" << QList<Answer>() << 1;
+}
+
+void TestRecoveryOffer::endOfRun()
+{
+    QFETCH(QString, strEnd);
+    QFETCH(QList<Answer>, answers);
+    QFETCH(int, nFilesAfter);
+
+    const QString strPath = m_pFiles->filePath(QStringLiteral("kept.tlq"));
+    QVERIFY(WritePhraseFile(strPath, [](CArchive& ar) { WritePhraseCount(ar, 0); }).IsOk());
+    auto pApp = MakeApp();
+    QVERIFY(pApp->InitInstance({strPath}));
+    CMainFrame& frame = *pApp->GetMainWnd();
+    frame.GetEntryBar().GetEdit().setText(QStringLiteral("typed"));
+    frame.GetActiveView()->AddPhrase();
+    QTRY_COMPARE(RecoveryFiles().size(), 1);
+
+    m_dialogs.m_answers = answers;
+    if (strEnd == QLatin1String("close"))
+        QVERIFY(frame.close());
+    else if (strEnd == QLatin1String("save"))
+        QVERIFY(pApp->GetDocManager().OnFileSave());
+    pApp->ExitInstance();
+    pApp.reset();
+    QCOMPARE(RecoveryFiles().size(), nFilesAfter);
+}
+
+void TestRecoveryOffer::terminationSignalKeepsTheChanges()
+{
+    auto pApp = MakeApp();
+    QVERIFY(pApp->InitInstance({}));
+    CMainFrame& frame = *pApp->GetMainWnd();
+    frame.GetEntryBar().GetEdit().setText(QStringLiteral("before the signal"));
+    frame.GetActiveView()->AddPhrase();
+
+    // The journal gathers changes for a moment; the signal must not wait for that.
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    QCOMPARE(QApplication::exec(), 128 + SIGTERM);
+    QCOMPARE(RecoveryFiles().size(), 1);
+    const CRecoveredDocument recovered = ReadRecoveryFile(m_pRecovery->filePath(RecoveryFiles().at(0)));
+    QCOMPARE(recovered.phrases.size(), std::size_t(1));
+    QCOMPARE(recovered.phrases[0]->m_strPhrase, QStringLiteral("before the signal"));
+    QCOMPARE(pApp->ExitInstance(), 0);
+    pApp.reset();
+    QCOMPARE(RecoveryFiles().size(), 1);
+}
+
+void TestRecoveryOffer::changedFileIsAskedAbout_data()
+{
+    QTest::addColumn<QString>("strChange");
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<bool>("bAsked");
+    QTest::addColumn<bool>("bSaved");
+
+    QTest::newRow("unchanged") << "none" << QList<Answer>() << false << true;
+    QTest::newRow("grown, replaced") << "append" << QList<Answer>{Answer::Yes} << true << true;
+    QTest::newRow("grown, kept") << "append" << QList<Answer>{Answer::No} << true << false;
+    QTest::newRow("same size and time, other content")
+        << "same size" << QList<Answer>{Answer::No} << true << false;
+    QTest::newRow("replaced by another file") << "replace" << QList<Answer>{Answer::No} << true << false;
+    QTest::newRow("deleted") << "delete" << QList<Answer>() << false << true;
+}
+
+void TestRecoveryOffer::changedFileIsAskedAbout()
+{
+    QFETCH(QString, strChange);
+    QFETCH(QList<Answer>, answers);
+    QFETCH(bool, bAsked);
+    QFETCH(bool, bSaved);
+
+    const QString strPath = m_pFiles->filePath(QStringLiteral("shared.tlq"));
+    const QByteArray original = QByteArray::fromHex("0000");
+    {
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    auto pApp = MakeApp();
+    QVERIFY(pApp->InitInstance({strPath}));
+    pApp->GetMainWnd()->GetEntryBar().GetEdit().setText(QStringLiteral("mine"));
+    pApp->GetMainWnd()->GetActiveView()->AddPhrase();
+
+    // What another program does meanwhile.
+    QByteArray theirs = original;
+    QFile file(strPath);
+    const QDateTime modified = QFileInfo(strPath).lastModified();
+    if (strChange == QLatin1String("append")) {
+        theirs += QByteArray::fromHex("0000");
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(QByteArray::fromHex("0000"));
+        file.close();
+    } else if (strChange == QLatin1String("same size")) {
+        theirs = QByteArray::fromHex("0100");
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write(theirs);
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+    } else if (strChange == QLatin1String("replace")) {
+        const QString strOther = m_pFiles->filePath(QStringLiteral("other"));
+        QFile other(strOther);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(original);
+        other.close();
+        QVERIFY(QFile::remove(strPath) && QFile::rename(strOther, strPath));
+    } else if (strChange == QLatin1String("delete")) {
+        QVERIFY(QFile::remove(strPath));
+    }
+
+    m_dialogs.m_answers = answers;
+    m_dialogs.m_messages.clear();
+    QCOMPARE(pApp->GetDocManager().OnFileSave(), bSaved);
+    QCOMPARE(Messages(), bAsked
+                             ? QStringList{QStringLiteral("shared.tlq was changed by another program since "
+                                                          "it was opened. Replace it with this document?")}
+                             : QStringList());
+    QCOMPARE(pApp->GetDocument().IsModified(), !bSaved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    if (bSaved) {
+        QCOMPARE(file.size(), qint64(2 + 12 + 12 + 4 + 8 + 1));
+        file.close();
+        // Saved, the file is the document's again: the next Save asks nothing.
+        m_dialogs.m_messages.clear();
+        QVERIFY(pApp->GetDocManager().OnFileSave());
+        QCOMPARE(Messages(), QStringList());
+    } else {
+        QCOMPARE(file.readAll(), theirs);
+    }
+}
+
+QTEST_MAIN(TestRecoveryOffer)
+#include "tst_recoveryoffer.moc"

@@ -1,0 +1,77 @@
+#pragma once
+
+// The changes a kill trial makes, the same in the driver that is killed and in the test that checks
+// what came back: a seeded generator picks each one from the document as it stands.
+
+#include "TellamoDoc.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <set>
+
+// Makes change number nChange on doc with its notice, as the program's commands do. save() writes
+// the document's file and marks it saved.
+inline void MakeChange(std::mt19937& gen, int nChange, CTellamoDoc& doc, const std::function<void()>& save)
+{
+    CPhraseList& phrases = doc.m_phrases;
+    const auto pick = [&gen](std::size_t nCount) {
+        return std::uniform_int_distribution<std::size_t>(0, nCount - 1)(gen);
+    };
+    const auto newPhrase = [&gen, nChange](int nPart) {
+        auto pPhrase = std::make_unique<CPhrase>();
+        // Now and then a long text, so that records and snapshots come in many sizes.
+        const int nLength = std::uniform_int_distribution<int>(0, 19)(gen) == 0 ? 3000 : 1 + int(gen() % 40);
+        pPhrase->m_strPhrase =
+            QStringLiteral("%1.%2:").arg(nChange).arg(nPart).leftJustified(nLength, QChar(0x3b1));
+        pPhrase->m_date.SetDateTime(2026, 12, 1 + nChange % 28, 0, 0, 0);
+        pPhrase->m_time.SetDateTime(1899, 12, 30, nChange % 24, nPart % 60, 0);
+        return pPhrase;
+    };
+    const double dKind = std::uniform_real_distribution<double>(0, 1)(gen);
+    if (phrases.empty() || dKind < 0.45 || (dKind >= 0.85 && dKind < 0.995)) {
+        // One phrase added, or a few imported at once.
+        const std::size_t nFirst = phrases.size();
+        const int nCount = dKind < 0.85 || phrases.empty() ? 1 : 1 + int(gen() % 5);
+        for (int i = 0; i < nCount; ++i)
+            phrases.push_back(newPhrase(i));
+        doc.PhrasesAppended(nFirst);
+    } else if (dKind < 0.60) {
+        const std::size_t nAt = pick(phrases.size());
+        phrases[nAt]->m_bQuestion = !phrases[nAt]->m_bQuestion;
+        doc.PhrasesChanged({nAt});
+    } else if (dKind < 0.70) {
+        const std::size_t nAt = pick(phrases.size());
+        std::reverse(phrases[nAt]->m_strPhrase.begin(), phrases[nAt]->m_strPhrase.end());
+        doc.PhrasesChanged({nAt});
+    } else if (dKind < 0.85) {
+        std::set<std::size_t> doomed;
+        const std::size_t nCount = 1 + pick(std::min<std::size_t>(3, phrases.size()));
+        while (doomed.size() < nCount)
+            doomed.insert(pick(phrases.size()));
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+            phrases.erase(phrases.begin() + std::ptrdiff_t(*it));
+        doc.PhrasesRemoved({doomed.begin(), doomed.end()});
+    } else if (dKind < 0.998) {
+        // Rare enough that most trials have changes a second old that only the journal holds.
+        save();
+    } else {
+        doc.OnNewDocument();
+    }
+}
+
+// The phrases as one comparable text, oldest first.
+inline QString DescribePhrases(const CPhraseList& phrases)
+{
+    QStringList parts;
+    for (const auto& pPhrase : phrases)
+        parts.append(QStringLiteral("%1|%2|%3|%4")
+                         .arg(pPhrase->m_strPhrase)
+                         .arg(pPhrase->m_date.m_dt)
+                         .arg(pPhrase->m_time.m_dt)
+                         .arg(pPhrase->m_bQuestion));
+    return parts.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,292 @@
+#include "RecoveryFolder.h"
+#include "RecoveryFormat.h"
+#include "RecoveryJournal.h"
+#include "TellamoDoc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Makes the changes a script names, each with its notice, as the view does: "a:text" adds,
+// "c:2" toggles the check mark of phrase 2, "r:1" removes phrase 1, "t:0" reverses the text of
+// phrase 0, "s" saves (the document becomes clean).
+void Run(CTellamoDoc& doc, const QString& strScript)
+{
+    for (const QString& strStep : strScript.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString strArg = strStep.mid(2);
+        const std::size_t nAt = strArg.toULongLong();
+        switch (strStep[0].toLatin1()) {
+        case 'a': {
+            auto pPhrase = std::make_unique<CPhrase>();
+            pPhrase->m_strPhrase = strArg;
+            pPhrase->m_date.SetDateTime(2026, 12, 15, 0, 0, 0);
+            pPhrase->m_time.SetDateTime(2026, 12, 15, 10, int(doc.m_phrases.size() % 60), 0);
+            doc.m_phrases.push_back(std::move(pPhrase));
+            doc.PhrasesAppended(doc.m_phrases.size() - 1);
+            break;
+        }
+        case 'c':
+            doc.m_phrases[nAt]->m_bQuestion = !doc.m_phrases[nAt]->m_bQuestion;
+            doc.PhrasesChanged({nAt});
+            break;
+        case 'r':
+            doc.m_phrases.erase(doc.m_phrases.begin() + qsizetype(nAt));
+            doc.PhrasesRemoved({nAt});
+            break;
+        case 't':
+            std::reverse(doc.m_phrases[nAt]->m_strPhrase.begin(), doc.m_phrases[nAt]->m_strPhrase.end());
+            doc.PhrasesChanged({nAt});
+            break;
+        case 's':
+            doc.SetModifiedFlag(false);
+            break;
+        default:
+            QFAIL("unknown step");
+        }
+    }
+}
+
+// The phrases as one comparable text: text, check mark and time of each, oldest first.
+QString Describe(const CPhraseList& phrases)
+{
+    QStringList parts;
+    for (const auto& pPhrase : phrases)
+        parts.append(QStringLiteral("%1%2@%3")
+                         .arg(pPhrase->m_strPhrase, pPhrase->m_bQuestion ? QStringLiteral("?") : QString())
+                         .arg(pPhrase->m_time.m_dt));
+    return parts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+// The recovery journal and its file, without a display: what the file brings back after any
+// sequence of changes, how a damaged file is read, and the locks that keep a running program's
+// file from another.
+class TestRecovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void replaysTheChanges_data();
+    void replaysTheChanges();
+    void cleanDocumentLeavesNoFile();
+    void damagedFileKeepsWhatCameBefore_data();
+    void damagedFileKeepsWhatCameBefore();
+    void runningProgramsFileIsNotTaken();
+
+private:
+    QString File() const { return m_pDir->filePath(QStringLiteral("doc.tlr")); }
+    // A recovery file of a base with "one" and three appended phrases; the offsets where each
+    // record begins, the header's end first.
+    QByteArray FourRecords(QList<qsizetype>& starts);
+
+    std::unique_ptr<QTemporaryDir> m_pDir;
+};
+
+void TestRecovery::init()
+{
+    m_pDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_pDir->isValid());
+}
+
+void TestRecovery::replaysTheChanges_data()
+{
+    QTest::addColumn<QString>("strBefore"); // made before the journal listens, then saved
+    QTest::addColumn<QString>("strScript");
+    QTest::addColumn<qint64>("nMinRecordBytes");
+
+    const qint64 nLarge = 1 << 20;
+    QTest::newRow("adds") << ""
+                          << "a:one a:two a:three" << nLarge;
+    QTest::newRow("checks and texts") << ""
+                                      << "a:one a:two c:1 t:0 c:1 c:0" << nLarge;
+    QTest::newRow("removals") << ""
+                              << "a:one a:two a:three a:four r:0 r:2 r:0" << nLarge;
+    QTest::newRow("everything, snapshots between")
+        << ""
+        << "a:one a:two c:0 a:three r:1 t:1 a:four r:0 c:1" << qint64(1);
+    QTest::newRow("on an opened document") << "a:old1 a:old2 s"
+                                           << "c:1 a:new r:0" << nLarge;
+    QTest::newRow("saved, then changed") << ""
+                                         << "a:one a:two s a:three t:0" << nLarge;
+    QTest::newRow("unicode") << "" << QStringLiteral("a:\u00e9t\u00e9 a:\U0001F600x t:1") << nLarge;
+}
+
+void TestRecovery::replaysTheChanges()
+{
+    QFETCH(QString, strBefore);
+    QFETCH(QString, strScript);
+    QFETCH(qint64, nMinRecordBytes);
+
+    CTellamoDoc doc;
+    Run(doc, strBefore);
+    {
+        CRecoveryJournal journal(doc, File(), [] { return QStringLiteral("/notes/my.tlq"); },
+                                 {nMinRecordBytes, std::chrono::milliseconds(1)});
+        Run(doc, strScript);
+        journal.Flush();
+        const CRecoveredDocument recovered = ReadRecoveryFile(File());
+        QVERIFY(recovered.bFound);
+        QVERIFY(!recovered.bDamaged);
+        QCOMPARE(recovered.strPath, QStringLiteral("/notes/my.tlq"));
+        QCOMPARE(Describe(recovered.phrases), Describe(doc.m_phrases));
+    }
+    // The journal's end keeps the file of a modified document for a later start.
+    QCOMPARE(Describe(ReadRecoveryFile(File()).phrases), Describe(doc.m_phrases));
+}
+
+void TestRecovery::cleanDocumentLeavesNoFile()
+{
+    CTellamoDoc doc;
+    CRecoveryJournal journal(doc, File(), {});
+    Run(doc, QStringLiteral("a:one a:two"));
+    journal.Flush();
+    QVERIFY(QFileInfo::exists(File()));
+    Run(doc, QStringLiteral("s"));
+    journal.Flush();
+    QVERIFY(!QFileInfo::exists(File()));
+    QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+QByteArray TestRecovery::FourRecords(QList<qsizetype>& starts)
+{
+    CTellamoDoc doc;
+    {
+        CRecoveryJournal journal(doc, File(), {});
+        Run(doc, QStringLiteral("a:one"));
+        journal.Flush();
+        starts.append(RecoveryFileHeader().size());
+        for (const char* pszText : {"a:two", "a:three", "a:four"}) {
+            starts.append(QFileInfo(File()).size());
+            Run(doc, QString::fromLatin1(pszText));
+            journal.Flush();
+        }
+    }
+    QFile file(File());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void TestRecovery::damagedFileKeepsWhatCameBefore_data()
+{
+    QTest::addColumn<QString>("strDamage");
+    QTest::addColumn<bool>("bFound");
+    QTest::addColumn<QString>("strTexts");
+    QTest::addColumn<bool>("bDamaged");
+
+    QTest::newRow("intact") << "none" << true << "one two three four" << false;
+    QTest::newRow("last record torn") << "cut last" << true << "one two three" << true;
+    QTest::newRow("a record's frame torn") << "cut frame" << true << "one two three" << true;
+    QTest::newRow("a byte changed in the third") << "flip third" << true << "one two" << true;
+    QTest::newRow("the third claims more than the file holds") << "huge third" << true << "one two" << true;
+    QTest::newRow("base damaged") << "flip base" << false << "" << true;
+    QTest::newRow("foreign header") << "header" << false << "" << false;
+    QTest::newRow("empty file") << "empty" << false << "" << false;
+    QTest::newRow("a phrase file") << "phrase file" << false << "" << false;
+}
+
+void TestRecovery::damagedFileKeepsWhatCameBefore()
+{
+    QFETCH(QString, strDamage);
+    QFETCH(bool, bFound);
+    QFETCH(QString, strTexts);
+    QFETCH(bool, bDamaged);
+
+    QList<qsizetype> starts;
+    QByteArray bytes = FourRecords(starts);
+    QCOMPARE(starts.size(), 4);
+    if (strDamage == QLatin1String("cut last"))
+        bytes.chop(3);
+    else if (strDamage == QLatin1String("cut frame"))
+        bytes.truncate(starts[3] + 5);
+    else if (strDamage == QLatin1String("flip third"))
+        bytes[starts[2] + 20] = char(bytes[starts[2] + 20] ^ 0x40);
+    else if (strDamage == QLatin1String("huge third"))
+        bytes[starts[2] + 7] = char(0x7F);
+    else if (strDamage == QLatin1String("flip base"))
+        bytes[starts[0] + 14] = char(bytes[starts[0] + 14] ^ 0x01);
+    else if (strDamage == QLatin1String("header"))
+        bytes[0] = 'X';
+    else if (strDamage == QLatin1String("empty"))
+        bytes.clear();
+    else if (strDamage == QLatin1String("phrase file"))
+        bytes = QByteArray::fromHex("0000");
+    {
+        QFile file(File());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    const CRecoveredDocument recovered = ReadRecoveryFile(File());
+    QCOMPARE(recovered.bFound, bFound);
+    QCOMPARE(recovered.bDamaged, bDamaged);
+    QStringList texts;
+    for (const auto& pPhrase : recovered.phrases)
+        texts.append(pPhrase->m_strPhrase);
+    QCOMPARE(texts.join(QLatin1Char(' ')), strTexts);
+}
+
+void TestRecovery::runningProgramsFileIsNotTaken()
+{
+    const CRecoveryFolder folder(m_pDir->filePath(QStringLiteral("recovery")));
+    std::unique_ptr<CRecoverySlot> pRunning = folder.CreateSlot();
+    QVERIFY(pRunning);
+    {
+        QFile file(pRunning->GetFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(RecoveryFileHeader());
+    }
+
+    // Another program looks while the first runs: it neither gets nor deletes the file.
+    QVERIFY(folder.TakeOrphans().empty());
+    QVERIFY(QFileInfo::exists(pRunning->GetFile()));
+
+    // The first ends without removing it, as a killed program does: the next look takes it, once.
+    const QString strFile = pRunning->GetFile();
+    pRunning.reset();
+    std::vector<std::unique_ptr<CRecoverySlot>> orphans = folder.TakeOrphans();
+    QCOMPARE(orphans.size(), std::size_t(1));
+    QCOMPARE(orphans[0]->GetFile(), strFile);
+    QVERIFY(folder.TakeOrphans().empty());
+
+    // A lock left by a program that is gone does not hold the file either.
+    const QByteArray deadLock = "999999999\ntst_recovery\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    orphans.clear();
+    {
+        QFile lock(strFile + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(deadLock);
+    }
+    orphans = folder.TakeOrphans();
+    QCOMPARE(orphans.size(), std::size_t(1));
+    orphans[0]->Remove();
+    QVERIFY(!QFileInfo::exists(strFile));
+
+    // A run killed with nothing unsaved, or in the middle of its first snapshot, leaves only litter,
+    // which goes without an offer; a running program's lock stays.
+    pRunning = folder.CreateSlot();
+    QVERIFY(pRunning);
+    for (const QString& strLitter :
+         {strFile + QStringLiteral(".lock"), strFile + QStringLiteral(".aBc123")}) {
+        QFile litter(strLitter);
+        QVERIFY(litter.open(QIODevice::WriteOnly));
+        litter.write(deadLock);
+    }
+    QVERIFY(folder.TakeOrphans().empty());
+    QCOMPARE(QDir(folder.GetFolder()).entryList(QDir::Files),
+             QStringList{QFileInfo(pRunning->GetFile()).fileName() + QStringLiteral(".lock")});
+}
+
+QTEST_GUILESS_MAIN(TestRecovery)
+#include "tst_recovery.moc"
