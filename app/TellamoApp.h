@@ -64,6 +64,7 @@ public:
     // Null before the first New and after shutdown.
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
     CTellamoDoc& GetDocument() { return m_doc; }
+    CDocManager& GetDocManager() { return m_docManager; }
     CRecentFileList& GetRecentFileList() { return m_recentFiles; }
     const CRecentFileList& GetRecentFileList() const { return m_recentFiles; }
 
