@@ -24,6 +24,7 @@
 #include <QSessionManager>
 #include <QUrl>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -74,6 +75,9 @@ CTellamoApp::~CTellamoApp()
 
 bool CTellamoApp::InitInstance(const QStringList& parameters)
 {
+    // Past a file-size limit a write then fails with EFBIG, which Save reports, instead of the
+    // signal ending the program with the phrases unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setWindowIcon(AppIcon());
 
     m_recentFiles.ReadList(*OpenAppSettings());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -115,8 +116,12 @@ bool CArchive::DeviceWrite(const char* pData, qint64 nSize)
     while (nSize > 0) {
         const qint64 nWritten = m_pDevice->write(pData, nSize);
         if (nWritten <= 0) {
+            const int err = errno;
             const auto* pFile = qobject_cast<const QFileDevice*>(m_pDevice);
             m_deviceError = pFile ? pFile->error() : QFileDevice::WriteError;
+            // Qt takes only ENOSPC for a resource error; a file-size limit or a quota is as full.
+            if (pFile && m_deviceError == QFileDevice::WriteError && (err == EFBIG || err == EDQUOT))
+                m_deviceError = QFileDevice::ResourceError;
             if (m_deviceError == QFileDevice::NoError)
                 m_deviceError = QFileDevice::WriteError;
             m_strError = m_pDevice->errorString();

@@ -44,7 +44,8 @@ public:
 
     Status GetStatus() const { return m_status; }
     bool IsOk() const { return m_status == Status::Ok; }
-    // For WriteFailed: the device's error, QFileDevice::ResourceError when the disk is full.
+    // For WriteFailed: the device's error, QFileDevice::ResourceError when the disk is full
+    // or a file-size limit or quota was reached.
     QFileDevice::FileError GetDeviceError() const { return m_deviceError; }
     QString GetErrorString() const { return m_strError; }
     // Ends the work with status (not Ok) unless an earlier failure already did.

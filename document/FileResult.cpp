@@ -51,6 +51,7 @@ CFileResult::Cause CFileResult::CauseFromErrno(int err)
         return lockViolation;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
         return diskFull;
     default:
         return genericException;

@@ -2,6 +2,7 @@
 
 #include "Archive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -57,6 +58,56 @@ CFileResult::Cause CreateCause(const QString& strPath, int err)
     if (::access(folder.constData(), W_OK | X_OK) != 0)
         return CFileResult::CauseFromErrno(errno);
     return err != 0 ? CFileResult::CauseFromErrno(err) : CFileResult::genericException;
+}
+
+// The rename that put the new file in place lives in the folder, which is synced for it to
+// survive a power cut. False with errno set when the sync failed.
+bool SyncFolder(const QString& strPath)
+{
+    const int fd = ::open(FolderOf(strPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool bSynced = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return bSynced;
+}
+
+// QSaveFile links its unnamed temporary file to the target's name and six random letters, then
+// renames that over the target; a kill in between leaves the link, a complete file, behind. The
+// letters mix cases at random, so a name such as "notes.tlq.backup" is never taken for one.
+bool IsSaveLeftoverName(const QString& strName, const QString& strTarget)
+{
+    constexpr qsizetype nRandomLetters = 6;
+    if (strName.size() != strTarget.size() + 1 + nRandomLetters || !strName.startsWith(strTarget) ||
+        strName[strTarget.size()] != u'.')
+        return false;
+    bool bUpper = false;
+    bool bLower = false;
+    for (const QChar ch : QStringView(strName).right(nRandomLetters)) {
+        const bool bIsUpper = ch >= u'A' && ch <= u'Z';
+        const bool bIsLower = ch >= u'a' && ch <= u'z';
+        if (!bIsUpper && !bIsLower)
+            return false;
+        bUpper = bUpper || bIsUpper;
+        bLower = bLower || bIsLower;
+    }
+    return bUpper && bLower;
+}
+
+void RemoveSaveLeftovers(const QString& strPath)
+{
+    const QFileInfo target(strPath);
+    const QDir folder = target.absoluteDir();
+    const QString strTarget = target.fileName();
+    // The pattern holds no part of the name, which may itself hold wildcard characters.
+    const QStringList names = folder.entryList({QStringLiteral("*.??????")},
+                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::NoSort);
+    for (const QString& strName : names) {
+        if (IsSaveLeftoverName(strName, strTarget))
+            QFile::remove(folder.filePath(strName));
+    }
 }
 
 } // namespace
@@ -126,12 +177,12 @@ CFileResult ReadPhraseFile(const QString& strPath, const std::function<void(CArc
     if (fd < 0)
         return CFileResult::FileError(OpenCause(strPath, errno), strPath);
 
-    // Linux opens a folder for reading, and a device may never end: only files and pipes are read.
+    // Linux opens a folder for reading, a device may never end and a pipe may never be written to:
+    // only regular files are read, anything else is refused as a folder is.
     struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return CFileResult::FileError(CFileResult::CauseFromErrno(err), strPath);
+        return CFileResult::FileError(CFileResult::CauseFromErrno(EISDIR), strPath);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
@@ -172,6 +223,13 @@ CFileResult WritePhraseFile(const QString& strPath, const std::function<void(CAr
     if (!file.commit()) {
         if (file.error() == QFileDevice::ResourceError)
             return CFileResult::FileError(CFileResult::diskFull, strPath);
+        return CFileResult::Failed(strPath);
+    }
+    RemoveSaveLeftovers(strPath);
+    if (!SyncFolder(strPath)) {
+        const CFileResult::Cause cause = CFileResult::CauseFromErrno(errno);
+        if (cause == CFileResult::diskFull)
+            return CFileResult::FileError(cause, strPath);
         return CFileResult::Failed(strPath);
     }
     return CFileResult::Ok();

@@ -31,11 +31,15 @@ void ReadPhrases(CArchive& ar, CPhraseList& phrases);
 CFileResult ArchiveResult(const CArchive& ar, const QString& strPath);
 
 // Opens strPath for reading (others may read it meanwhile) and hands read() an archive over it. A file
-// that cannot be opened gives a file error with the path and read() is not called; after read(), the
+// that cannot be opened, or is no regular file (a folder, a pipe, a device), gives a file error with
+// the path and read() is not called; after read(), the
 // archive's status decides: a run past the end gives EndOfArchive, another failure Failed. read() is
 // called for a file of zero bytes too; ar.GetRemaining() tells it the file is empty.
 CFileResult ReadPhraseFile(const QString& strPath, const std::function<void(CArchive&)>& read);
 
 // Writes strPath through a QSaveFile: write() fills the archive; the file replaces the old one only
-// when everything was written, so a failure leaves the old file as it was and no partial file.
+// when everything was written, so a failure leaves the old file as it was and no partial file. Then
+// the folder is synced, for the replacement to survive a power cut; a failed sync is a failed save,
+// with the new file in place. A complete leftover of an earlier save of strPath killed between
+// naming its file and renaming it is removed.
 CFileResult WritePhraseFile(const QString& strPath, const std::function<void(CArchive&)>& write);

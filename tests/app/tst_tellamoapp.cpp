@@ -22,6 +22,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 const QString strOrganization = QStringLiteral("Local AppWizard-Generated Applications");
@@ -176,6 +178,7 @@ private slots:
     void failedAndEmptyOpens_data();
     void failedAndEmptyOpens();
     void saveAndSaveAsRoundTrip();
+    void saveBeyondAFileSizeLimitIsADiskFull();
     void recentFileMenu();
     void droppedFilesOpenOneAfterTheOther();
     void unsavedPhrasesAreAskedAbout_data();
@@ -565,6 +568,27 @@ void TestTellamoApp::saveAndSaveAsRoundTrip()
     QCOMPARE(ReadPhrases(strSecond), ReadPhrases(strFirst));
     QCOMPARE(f.app.GetRecentFileList()[1], strSecond);
     QVERIFY2(f.dialogs.m_messages.isEmpty(), qPrintable(f.MessageTexts()));
+}
+
+void TestTellamoApp::saveBeyondAFileSizeLimitIsADiskFull()
+{
+    const QString strPath = Path(QStringLiteral("limited.tlq"));
+    WritePhrases(strPath, {QStringLiteral("old")});
+    CAppFixture f;
+    QVERIFY(f.app.InitInstance({strPath}));
+    for (int i = 0; i < 200; ++i)
+        f.AddPhrase(QStringLiteral("phrase number %1 of many").arg(i));
+
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const rlimit limit{4096, previous.rlim_max};
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    f.Router().Execute(ID_FILE_SAVE);
+    setrlimit(RLIMIT_FSIZE, &previous);
+
+    QCOMPARE(f.MessageTexts(), QStringLiteral("Disk full while accessing %1.").arg(strPath));
+    QCOMPARE(ReadPhrases(strPath), QStringList{QStringLiteral("old")});
+    QVERIFY(f.app.GetDocument().IsModified());
 }
 
 void TestTellamoApp::recentFileMenu()

@@ -14,7 +14,9 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -344,14 +346,17 @@ void TestPhraseFile::fileThatCannotBeCreated()
 void TestPhraseFile::failedSaveLeavesTheOldFile_data()
 {
     QTest::addColumn<bool>("fileSizeLimit"); // else the writer gives up half-way
+    QTest::addColumn<QString>("expectedPattern");
 
-    QTest::newRow("writer gives up") << false;
-    QTest::newRow("file size limit reached") << true;
+    QTest::newRow("writer gives up") << false << QStringLiteral("Failed to save document.");
+    QTest::newRow("file size limit reached, as a full disk")
+        << true << QStringLiteral("Disk full while accessing %1.");
 }
 
 void TestPhraseFile::failedSaveLeavesTheOldFile()
 {
     QFETCH(bool, fileSizeLimit);
+    QFETCH(QString, expectedPattern);
 
     const QTemporaryDir dir;
     const QString strPath = dir.filePath(QStringLiteral("notebook.tlq"));
@@ -378,8 +383,7 @@ void TestPhraseFile::failedSaveLeavesTheOldFile()
             ar.Fail(CArchive::Status::Failed);
         });
     }
-    QCOMPARE(result.GetKind(), CFileResult::Kind::Failed);
-    QCOMPARE(result.SaveMessage(), QStringLiteral("Failed to save document."));
+    QCOMPARE(result.SaveMessage(), expectedPattern.arg(strPath));
     QCOMPARE(ReadFile(strPath), old);
     QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("notebook.tlq")});
 }
@@ -404,9 +408,16 @@ void TestPhraseFile::diskFullNamesTheFile()
 void TestPhraseFile::namedPipeNeitherHangsNorIsReplaced()
 {
     const QString strPath = m_dir.filePath(QStringLiteral("pipe"));
-    QVERIFY2(::mkfifo(QFile::encodeName(strPath).constData(), 0600) == 0, std::strerror(errno));
+    const QByteArray path = QFile::encodeName(strPath);
+    QVERIFY2(::mkfifo(path.constData(), 0600) == 0, std::strerror(errno));
+    // A writer that keeps the pipe open and never writes: a read would wait for it forever.
+    const int fdWriter = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY2(fdWriter >= 0, std::strerror(errno));
     CTellamoDoc doc;
-    QCOMPARE(OpenDocument(doc, strPath).OpenMessage(), QStringLiteral("Unexpected file format."));
+    const CFileResult opened = OpenDocument(doc, strPath);
+    ::close(fdWriter);
+    QCOMPARE(opened.OpenMessage(), QStringLiteral("Access to %1 was denied.").arg(strPath));
+    QCOMPARE(opened.CommandMessage(), QStringLiteral("Access to %1 was denied.").arg(strPath));
     QCOMPARE(SaveDocument(doc, strPath).SaveMessage(),
              QStringLiteral("Access to %1 was denied.").arg(strPath));
     QVERIFY(!QFileInfo(strPath).isFile());

@@ -25,9 +25,9 @@ std::vector<CItem> MakeItems(int nCount, int nKeys, const QString& strPattern)
     for (int i = 0; i < nCount; ++i) {
         int nKey = int(engine() % unsigned(nKeys));
         if (strPattern == QLatin1String("ascending"))
-            nKey = i * nKeys / std::max(1, nCount);
+            nKey = int(qint64(i) * nKeys / std::max(1, nCount));
         else if (strPattern == QLatin1String("descending"))
-            nKey = (nCount - i) * nKeys / std::max(1, nCount);
+            nKey = int(qint64(nCount - i) * nKeys / std::max(1, nCount));
         items.push_back({nKey, i});
     }
     return items;

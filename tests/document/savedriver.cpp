@@ -1,0 +1,38 @@
+// Saves a large document through the program's own save: savedriver TARGET PHRASES SEED. Prints
+// "ready" once the document is built, just before the save starts; exits 0 when the save succeeded.
+#include "PhraseFile.h"
+#include "TellamoDoc.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    if (argc != 4)
+        return 2;
+    const QString strTarget = QString::fromLocal8Bit(argv[1]);
+    const long nPhrases = std::strtol(argv[2], nullptr, 10);
+    const QString strSeed = QString::fromLocal8Bit(argv[3]);
+
+    CTellamoDoc doc;
+    doc.m_phrases.reserve(std::size_t(nPhrases));
+    for (long i = 0; i < nPhrases; ++i) {
+        auto pPhrase = std::make_unique<CPhrase>();
+        pPhrase->m_strPhrase = QStringLiteral("phrase %1 of save %2").arg(i).arg(strSeed);
+        pPhrase->m_date = COleDateTime(46370.0 + double(i % 1000), COleDateTime::valid);
+        pPhrase->m_time = COleDateTime(46370.5, COleDateTime::valid);
+        pPhrase->m_bQuestion = i % 3 == 0;
+        doc.m_phrases.push_back(std::move(pPhrase));
+    }
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+
+    const CFileResult result = WritePhraseFile(strTarget, [&doc](CArchive& ar) { doc.Serialize(ar); });
+    if (!result.IsOk()) {
+        std::fprintf(stderr, "%s\n", qPrintable(result.SaveMessage()));
+        return 1;
+    }
+    return 0;
+}
