@@ -37,24 +37,17 @@ bool CCommandLineInfo::ParseParamFlag(const QString& strParam)
         m_nShellCommand = FilePrintTo;
     } else if (strParam == QLatin1String("p")) {
         m_nShellCommand = FilePrint;
-    } else if (IsOneOf(strParam, {QLatin1String("Register"), QLatin1String("Regserver")})) {
+    } else if (IsOneOf(strParam, {QLatin1String("Register"), QLatin1String("Regserver"),
+                                  QLatin1String("RegisterPerUser"), QLatin1String("RegserverPerUser")})) {
         m_nShellCommand = AppRegister;
-    } else if (IsOneOf(strParam, {QLatin1String("RegisterPerUser"), QLatin1String("RegserverPerUser")})) {
-        m_nShellCommand = AppRegister;
-        m_bRegisterPerUser = true;
-    } else if (IsOneOf(strParam, {QLatin1String("Unregister"), QLatin1String("Unregserver")})) {
+    } else if (IsOneOf(strParam, {QLatin1String("Unregister"), QLatin1String("Unregserver"),
+                                  QLatin1String("UnregisterPerUser"), QLatin1String("UnregserverPerUser")})) {
         m_nShellCommand = AppUnregister;
-    } else if (IsOneOf(strParam, {QLatin1String("UnregisterPerUser"), QLatin1String("UnregserverPerUser")})) {
-        m_nShellCommand = AppUnregister;
-        m_bRegisterPerUser = true;
-    } else if (strParam.startsWith(restart, Qt::CaseInsensitive)) {
-        m_strRestartIdentifier = strParam.mid(restart.size());
-    } else if (strParam == QLatin1String("dde") || strParam == QLatin1String("ddenoshow")) {
-        m_bShellDde = true;
     } else if (IsOneOf(strParam, {QLatin1String("Embedding")})) {
         m_bRunEmbedded = true;
-    } else if (IsOneOf(strParam, {QLatin1String("Automation")})) {
-        m_bRunAutomated = true;
+    } else if (strParam.startsWith(restart, Qt::CaseInsensitive) || strParam == QLatin1String("dde") ||
+               strParam == QLatin1String("ddenoshow") || IsOneOf(strParam, {QLatin1String("Automation")})) {
+        // The shell's DDE, the restart manager and automation: known switches, without effect here.
     } else {
         return false;
     }
@@ -65,12 +58,6 @@ void CCommandLineInfo::ParseParamNotFlag(const QString& strParam)
 {
     if (m_strFileName.isEmpty())
         m_strFileName = strParam;
-    else if (m_nShellCommand == FilePrintTo && m_strPrinterName.isEmpty())
-        m_strPrinterName = strParam;
-    else if (m_nShellCommand == FilePrintTo && m_strDriverName.isEmpty())
-        m_strDriverName = strParam;
-    else if (m_nShellCommand == FilePrintTo && m_strPortName.isEmpty())
-        m_strPortName = strParam;
 }
 
 void ParseCommandLine(const QStringList& parameters, CCommandLineInfo& info)

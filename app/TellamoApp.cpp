@@ -51,9 +51,8 @@ CTellamoApp::CTellamoApp(CUserDialogs* pDialogs)
     : m_pQtDialogs(pDialogs ? nullptr : std::make_unique<CQtUserDialogs>()),
       m_dialogs(pDialogs ? *pDialogs : *m_pQtDialogs),
       m_recentFiles(ID_FILE_MRU_FILE1, QStringLiteral("Recent File List"), QStringLiteral("File%1"),
-                    kRecentFileCount, kRecentFileDisplayLength),
-      m_docData(m_doc),
-      m_docManager(m_docData, m_dialogs, {LoadString(IDS_FILE_FILTER), LoadString(IDS_FILE_EXTENSION)}),
+                    kRecentFileCount, kRecentFileDisplayLength, LoadString(IDS_RECENT_FILE)),
+      m_docData(m_doc), m_docManager(m_docData, m_dialogs, TellamoDocType(), TellamoDocTexts()),
       m_docCommands(m_docManager, ID_FILE_SAVE, ID_FILE_SAVE_AS)
 {
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });

@@ -66,6 +66,7 @@ public:
     CTellamoDoc& GetDocument() { return m_doc; }
     CDocManager& GetDocManager() { return m_docManager; }
     CRecentFileList& GetRecentFileList() { return m_recentFiles; }
+    const CRecentFileList& GetRecentFileList() const { return m_recentFiles; }
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;

@@ -1,6 +1,8 @@
 #include "TellamoDocData.h"
 
 #include "PhraseFile.h"
+#include "Resource.h"
+#include "StringTable.h"
 #include "TellamoDoc.h"
 
 void CTellamoDocData::OnNewDocument()
@@ -32,4 +34,17 @@ bool CTellamoDocData::IsModified() const
 void CTellamoDocData::SetModifiedFlag(bool bModified)
 {
     m_doc.SetModifiedFlag(bModified);
+}
+
+CDocManager::CDocType TellamoDocType()
+{
+    return {LoadString(IDS_FILE_FILTER), LoadString(IDS_FILE_EXTENSION)};
+}
+
+CDocManager::CTexts TellamoDocTexts()
+{
+    return {LoadString(AFX_IDS_APP_TITLE),         LoadString(AFX_IDS_UNTITLED),
+            LoadString(AFX_IDP_ASK_TO_SAVE),       LoadString(AFX_IDS_OPENFILE),
+            LoadString(AFX_IDS_SAVEFILE),          LoadString(AFX_IDS_ALLFILTER),
+            LoadString(IDP_FILE_CHANGED_ELSEWHERE)};
 }

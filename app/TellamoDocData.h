@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocManager.h"
 #include "DocumentData.h"
 
 class CTellamoDoc;
@@ -20,3 +21,7 @@ public:
 private:
     CTellamoDoc& m_doc;
 };
+
+// The phrase file type and the lifecycle's texts, as the program gives them to CDocManager.
+CDocManager::CDocType TellamoDocType();
+CDocManager::CTexts TellamoDocTexts();

@@ -99,10 +99,13 @@ int main(int argc, char* argv[])
     for (int nColumn = 0; nColumn < int(std::size(columns)); ++nColumn) {
         const CColumn& column = columns[nColumn];
 
+        // Header clicks until the cycle stands at Reverse on the column: a click on another column
+        // first, so that the way there rebuilds the rows and sorts none.
         const auto reverseState = [&] {
-            view.m_nSortState = CTellamoView::SortReverse;
-            view.m_nSortColumn = nColumn;
-            view.FillList(true);
+            view.SortByColumn((nColumn + 1) % ColumnCount);
+            const CSortCycle& cycle = view.GetSortCycle();
+            while (cycle.GetState() != CSortCycle::Reverse || cycle.GetColumn() != nColumn)
+                view.SortByColumn(nColumn);
         };
         std::vector<const CPhrase*> sorted;
         const auto pfnCompare = column.pfnAscending;
@@ -113,12 +116,12 @@ int main(int argc, char* argv[])
                     sorted.begin(), sorted.end(),
                     [pfnCompare](const CPhrase* p1, const CPhrase* p2) { return pfnCompare(*p1, *p2) < 0; });
             });
-        if (view.m_nSortState != CTellamoView::SortAscending)
+        if (view.GetSortCycle().GetState() != CSortCycle::Ascending)
             qFatal("the step did not sort");
 
         // Both sorts are stable and started from the same order: the rows must match.
         for (std::size_t i = 0; i < nRows; ++i) {
-            if (reinterpret_cast<const CPhrase*>(list.GetItemData(int(i))) != sorted[i])
+            if (list.PhraseAt(int(i)) != sorted[i])
                 qFatal("the rows' order differs from the baseline's at row %zu", i);
         }
 

@@ -46,7 +46,6 @@ public:
     bool IsOk() const { return m_kind == Kind::Ok; }
     Kind GetKind() const { return m_kind; }
     Cause GetCause() const { return m_cause; }
-    const QString& GetPath() const { return m_strPath; }
 
     // Opening a document: the file error's text with the path, "Unexpected file format." for a run
     // past the end, "Failed to open document." otherwise. Empty when Ok.

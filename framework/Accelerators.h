@@ -12,7 +12,7 @@ class QWidget;
 // A frame's accelerator table. Installed on the application, it sees each key before the focused
 // control does: a key of the table pressed in the frame or in one of its floating tool windows runs
 // its command through the router when the command is enabled, and is consumed either way, so the
-// control never takes it. Modifiers must match exactly, as with the platform's accelerators.
+// control never takes it. Modifiers must match exactly, so that Ctrl+Shift+S never runs Ctrl+S's command.
 class CAccelerators : public QObject
 {
     Q_OBJECT

@@ -27,7 +27,6 @@ public:
     // Targets in routing order; null entries are skipped. The router does not own them: a target
     // must be taken out (SetTargets again) before it is destroyed.
     void SetTargets(std::vector<CCmdTarget*> targets);
-    const std::vector<CCmdTarget*>& GetTargets() const { return m_targets; }
 
     // Texts of a command: the status tip is the text up to the first line feed (all of it when it
     // has none), the tooltip the text after it. Asked once, when the command's action is made.

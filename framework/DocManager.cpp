@@ -4,9 +4,6 @@
 #include "RecentFileList.h"
 #include "UserDialogs.h"
 
-#include "Resource.h"
-#include "StringTable.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,8 +27,9 @@ QString FullPath(const QString& strPath)
 
 } // namespace
 
-CDocManager::CDocManager(CDocumentData& doc, CUserDialogs& dialogs, CDocType type)
-    : m_doc(doc), m_dialogs(dialogs), m_type(std::move(type)), m_strTitle(LoadString(AFX_IDS_UNTITLED))
+CDocManager::CDocManager(CDocumentData& doc, CUserDialogs& dialogs, CDocType type, CTexts texts)
+    : m_doc(doc), m_dialogs(dialogs), m_type(std::move(type)), m_texts(std::move(texts)),
+      m_strTitle(m_texts.strUntitled)
 {
 }
 
@@ -39,9 +37,9 @@ bool CDocManager::SaveModified()
 {
     if (!m_doc.IsModified())
         return true;
-    const auto answer =
-        m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), FormatString(AFX_IDP_ASK_TO_SAVE, m_strTitle),
-                             CUserDialogs::Icon::Question, CUserDialogs::Buttons::YesNoCancel);
+    const QString strQuestion = QString(m_texts.strAskToSave).replace(QLatin1String("%1"), m_strTitle);
+    const auto answer = m_dialogs.MessageBox(m_texts.strAppTitle, strQuestion, CUserDialogs::Icon::Question,
+                                             CUserDialogs::Buttons::YesNoCancel);
     switch (answer) {
     case CUserDialogs::Answer::Yes:
         return DoFileSave();
@@ -62,7 +60,7 @@ bool CDocManager::OnFileNew()
 
 void CDocManager::OnFileOpen()
 {
-    const CFileDialogOptions options{LoadString(AFX_IDS_OPENFILE), NameFilters(), {}, {}};
+    const CFileDialogOptions options{m_texts.strOpenTitle, NameFilters(), {}, {}};
     const QString strPath = m_dialogs.GetOpenFileName(options);
     if (!strPath.isEmpty())
         OpenDocumentFile(strPath);
@@ -135,7 +133,7 @@ bool CDocManager::RestoreDocument(const QString& strPath, const std::function<vo
     m_strPathName = FullPath(strPath);
     // What the file held when the lost session read it is not known; it is taken as it is now.
     m_signature = CFileSignature::Of(m_strPathName);
-    SetTitle(m_strPathName.isEmpty() ? LoadString(AFX_IDS_UNTITLED) : QFileInfo(m_strPathName).fileName());
+    SetTitle(m_strPathName.isEmpty() ? m_texts.strUntitled : QFileInfo(m_strPathName).fileName());
     if (m_onAfterOpen)
         m_onAfterOpen();
     return true;
@@ -147,7 +145,7 @@ void CDocManager::NewDocument()
     m_doc.SetModifiedFlag(false);
     m_strPathName.clear();
     m_signature = {};
-    SetTitle(LoadString(AFX_IDS_UNTITLED));
+    SetTitle(m_texts.strUntitled);
 }
 
 bool CDocManager::DoFileSave()
@@ -167,9 +165,9 @@ bool CDocManager::ConfirmReplaceChanged()
     const CFileSignature now = CFileSignature::Of(m_strPathName);
     if (!now.bExists || now == m_signature)
         return true;
-    return m_dialogs.MessageBox(
-               LoadString(AFX_IDS_APP_TITLE), FormatString(IDP_FILE_CHANGED_ELSEWHERE, m_strTitle),
-               CUserDialogs::Icon::Warning, CUserDialogs::Buttons::YesNo) == CUserDialogs::Answer::Yes;
+    const QString strQuestion = QString(m_texts.strChangedElsewhere).replace(QLatin1String("%1"), m_strTitle);
+    return m_dialogs.MessageBox(m_texts.strAppTitle, strQuestion, CUserDialogs::Icon::Warning,
+                                CUserDialogs::Buttons::YesNo) == CUserDialogs::Answer::Yes;
 }
 
 bool CDocManager::DoSave(QString strPath)
@@ -177,7 +175,7 @@ bool CDocManager::DoSave(QString strPath)
     if (strPath.isEmpty()) {
         const QString strProposed =
             m_strPathName.isEmpty() ? m_strTitle + QLatin1Char('.') + m_type.strSuffix : m_strPathName;
-        const CFileDialogOptions options{LoadString(AFX_IDS_SAVEFILE), NameFilters(), m_type.strSuffix,
+        const CFileDialogOptions options{m_texts.strSaveAsTitle, NameFilters(), m_type.strSuffix,
                                          strProposed};
         strPath = m_dialogs.GetSaveFileName(options);
         if (strPath.isEmpty())
@@ -211,11 +209,11 @@ void CDocManager::SetTitle(const QString& strTitle)
 
 void CDocManager::ShowFailure(const QString& strMessage)
 {
-    m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), strMessage, CUserDialogs::Icon::Warning,
+    m_dialogs.MessageBox(m_texts.strAppTitle, strMessage, CUserDialogs::Icon::Warning,
                          CUserDialogs::Buttons::Ok);
 }
 
 QStringList CDocManager::NameFilters() const
 {
-    return {m_type.strFilterName, LoadString(AFX_IDS_ALLFILTER)};
+    return {m_type.strFilterName, m_texts.strAllFilesFilter};
 }

@@ -12,8 +12,8 @@ class CRecentFileList;
 class CUserDialogs;
 
 // The life of the one document of a single-document program: New, Open, Save, Save As, its path
-// and title, and the question whether to save changes first. All its texts come from the string
-// table; all its dialogs go through CUserDialogs.
+// and title, and the question whether to save changes first. The program gives all its texts; all
+// its dialogs go through CUserDialogs.
 class CDocManager
 {
 public:
@@ -24,7 +24,20 @@ public:
         QString strSuffix;
     };
 
-    CDocManager(CDocumentData& doc, CUserDialogs& dialogs, CDocType type);
+    // The texts the lifecycle shows.
+    struct CTexts
+    {
+        QString strAppTitle;       // the caption of every message
+        QString strUntitled;       // the title of a document never saved
+        QString strAskToSave;      // the save question, "%1" standing for the title
+        QString strOpenTitle;      // the Open dialog's title
+        QString strSaveAsTitle;    // the Save As dialog's title
+        QString strAllFilesFilter; // the filter offered after the document type's
+        // Before Save over a file that another program changed meanwhile; "%1" stands for the title.
+        QString strChangedElsewhere;
+    };
+
+    CDocManager(CDocumentData& doc, CUserDialogs& dialogs, CDocType type, CTexts texts);
 
     // Gets the path of every file opened or saved; none by default.
     void SetRecentFileList(CRecentFileList* pRecentFiles) { m_pRecentFiles = pRecentFiles; }
@@ -93,6 +106,7 @@ private:
     CDocumentData& m_doc;
     CUserDialogs& m_dialogs;
     CDocType m_type;
+    CTexts m_texts;
     CRecentFileList* m_pRecentFiles = nullptr;
     std::function<void(const QString&)> m_onTitleChanged;
     std::function<void()> m_onAfterOpen;

@@ -1,8 +1,5 @@
 #include "RecentFileList.h"
 
-#include "Resource.h"
-#include "StringTable.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -17,9 +14,9 @@ QString FullPath(const QString& strPath)
 } // namespace
 
 CRecentFileList::CRecentFileList(int nStartID, QString strSection, QString strEntryFormat, int nSize,
-                                 int nMaxDisplayLength)
+                                 int nMaxDisplayLength, QString strPlaceholder)
     : m_nStartID(nStartID), m_strSection(std::move(strSection)), m_strEntryFormat(std::move(strEntryFormat)),
-      m_nSize(nSize), m_nMaxDisplayLength(nMaxDisplayLength)
+      m_nSize(nSize), m_nMaxDisplayLength(nMaxDisplayLength), m_strPlaceholder(std::move(strPlaceholder))
 {
 }
 
@@ -62,7 +59,7 @@ QString CRecentFileList::GetMenuText(int nIndex) const
 std::vector<CRecentFileList::CMenuItem> CRecentFileList::GetMenuItems() const
 {
     if (m_paths.isEmpty())
-        return {{m_nStartID, LoadString(IDS_RECENT_FILE), false}};
+        return {{m_nStartID, m_strPlaceholder, false}};
     std::vector<CMenuItem> items;
     for (int i = 0; i < GetCount(); ++i)
         items.push_back({m_nStartID + i, GetMenuText(i), true});

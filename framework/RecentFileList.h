@@ -15,9 +15,9 @@ class CRecentFileList
 public:
     // Entries are the commands nStartID, nStartID + 1, ...; the settings hold them in strSection
     // under the names strEntryFormat with %1 replaced by 1, 2, ...; menu texts show at most
-    // nMaxDisplayLength characters of a path.
+    // nMaxDisplayLength characters of a path; strPlaceholder is the disabled entry of an empty list.
     CRecentFileList(int nStartID, QString strSection, QString strEntryFormat, int nSize,
-                    int nMaxDisplayLength);
+                    int nMaxDisplayLength, QString strPlaceholder);
 
     int GetStartID() const { return m_nStartID; }
     int GetSize() const { return m_nSize; }
@@ -44,7 +44,7 @@ public:
         QString strText;
         bool bEnabled;
     };
-    // The menu's entries in order; while the list is empty, the disabled placeholder "Recent File".
+    // The menu's entries in order; while the list is empty, the disabled placeholder.
     std::vector<CMenuItem> GetMenuItems() const;
 
     // Replaces the entries with those in the settings; empty entries and repeats are skipped.
@@ -65,6 +65,7 @@ private:
     QString m_strEntryFormat;
     int m_nSize;
     int m_nMaxDisplayLength;
+    QString m_strPlaceholder;
     QStringList m_paths;
     std::function<void()> m_onChanged;
 };

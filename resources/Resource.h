@@ -6,17 +6,12 @@
 // Resources shared by the frame (menu, accelerators, icon, main toolbar, document string).
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDR_INPUTBAR = 314;
-inline constexpr int IDD_ABOUTBOX = 100;
 
 // Controls.
 inline constexpr int IDC_DATE = 1001;
 inline constexpr int IDC_TIME = 1002;
 inline constexpr int IDC_PHRASE = 1003;
 inline constexpr int IDC_LIST = 1004;
-
-// Timers of the view.
-inline constexpr int ID_TIMER_CLOCK = 1001;
-inline constexpr int ID_TIMER_STATUS = 1002;
 
 // Commands of the program.
 inline constexpr int ID_VIEW_EFFECTSTOOLBAR = 32773;
@@ -49,7 +44,6 @@ inline constexpr int ID_FILE_SAVE = 57603;
 inline constexpr int ID_FILE_SAVE_AS = 57604;
 inline constexpr int ID_FILE_PRINT_DIRECT = 57608;
 inline constexpr int ID_FILE_MRU_FILE1 = 57616;
-inline constexpr int ID_FILE_MRU_LAST = 57631;
 inline constexpr int ID_EDIT_COPY = 57634;
 inline constexpr int ID_EDIT_CUT = 57635;
 inline constexpr int ID_EDIT_PASTE = 57637;
@@ -58,9 +52,6 @@ inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
 inline constexpr int ID_NEXT_PANE = 57680;
 inline constexpr int ID_PREV_PANE = 57681;
-inline constexpr int ID_INDICATOR_CAPS = 59137;
-inline constexpr int ID_INDICATOR_NUM = 59138;
-inline constexpr int ID_INDICATOR_SCRL = 59139;
 inline constexpr int ID_VIEW_TOOLBAR = 59392;
 inline constexpr int ID_VIEW_STATUS_BAR = 59393;
 

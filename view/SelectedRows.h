@@ -1,17 +1,17 @@
 #pragma once
 
-#include "ListCtrl.h"
 #include "Phrase.h"
+#include "TellamoListCtrl.h"
 
 // The selected-row walk: the row count is read once and the rows are visited from the last one up
 // to row 0, so deleting a visited row leaves the index of every row still to come unchanged. Each
 // selected row's phrase is the one the row is linked to, never one found by position; visit gets
 // the row's index and its phrase (null for a row not linked).
-template <typename Visit> void WalkSelectedRows(const CListCtrl& list, Visit visit)
+template <typename Visit> void WalkSelectedRows(const CTellamoListCtrl& list, Visit visit)
 {
     const int nCount = list.GetItemCount();
     for (int nItem = nCount - 1; nItem >= 0; --nItem) {
         if (list.GetItemState(nItem, LVIS_SELECTED) & LVIS_SELECTED)
-            visit(nItem, reinterpret_cast<CPhrase*>(list.GetItemData(nItem)));
+            visit(nItem, list.PhraseAt(nItem));
     }
 }

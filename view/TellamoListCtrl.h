@@ -2,9 +2,12 @@
 
 #include "ListCtrl.h"
 
-class CTellamoView;
+#include <functional>
 
-// The phrase list: a report list that tells its view about its header.
+struct CPhrase;
+
+// The phrase list: a report list whose rows are linked to phrases, that tells its owner about clicks
+// on its header and the dividers the user drags.
 class CTellamoListCtrl : public CListCtrl
 {
     Q_OBJECT
@@ -13,10 +16,35 @@ public:
     explicit CTellamoListCtrl(QWidget* pParent = nullptr);
     ~CTellamoListCtrl() override;
 
-    CTellamoView* m_pOwnerView = nullptr; // not owned; set by the view that creates the list
+    // The phrase row nItem is linked to; null for a row not linked yet and beyond the rows.
+    CPhrase* PhraseAt(int nItem) const;
+    void SetPhrase(int nItem, CPhrase* pPhrase);
+
+    // The texts of column nSubItem of a row from its phrase (null for a row not linked), asked whenever
+    // they are shown or read.
+    using PhraseTextCallback = std::function<QString(int nSubItem, const CPhrase* pPhrase)>;
+    void SetPhraseTextCallback(PhraseTextCallback callback);
+
+    // Sorts the rows stably by their phrases, pfnCompare returning negative when p1 goes first; rows
+    // not linked go last, so that no row is ever lost to a missing link. False as SortItemsEx.
+    using PhraseCompare = int (*)(const CPhrase& p1, const CPhrase& p2);
+    bool SortByPhrase(PhraseCompare pfnCompare);
+
+    // Decides whether the user may drag the divider of a column, by its own index; without a rule
+    // every divider may be dragged.
+    void SetResizeRule(std::function<bool(int nColumn)> canResize);
+
+signals:
+    // A click on the header of column nColumn: its own index, wherever it has been dragged.
+    void ColumnClicked(int nColumn);
+    // The user dragged the divider of column nColumn, or fitted it by a double-click, to nWidth pixels.
+    void ColumnResized(int nColumn, int nWidth);
 
 protected:
     bool OnHeaderBeginTrack(int iItem) override;
     void OnHeaderEndTrack(int iItem) override;
     void OnHeaderItemClick(int iItem) override;
+
+private:
+    std::function<bool(int nColumn)> m_canResize;
 };

@@ -9,6 +9,7 @@
 
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QResizeEvent>
 
 #include <ctime>
 #include <memory>
@@ -42,9 +43,15 @@ CTellamoView::RandomGenerator ClockSeededGenerator()
 CTellamoView::CTellamoView(QWidget* pParent) : QWidget(pParent), m_wndList(this)
 {
     m_clockTimer.setInterval(250);
-    connect(&m_clockTimer, &QTimer::timeout, this, [this] { OnTimer(ID_TIMER_CLOCK); });
+    connect(&m_clockTimer, &QTimer::timeout, this, [this] { OnClockTick(); });
     m_statusTimer.setInterval(1200);
-    connect(&m_statusTimer, &QTimer::timeout, this, [this] { OnTimer(ID_TIMER_STATUS); });
+    connect(&m_statusTimer, &QTimer::timeout, this, [this] { OnStatusTimer(); });
+
+    m_wndList.SetResizeRule([this](int nColumn) { return m_columns.CanResize(nColumn); });
+    connect(&m_wndList, &CTellamoListCtrl::ColumnResized, this,
+            [this](int nColumn, int nWidth) { m_columns.RememberWidth(nColumn, nWidth); });
+    connect(&m_wndList, &CTellamoListCtrl::ColumnClicked, this,
+            [this](int nColumn) { SortByColumn(nColumn); });
 
     OnCommand(ID_EFFECTS_TIMEUPDATE, [this] { OnTimeUpdate(); });
     OnUpdateCommandUI(ID_EFFECTS_TIMEUPDATE, [this](CCmdUI& cmdUI) { OnUpdateTimeUpdate(cmdUI); });
@@ -66,31 +73,11 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar,
         return -1;
 
     m_wndList.SetNotify(this);
-    m_wndList.SetTextCallback(
-        [this](int /*nItem*/, int nSubItem, LPARAM lParam) { return RowText(nSubItem, lParam); });
-    m_wndList.m_pOwnerView = this;
-
-    m_font = DialogFont();
-    m_wndList.setFont(m_font);
-
-    m_nTimeWidth = 100;
-    m_nDateWidth = 175;
-    m_nPhraseWidth = 400;
-    m_nBackwardsWidth = 400;
-
-    m_wndList.InsertColumn(0, LoadString(IDS_COLUMN_QUESTION), 21);
-    m_wndList.InsertColumn(1, LoadString(IDS_COLUMN_TIME), m_nTimeWidth);
-    m_wndList.InsertColumn(2, LoadString(IDS_COLUMN_DATE), m_nDateWidth);
-    m_wndList.InsertColumn(3, LoadString(IDS_COLUMN_PHRASE), m_nPhraseWidth);
-    m_wndList.InsertColumn(4, LoadString(IDS_COLUMN_BACKWARDS), 0);
-
-    m_bShowTime = true;
-    m_bShowDate = true;
-    m_bShowPhrase = true;
-    m_bShowBackwards = false;
-    m_bShowQuestion = true;
-    m_nSortState = SortNone;
-    m_nSortColumn = 0;
+    m_wndList.SetPhraseTextCallback(&CTellamoView::RowText);
+    m_wndList.setFont(DialogFont());
+    for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
+        m_wndList.InsertColumn(nColumn, LoadString(CColumnLayout::HeadingID(nColumn)),
+                               m_columns.GetWidth(nColumn));
 
     m_pDocument = pDocument;
     m_pDocument->m_pView = this;
@@ -103,24 +90,23 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar,
 
     m_random = ClockSeededGenerator();
 
-    OnSize();
+    m_wndList.setGeometry(rect());
     return 0;
 }
 
-QString CTellamoView::RowText(int nSubItem, LPARAM lParam) const
+QString CTellamoView::RowText(int nSubItem, const CPhrase* pPhrase)
 {
-    if (!lParam)
+    if (!pPhrase)
         return {};
-    const CPhrase& phrase = *reinterpret_cast<const CPhrase*>(lParam);
     switch (nSubItem) {
-    case 1:
-        return TimeText(phrase.m_time);
-    case 2:
-        return DateText(phrase.m_date);
-    case 3:
-        return ListText(phrase.m_strPhrase);
-    case 4:
-        return ReversedUnits(ListText(phrase.m_strPhrase));
+    case ColumnTime:
+        return TimeText(pPhrase->m_time);
+    case ColumnDate:
+        return DateText(pPhrase->m_date);
+    case ColumnPhrase:
+        return ListText(pPhrase->m_strPhrase);
+    case ColumnBackwards:
+        return ReversedUnits(ListText(pPhrase->m_strPhrase));
     default:
         return {};
     }
@@ -142,7 +128,7 @@ void CTellamoView::AddPhrase()
     ReadPicker(m_pEntryBar ? m_pEntryBar->GetDateCtrl() : nullptr, pPhrase->m_date);
     ReadPicker(m_pEntryBar ? m_pEntryBar->GetTimeCtrl() : nullptr, pPhrase->m_time);
 
-    m_wndList.SetItemData(nItem, reinterpret_cast<LPARAM>(pPhrase.get()));
+    m_wndList.SetPhrase(nItem, pPhrase.get());
     m_wndList.SetCheck(nItem, false);
     m_wndList.RedrawItems(nItem, nItem);
     UpdateBackwards(nItem);
@@ -174,7 +160,7 @@ void CTellamoView::FillList(bool bReverse)
             if (nItem < 0)
                 continue;
             // Linked before the box is set, so the item-changed handler finds the phrase.
-            m_wndList.SetItemData(nItem, reinterpret_cast<LPARAM>(pPhrase.get()));
+            m_wndList.SetPhrase(nItem, pPhrase.get());
             m_wndList.SetCheck(nItem, pPhrase->m_bQuestion);
             UpdateBackwards(nItem);
         }
@@ -196,10 +182,10 @@ void CTellamoView::DeleteAllRows()
 
 void CTellamoView::OnListItemChanged(const NMLISTVIEW& nm)
 {
-    const LPARAM lParam = m_wndList.GetItemData(nm.iItem);
-    if (!lParam)
+    CPhrase* const pPhrase = m_wndList.PhraseAt(nm.iItem);
+    if (!pPhrase)
         return;
-    CPhrase& phrase = *reinterpret_cast<CPhrase*>(lParam);
+    CPhrase& phrase = *pPhrase;
     bool bQuestion = false;
     if (nm.uNewState & LVIS_CHECKED)
         bQuestion = true;
@@ -221,11 +207,6 @@ void CTellamoView::OnListItemChanged(const NMLISTVIEW& nm)
 void CTellamoView::resizeEvent(QResizeEvent* pEvent)
 {
     QWidget::resizeEvent(pEvent);
-    OnSize();
-}
-
-void CTellamoView::OnSize()
-{
     m_wndList.setGeometry(rect());
 }
 
@@ -234,24 +215,20 @@ void CTellamoView::StartStatusTimer()
     m_statusTimer.start();
 }
 
-void CTellamoView::OnTimer(int nIDEvent)
+void CTellamoView::OnClockTick()
 {
-    switch (nIDEvent) {
-    case ID_TIMER_CLOCK:
-        if (QDateTimeEdit* const pTime = m_pEntryBar ? m_pEntryBar->GetTimeCtrl() : nullptr) {
-            const QDateTime now = QDateTime::currentDateTime();
-            const QTime time = now.time();
-            pTime->setDateTime(QDateTime(now.date(), QTime(time.hour(), time.minute(), time.second())));
-        }
-        break;
-    case ID_TIMER_STATUS:
-        if (m_pStatusBar)
-            m_pStatusBar->SetPaneText(0, LoadString(AFX_IDS_IDLEMESSAGE));
-        m_statusTimer.stop();
-        break;
-    default:
-        break;
+    if (QDateTimeEdit* const pTime = m_pEntryBar ? m_pEntryBar->GetTimeCtrl() : nullptr) {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QTime time = now.time();
+        pTime->setDateTime(QDateTime(now.date(), QTime(time.hour(), time.minute(), time.second())));
     }
+}
+
+void CTellamoView::OnStatusTimer()
+{
+    if (m_pStatusBar)
+        m_pStatusBar->SetPaneText(0, LoadString(AFX_IDS_IDLEMESSAGE));
+    m_statusTimer.stop();
 }
 
 void CTellamoView::OnTimeUpdate()

@@ -46,15 +46,9 @@ QLineEdit* CTellamoView::GetEditCtrl() const
     return m_pEntryBar ? m_pEntryBar->GetEditCtrl() : nullptr;
 }
 
-// Menus and toolbar buttons follow the selection, the edit field and the clipboard through the
-// router's idle-time update, and the view's only child, the list, carries no command: nothing is
-// left to refresh here.
-void CTellamoView::UpdateDialogControls() {}
-
 void CTellamoView::OnPhraseAdd()
 {
     AddPhrase();
-    UpdateDialogControls();
 }
 
 void CTellamoView::OnUpdatePhraseAdd(CCmdUI& cmdUI) const
@@ -77,10 +71,8 @@ void CTellamoView::OnPhraseDelete()
             ++nDoomed;
         }
     });
-    if (rows.empty()) {
-        UpdateDialogControls();
+    if (rows.empty())
         return;
-    }
 
     // The same as deleting row by row along the walk, in three passes: the rows, then the
     // phrases' entries in the document, then the phrases themselves.
@@ -109,7 +101,6 @@ void CTellamoView::OnPhraseDelete()
     } else if (m_pDocument) {
         m_pDocument->PhrasesRemoved({});
     }
-    UpdateDialogControls();
 }
 
 void CTellamoView::OnUpdateHasSelection(CCmdUI& cmdUI) const
@@ -133,14 +124,12 @@ void CTellamoView::OnEditCut()
 {
     if (QLineEdit* const pEdit = GetEditCtrl())
         pEdit->cut();
-    UpdateDialogControls();
 }
 
 void CTellamoView::OnEditCopy()
 {
     if (QLineEdit* const pEdit = GetEditCtrl())
         pEdit->copy();
-    UpdateDialogControls();
 }
 
 void CTellamoView::OnEditPaste()
@@ -149,7 +138,6 @@ void CTellamoView::OnEditPaste()
         pEdit->paste();
         pEdit->setFocus();
     }
-    UpdateDialogControls();
 }
 
 void CTellamoView::OnUpdateEditCopyCut(CCmdUI& cmdUI) const
@@ -163,18 +151,14 @@ void CTellamoView::OnUpdateEditPaste(CCmdUI& cmdUI) const
     cmdUI.Enable(m_bClipboardHasText);
 }
 
-void CTellamoView::OnListClick(const QPoint& ptAction)
-{
-    unsigned nFlags = 0;
-    m_wndList.HitTest(ptAction, &nFlags);
-    if (!(nFlags & LVHT_ONITEM))
-        UpdateDialogControls();
-}
+// Menus and toolbar buttons follow the selection through the router's idle-time update: a click
+// leaves nothing to bring up to date here.
+void CTellamoView::OnListClick(const QPoint& /*ptAction*/) {}
 
 void CTellamoView::OnListDblClick(int iItem)
 {
     // The row's text as shown, so after an effect it is the changed text; below the last row it is
     // empty and empties the field.
     if (QLineEdit* const pEdit = GetEditCtrl())
-        pEdit->setText(m_wndList.GetItemText(iItem, 3));
+        pEdit->setText(m_wndList.GetItemText(iItem, ColumnPhrase));
 }

@@ -1,5 +1,5 @@
-// The view's phrase effects: Randomize, Reverse and the empty Shuffle. Expand, Set Time, Set Date,
-// the Effects Toolbar entry and the input toolbar's button have no handler and stay disabled.
+// The view's phrase effects: Randomize, Reverse and Shuffle, which changes nothing. Expand, Set Time,
+// Set Date, the Effects Toolbar entry and the input toolbar's button have no handler and stay disabled.
 
 #include "TellamoView.h"
 
@@ -15,7 +15,8 @@ void CTellamoView::RegisterEffectCommands()
     OnUpdateCommandUI(ID_EFFECTS_RANDOMIZE, [this](CCmdUI& cmdUI) { OnUpdateHasSelection(cmdUI); });
     OnCommand(ID_EFFECTS_REVERSE, [this] { OnEffectsReverse(); });
     OnUpdateCommandUI(ID_EFFECTS_REVERSE, [this](CCmdUI& cmdUI) { OnUpdateHasSelection(cmdUI); });
-    OnCommand(ID_EFFECTS_SHUFFLE, [this] { OnEffectsShuffle(); });
+    // Shuffle has a handler that does nothing, so that it is enabled like the other effects.
+    OnCommand(ID_EFFECTS_SHUFFLE, [] {});
     OnUpdateCommandUI(ID_EFFECTS_SHUFFLE, [this](CCmdUI& cmdUI) { OnUpdateHasSelection(cmdUI); });
 }
 
@@ -70,5 +71,3 @@ void CTellamoView::OnEffectsReverse()
     // The whole text, a zero unit included: the row shows it up to that unit.
     ChangeSelectedPhrases([](QString& s) { std::reverse(s.begin(), s.end()); });
 }
-
-void CTellamoView::OnEffectsShuffle() {}

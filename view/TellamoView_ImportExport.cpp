@@ -33,7 +33,6 @@ void ShowCommandFailure(CUserDialogs& dialogs, const CFileResult& result)
 void CTellamoView::RegisterImportExportCommands()
 {
     OnCommand(ID_FILE_IMPORT, [this] { OnFileImport(); });
-    OnUpdateCommandUI(ID_FILE_IMPORT, [this](CCmdUI& cmdUI) { OnUpdateFileImport(cmdUI); });
     OnCommand(ID_FILE_EXPORT, [this] { OnFileExport(); });
     OnUpdateCommandUI(ID_FILE_EXPORT, [this](CCmdUI& cmdUI) { OnUpdateHasSelection(cmdUI); });
 }
@@ -68,8 +67,6 @@ void CTellamoView::OnFileImport()
     if (!failure.IsOk())
         ShowCommandFailure(UserDialogs(), failure);
 }
-
-void CTellamoView::OnUpdateFileImport(CCmdUI& /*cmdUI*/) const {}
 
 void CTellamoView::OnFileExport()
 {

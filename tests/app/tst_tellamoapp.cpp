@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "FakeUserDialogs.h"
+#include "FileHelpers.h"
 #include "MainFrame.h"
 #include "PhraseFile.h"
 #include "Resource.h"
@@ -53,13 +54,6 @@ QStringList ReadPhrases(const QString& strPath)
     for (const auto& pPhrase : doc.m_phrases)
         texts.append(pPhrase->m_strPhrase + (pPhrase->m_bQuestion ? QStringLiteral("?") : QString()));
     return texts;
-}
-
-void WriteBytes(const QString& strPath, const QByteArray& bytes)
-{
-    QFile file(strPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // Counts the windows shown while it lives.
@@ -114,7 +108,7 @@ struct CAppFixture
         QStringList entries;
         for (const QAction* pAction : Frame().GetMenu(0)->actions()) {
             const int nID = CCommandRouter::GetCommandId(pAction);
-            if (nID >= ID_FILE_MRU_FILE1 && nID <= ID_FILE_MRU_LAST)
+            if (nID >= ID_FILE_MRU_FILE1 && nID < ID_FILE_MRU_FILE1 + app.GetRecentFileList().GetSize())
                 entries.append(pAction->isEnabled() ? pAction->text()
                                                     : QLatin1Char('[') + pAction->text() + QLatin1Char(']'));
         }
@@ -309,7 +303,7 @@ void TestTellamoApp::startupEndsWhenTheFileCannotBeOpened()
 
     const QString strPath = Path(QStringLiteral("bad.tlq"));
     if (contents != "<none>")
-        WriteBytes(strPath, contents);
+        WriteFileBytes(strPath, contents);
     parameters.replaceInStrings(QStringLiteral("%1"), strPath);
 
     CShowSpy shown;
@@ -511,7 +505,7 @@ void TestTellamoApp::failedAndEmptyOpens()
     WritePhrases(strFirst, {QStringLiteral("kept")});
     const QString strPath = Path(QStringLiteral("target.tlq"));
     if (contents != "<none>")
-        WriteBytes(strPath, contents);
+        WriteFileBytes(strPath, contents);
 
     CAppFixture f;
     QVERIFY(f.app.InitInstance({strFirst}));

@@ -2,6 +2,7 @@
 
 #include "DocManager.h"
 #include "FakeUserDialogs.h"
+#include "FileHelpers.h"
 #include "TellamoDoc.h"
 
 #include <QDir>
@@ -33,19 +34,6 @@ QString Describe(const CTellamoDoc& doc)
     return phrases.join(QLatin1String(", "));
 }
 
-QByteArray ReadAll(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& strPath, const QByteArray& bytes)
-{
-    QFile file(strPath);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // One phrase "abc" on 14 December 2026 at 10:30, unchecked.
 const QByteArray abcFile = QByteArray::fromHex("0100"
                                                "00000000"
@@ -63,7 +51,7 @@ struct CFixture
     CTellamoDoc doc;
     CTellamoDocData data{doc};
     CFakeUserDialogs dialogs;
-    CDocManager manager{data, dialogs, {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("tlq")}};
+    CDocManager manager{data, dialogs, TellamoDocType(), TellamoDocTexts()};
 };
 
 } // namespace
@@ -89,7 +77,7 @@ void TestTellamoDocData::saveAsAndOpenRoundTrip()
     f.dialogs.m_saveReplies = {strPath};
 
     QVERIFY(f.manager.OnFileSave());
-    QCOMPARE(ReadAll(strPath).toHex(), abcFile.toHex());
+    QCOMPARE(ReadFileBytes(strPath).toHex(), abcFile.toHex());
     QVERIFY(!f.doc.IsModified());
     QCOMPARE(f.manager.GetTitle(), QStringLiteral("notes.tlq"));
 
@@ -126,13 +114,13 @@ void TestTellamoDocData::openFailures()
 
     CFixture f;
     const QString strGood = f.Path(QStringLiteral("good.tlq"));
-    WriteAll(strGood, abcFile);
+    WriteFileBytes(strGood, abcFile);
     QVERIFY(f.manager.OpenDocumentFile(strGood));
     QCOMPARE(f.doc.m_phrases.size(), 1u);
 
     const QString strPath = f.Path(QStringLiteral("target.tlq"));
     if (contents != "<none>")
-        WriteAll(strPath, contents);
+        WriteFileBytes(strPath, contents);
 
     QCOMPARE(f.manager.OpenDocumentFile(strPath), strMessage.isEmpty());
     QVERIFY(f.doc.m_phrases.empty());
@@ -153,7 +141,7 @@ void TestTellamoDocData::saveFailureKeepsTheOldFile()
 {
     CFixture f;
     const QString strPath = f.Path(QStringLiteral("notes.tlq"));
-    WriteAll(strPath, abcFile);
+    WriteFileBytes(strPath, abcFile);
     QVERIFY(f.manager.OpenDocumentFile(strPath));
     f.doc.m_phrases.push_back(MakePhrase(QStringLiteral("new"), 1, 1, false));
     f.doc.SetModifiedFlag();
@@ -165,7 +153,7 @@ void TestTellamoDocData::saveFailureKeepsTheOldFile()
     QCOMPARE(f.dialogs.m_messages.size(), 1);
     QCOMPARE(f.dialogs.m_messages.first().strText,
              strBlocked + QStringLiteral(" contains an incorrect path."));
-    QCOMPARE(ReadAll(strPath).toHex(), abcFile.toHex());
+    QCOMPARE(ReadFileBytes(strPath).toHex(), abcFile.toHex());
     QCOMPARE(f.doc.m_phrases.size(), 2u);
     QVERIFY(f.doc.IsModified());
     QCOMPARE(f.manager.GetPathName(), strPath);

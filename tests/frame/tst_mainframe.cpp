@@ -254,7 +254,6 @@ void TestMainFrame::barsAtStart()
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
     QCOMPARE(frame.centralWidget(), frame.GetActiveView());
-    QCOMPARE(frame.GetCommandRouter().GetTargets().front(), frame.GetActiveView());
 
     QToolBar& toolBar = frame.GetToolBar();
     CEntryBar& entryBar = frame.GetEntryBar();
@@ -352,7 +351,7 @@ void TestMainFrame::timeUpdateFollowsTheViewsClock()
     QVERIFY(pAction->isChecked());
     for (const bool bOn : {false, true}) {
         pAction->trigger();
-        QCOMPARE(frame.GetActiveView()->m_bTimeUpdate, bOn);
+        QCOMPARE(frame.GetActiveView()->IsTimeUpdating(), bOn);
         QCOMPARE(pAction->isChecked(), bOn);
     }
 }

@@ -1,10 +1,8 @@
 #include "DocManager.h"
 #include "DocumentData.h"
 #include "FakeUserDialogs.h"
+#include "FileHelpers.h"
 #include "RecentFileList.h"
-
-#include "Resource.h"
-#include "StringTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,12 +27,12 @@ public:
         m_log.append(QStringLiteral("read ") + strPath);
         QFile file(strPath);
         if (!file.open(QIODevice::ReadOnly))
-            return FormatString(AFX_IDP_FILE_NOT_FOUND, strPath);
+            return strPath + QStringLiteral(" was not found.");
         const QStringList lines =
             QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (lines.value(0) == QLatin1String("BAD")) {
             m_lines = lines.mid(1, 1);
-            return LoadString(AFX_IDP_FAILED_INVALID_FORMAT);
+            return QStringLiteral("Unexpected file format.");
         }
         m_lines = lines;
         return std::nullopt;
@@ -44,10 +42,10 @@ public:
         m_log.append(QStringLiteral("write ") + strPath);
         QSaveFile file(strPath);
         if (!file.open(QIODevice::WriteOnly))
-            return LoadString(AFX_IDP_FAILED_TO_SAVE_DOC);
+            return QStringLiteral("Failed to save document.");
         file.write(m_lines.join(QLatin1Char('\n')).toUtf8());
         if (!file.commit())
-            return LoadString(AFX_IDP_FAILED_TO_SAVE_DOC);
+            return QStringLiteral("Failed to save document.");
         return std::nullopt;
     }
     bool IsModified() const override { return m_bModified; }
@@ -65,20 +63,6 @@ public:
     QStringList m_log;
 };
 
-QString WriteTextFile(const QString& strPath, const QByteArray& contents)
-{
-    QFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-        qFatal("cannot write the fixture %s", qPrintable(strPath));
-    return strPath;
-}
-
-QByteArray ReadTextFile(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // The lifecycle over a fake document and fake dialogs, as the program wires it.
 struct CFixture
 {
@@ -94,9 +78,15 @@ struct CFixture
     QTemporaryDir dir;
     CFakeDocument doc;
     CFakeUserDialogs dialogs;
-    CRecentFileList recent{ID_FILE_MRU_FILE1, QStringLiteral("Recent File List"), QStringLiteral("File%1"), 9,
-                           30};
-    CDocManager manager{doc, dialogs, {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("tlq")}};
+    CRecentFileList recent{1, QStringLiteral("Recent File List"), QStringLiteral("File%1"), 9, 30, QString()};
+    CDocManager manager{
+        doc,
+        dialogs,
+        {QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("tlq")},
+        {QStringLiteral("Tellamo"), QStringLiteral("Untitled"), QStringLiteral("Save changes to %1?"),
+         QStringLiteral("Open"), QStringLiteral("Save As"), QStringLiteral("All Files (*.*)"),
+         QStringLiteral("%1 was changed by another program since it was opened. Replace it with "
+                        "this document?")}};
     QStringList titles;
 };
 
@@ -147,7 +137,7 @@ void TestDocManager::newDocumentIsUntitled()
 void TestDocManager::openReadsTheFileAfterNew()
 {
     CFixture f;
-    const QString strPath = WriteTextFile(f.Path(QStringLiteral("notes.tlq")), "one\ntwo\n");
+    const QString strPath = WriteFileBytes(f.Path(QStringLiteral("notes.tlq")), "one\ntwo\n");
     QDir::setCurrent(f.dir.path());
 
     QVERIFY(f.manager.OpenDocumentFile(QStringLiteral("notes.tlq")));
@@ -162,7 +152,7 @@ void TestDocManager::openReadsTheFileAfterNew()
     QCOMPARE(RecentPaths(f.recent), QStringList{strPath});
 
     // The file that is open is read again from disk.
-    WriteTextFile(strPath, "three\n");
+    WriteFileBytes(strPath, "three\n");
     QVERIFY(f.manager.OpenDocumentFile(strPath));
     QCOMPARE(f.doc.m_lines, QStringList{QStringLiteral("three")});
     QVERIFY2(f.dialogs.m_messages.isEmpty(), qPrintable(f.dialogs.m_messages.value(0).strText));
@@ -171,8 +161,8 @@ void TestDocManager::openReadsTheFileAfterNew()
 void TestDocManager::openFailureLeavesEmptyUntitledDocument()
 {
     CFixture f;
-    const QString strGood = WriteTextFile(f.Path(QStringLiteral("good.tlq")), "one\n");
-    const QString strBad = WriteTextFile(f.Path(QStringLiteral("bad.tlq")), "BAD\nhalf-read\n");
+    const QString strGood = WriteFileBytes(f.Path(QStringLiteral("good.tlq")), "one\n");
+    const QString strBad = WriteFileBytes(f.Path(QStringLiteral("bad.tlq")), "BAD\nhalf-read\n");
     const QString strMissing = f.Path(QStringLiteral("missing.tlq"));
     QVERIFY(f.manager.OpenDocumentFile(strGood));
 
@@ -201,7 +191,7 @@ void TestDocManager::openFailureLeavesEmptyUntitledDocument()
 void TestDocManager::zeroByteFileOpensEmptyWithoutReading()
 {
     CFixture f;
-    const QString strPath = WriteTextFile(f.Path(QStringLiteral("empty.tlq")), {});
+    const QString strPath = WriteFileBytes(f.Path(QStringLiteral("empty.tlq")), {});
     f.doc.Add(QStringLiteral("old"));
     f.doc.m_bModified = false;
 
@@ -225,7 +215,7 @@ void TestDocManager::openDialogAsksForAnExistingTellamoFile()
              (QStringList{QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("All Files (*.*)")}));
     QVERIFY2(f.doc.m_log.isEmpty(), "a cancelled Open dialog leaves the document alone");
 
-    const QString strPath = WriteTextFile(f.Path(QStringLiteral("chosen.tlq")), "x\n");
+    const QString strPath = WriteFileBytes(f.Path(QStringLiteral("chosen.tlq")), "x\n");
     f.dialogs.m_openReplies = {strPath};
     f.manager.OnFileOpen();
     QCOMPARE(f.manager.GetPathName(), strPath);
@@ -249,7 +239,7 @@ void TestDocManager::saveAsRoundTrip()
              (QStringList{QStringLiteral("Tellamo Files (*.tlq)"), QStringLiteral("All Files (*.*)")}));
     QCOMPARE(options.strDefaultSuffix, QStringLiteral("tlq"));
     QCOMPARE(options.strInitialPath, QStringLiteral("Untitled.tlq"));
-    QCOMPARE(ReadTextFile(strPath), QByteArray("alpha\nbeta"));
+    QCOMPARE(ReadFileBytes(strPath), QByteArray("alpha\nbeta"));
     QCOMPARE(f.manager.GetTitle(), QStringLiteral("saved.tlq"));
     QCOMPARE(f.titles.last(), QStringLiteral("saved.tlq"));
     QCOMPARE(f.manager.GetPathName(), strPath);
@@ -273,8 +263,8 @@ void TestDocManager::saveAsRoundTrip()
 void TestDocManager::saveFailureChangesNothing()
 {
     CFixture f;
-    const QString strOld = WriteTextFile(f.Path(QStringLiteral("old.tlq")), "old\n");
-    const QString strBlocker = WriteTextFile(f.Path(QStringLiteral("plain-file")), "x");
+    const QString strOld = WriteFileBytes(f.Path(QStringLiteral("old.tlq")), "old\n");
+    const QString strBlocker = WriteFileBytes(f.Path(QStringLiteral("plain-file")), "x");
     QVERIFY(f.manager.OpenDocumentFile(strOld));
     f.doc.Add(QStringLiteral("new"));
 
@@ -290,7 +280,7 @@ void TestDocManager::saveFailureChangesNothing()
     QVERIFY(f.doc.IsModified());
     QCOMPARE(f.doc.m_lines, (QStringList{QStringLiteral("old"), QStringLiteral("new")}));
     QCOMPARE(RecentPaths(f.recent), QStringList{strOld});
-    QCOMPARE(ReadTextFile(strOld), QByteArray("old\n"));
+    QCOMPARE(ReadFileBytes(strOld), QByteArray("old\n"));
 }
 
 // The user has changed a document and chooses New; each answer to "Save changes to ...?".
@@ -325,11 +315,11 @@ void TestDocManager::savePromptAnswers()
     QFETCH(bool, bSaved);
 
     CFixture f;
-    const QString strBlocker = WriteTextFile(f.Path(QStringLiteral("plain-file")), "x");
+    const QString strBlocker = WriteFileBytes(f.Path(QStringLiteral("plain-file")), "x");
     const QString strBlocked = strBlocker + QStringLiteral("/x.tlq");
     QString strTarget = f.Path(QStringLiteral("chosen.tlq"));
     if (bTitled) {
-        strTarget = WriteTextFile(f.Path(QStringLiteral("mine.tlq")), "old\n");
+        strTarget = WriteFileBytes(f.Path(QStringLiteral("mine.tlq")), "old\n");
         QVERIFY(f.manager.OpenDocumentFile(strTarget));
         if (strSaveAsReply == QLatin1String("<blocked>")) {
             // The file's folder has become a plain file since it was opened.
@@ -353,7 +343,7 @@ void TestDocManager::savePromptAnswers()
     const bool bFailedSave = strSaveAsReply == QLatin1String("<blocked>");
     QCOMPARE(f.dialogs.m_messages.size(), bFailedSave ? 2 : 1);
     if (bSaved)
-        QCOMPARE(ReadTextFile(strTarget), linesBefore.join(QLatin1Char('\n')).toUtf8());
+        QCOMPARE(ReadFileBytes(strTarget), linesBefore.join(QLatin1Char('\n')).toUtf8());
     if (bGoesOn) {
         QVERIFY(f.doc.m_lines.isEmpty());
         QCOMPARE(f.manager.GetTitle(), QStringLiteral("Untitled"));
@@ -377,8 +367,8 @@ void TestDocManager::everyWayOfLeavingAsksFirst()
 {
     QFETCH(QString, strCommand);
     CFixture f;
-    const QString strOther = WriteTextFile(f.Path(QStringLiteral("other.tlq")), "other\n");
-    const QString strThird = WriteTextFile(f.Path(QStringLiteral("third.tlq")), "third\n");
+    const QString strOther = WriteFileBytes(f.Path(QStringLiteral("other.tlq")), "other\n");
+    const QString strThird = WriteFileBytes(f.Path(QStringLiteral("third.tlq")), "third\n");
     f.recent.Add(strOther);
     f.dialogs.m_openReplies = {strOther};
 
@@ -420,7 +410,7 @@ void TestDocManager::dropsOpenOneAfterAnother()
     CFixture f;
     QStringList paths;
     for (const char* name : {"a.tlq", "b.tlq", "c.tlq"})
-        paths.append(WriteTextFile(f.Path(QString::fromLatin1(name)), QByteArray(name) + '\n'));
+        paths.append(WriteFileBytes(f.Path(QString::fromLatin1(name)), QByteArray(name) + '\n'));
 
     f.manager.OpenDocumentFiles(paths);
 
@@ -434,7 +424,7 @@ void TestDocManager::recentEntryThatFailsLeavesTheList()
 {
     CFixture f;
     const QString strGone = f.Path(QStringLiteral("gone.tlq"));
-    const QString strHere = WriteTextFile(f.Path(QStringLiteral("here.tlq")), "here\n");
+    const QString strHere = WriteFileBytes(f.Path(QStringLiteral("here.tlq")), "here\n");
     f.recent.Add(strHere);
     f.recent.Add(strGone);
 

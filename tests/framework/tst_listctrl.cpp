@@ -436,7 +436,7 @@ void TestListCtrl::hitTestAndEnsureVisible()
     QCOMPARE(f.m_list.HitTest(QPoint(50, nRowHeight * 3 + 1), &nFlags), 3);
     QCOMPARE(nFlags, LVHT_ONITEMLABEL);
     QVERIFY(nFlags & LVHT_ONITEM);
-    // Right of the last column there is no row, as in the list-view.
+    // Right of the last column there is no row.
     QCOMPARE(f.m_list.HitTest(QPoint(330, 5), &nFlags), -1);
     QCOMPARE(nFlags, LVHT_NOWHERE);
 

@@ -1,7 +1,5 @@
 #include "RecentFileList.h"
 
-#include "Resource.h"
-
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -9,10 +7,12 @@
 
 namespace {
 
+constexpr int kFirstID = 0xE110;
+
 CRecentFileList MakeList()
 {
-    return CRecentFileList(ID_FILE_MRU_FILE1, QStringLiteral("Recent File List"), QStringLiteral("File%1"), 9,
-                           30);
+    return CRecentFileList(kFirstID, QStringLiteral("Recent File List"), QStringLiteral("File%1"), 9, 30,
+                           QStringLiteral("Recent File"));
 }
 
 QStringList Paths(const CRecentFileList& list)
@@ -131,7 +131,7 @@ void TestRecentFileList::menuItems()
     CRecentFileList list = MakeList();
     auto items = list.GetMenuItems();
     QCOMPARE(items.size(), 1u);
-    QCOMPARE(items[0].nID, ID_FILE_MRU_FILE1);
+    QCOMPARE(items[0].nID, kFirstID);
     QCOMPARE(items[0].strText, QStringLiteral("Recent File"));
     QVERIFY(!items[0].bEnabled);
 
@@ -140,9 +140,9 @@ void TestRecentFileList::menuItems()
     list.Add(QStringLiteral("/tmp/here.tlq"));
     items = list.GetMenuItems();
     QCOMPARE(items.size(), 2u);
-    QCOMPARE(items[0].nID, ID_FILE_MRU_FILE1);
+    QCOMPARE(items[0].nID, kFirstID);
     QCOMPARE(items[0].strText, QStringLiteral("&1 here.tlq"));
-    QCOMPARE(items[1].nID, ID_FILE_MRU_FILE1 + 1);
+    QCOMPARE(items[1].nID, kFirstID + 1);
     QCOMPARE(items[1].strText, QStringLiteral("&2 /srv/R&&D notes.tlq"));
     QVERIFY(items[1].bEnabled);
 }

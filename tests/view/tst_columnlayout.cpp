@@ -1,8 +1,6 @@
 #include "CommandRouter.h"
 #include "Resource.h"
-#include "StatusBar.h"
-#include "TellamoDoc.h"
-#include "TellamoView.h"
+#include "ViewHost.h"
 
 #include <QHeaderView>
 #include <QStyle>
@@ -19,27 +17,17 @@ using CWidths = std::array<int, 5>;
 const int columnCommands[] = {ID_VIEW_QUESTIONCOLUMN, ID_VIEW_TIMECOLUMN, ID_VIEW_DATECOLUMN,
                               ID_VIEW_PHRASECOLUMN, ID_VIEW_BACKWARDSCOLUMN};
 
-// A shown view with its commands routed, as the frame has them.
-class CFixture
+// A shown view, wide enough for every column, with its commands routed as the frame has them.
+class CFixture : public CViewHost
 {
 public:
-    CFixture()
+    CFixture() : CViewHost(QStringLiteral("one;two;three"), QSize(1450, 400))
     {
-        m_status.SetIndicators({QStringLiteral("Ready")});
-        m_view.OnCreate(&m_doc, nullptr, &m_status);
-        m_view.resize(1400, 300);
-        m_view.show();
         m_router.SetTargets({&m_view});
-        for (const char* psz : {"one", "two", "three"}) {
-            auto pPhrase = std::make_unique<CPhrase>();
-            pPhrase->m_strPhrase = QString::fromLatin1(psz);
-            m_doc.m_phrases.push_back(std::move(pPhrase));
-        }
         m_view.FillList(false);
     }
     ~CFixture() { m_router.SetTargets({}); }
 
-    CTellamoListCtrl& List() { return m_view.GetListCtrl(); }
     QHeaderView* Header() { return List().GetHeaderCtrl(); }
 
     CWidths Widths()
@@ -74,9 +62,6 @@ public:
         QTest::mouseRelease(pViewport, Qt::LeftButton, {}, QPoint(x + dx, y));
     }
 
-    CTellamoDoc m_doc;
-    CStatusBar m_status;
-    CTellamoView m_view;
     CCommandRouter m_router;
 };
 
@@ -91,6 +76,7 @@ private slots:
     void commandShowsAndHides_data();
     void commandShowsAndHides();
     void everyCommandAppliesEveryWidth();
+    void widthGoesToTheListAs16Bits();
     void draggedWidthIsRemembered();
     void refusedDrags_data();
     void refusedDrags();
@@ -100,7 +86,7 @@ private slots:
 void TestColumnLayout::initialLayout()
 {
     CFixture fixture;
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_view));
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_window));
     QCOMPARE(fixture.Widths(), (CWidths{21, 100, 175, 400, 0}));
     for (const int nID : columnCommands) {
         QVERIFY(fixture.m_router.QueryState(nID).m_bEnabled);
@@ -149,20 +135,27 @@ void TestColumnLayout::everyCommandAppliesEveryWidth()
     CFixture fixture;
     fixture.List().SetColumnWidth(0, 50);
     fixture.List().SetColumnWidth(2, 33);
-    fixture.m_view.m_nPhraseWidth = 0x10000 + 250;
     QVERIFY(fixture.m_router.Execute(ID_VIEW_BACKWARDSCOLUMN));
-    // The width goes to the list as 16 bits.
-    QCOMPARE(fixture.Widths(), (CWidths{21, 100, 175, 250, 400}));
+    QCOMPARE(fixture.Widths(), (CWidths{21, 100, 175, 400, 400}));
+}
+
+void TestColumnLayout::widthGoesToTheListAs16Bits()
+{
+    CColumnLayout layout;
+    layout.RememberWidth(ColumnPhrase, 0x10000 + 250);
+    QCOMPARE(layout.GetWidth(ColumnPhrase), 250);
+    layout.RememberWidth(ColumnQuestion, 50);
+    QCOMPARE(layout.GetWidth(ColumnQuestion), 21);
 }
 
 void TestColumnLayout::draggedWidthIsRemembered()
 {
     CFixture fixture;
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_view));
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_window));
     fixture.DragDivider(3, -150);
     QCOMPARE(fixture.List().GetColumnWidth(3), 250);
-    QCOMPARE(fixture.m_view.m_nPhraseWidth, 250);
-    QCOMPARE(fixture.m_view.m_nSortState, int(CTellamoView::SortNone));
+    QCOMPARE(fixture.m_view.GetColumnLayout().GetRememberedWidth(ColumnPhrase), 250);
+    QCOMPARE(fixture.m_view.GetSortCycle().GetState(), CSortCycle::None);
 
     QVERIFY(fixture.m_router.Execute(ID_VIEW_PHRASECOLUMN));
     QCOMPARE(fixture.List().GetColumnWidth(3), 0);
@@ -190,11 +183,11 @@ void TestColumnLayout::refusedDrags()
     QFETCH(bool, fromLeftOfNext);
 
     CFixture fixture;
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_view));
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_window));
     if (hiddenColumn >= 0)
         QVERIFY(fixture.m_router.Execute(columnCommands[hiddenColumn]));
     const CWidths before = fixture.Widths();
-    const int nRemembered = column > 0 ? *fixture.m_view.RememberedColumnWidth(column) : 0;
+    const int nRemembered = fixture.m_view.GetColumnLayout().GetRememberedWidth(column);
 
     if (fromLeftOfNext)
         fixture.DragFromLeftOf(column + 1, 80);
@@ -203,9 +196,9 @@ void TestColumnLayout::refusedDrags()
 
     QCOMPARE(fixture.Widths(), before);
     if (column > 0)
-        QCOMPARE(*fixture.m_view.RememberedColumnWidth(column), nRemembered);
+        QCOMPARE(fixture.m_view.GetColumnLayout().GetRememberedWidth(column), nRemembered);
     // The swallowed press is no header click either.
-    QCOMPARE(fixture.m_view.m_nSortState, int(CTellamoView::SortNone));
+    QCOMPARE(fixture.m_view.GetSortCycle().GetState(), CSortCycle::None);
 
     // The column comes back with its own width.
     if (hiddenColumn >= 0)
@@ -216,24 +209,24 @@ void TestColumnLayout::refusedDrags()
 void TestColumnLayout::movedColumnKeepsItsIndex()
 {
     CFixture fixture;
-    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_view));
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_window));
     QHeaderView* const pHeader = fixture.Header();
     pHeader->moveSection(3, 1); // Phrase now stands right of "?"
     QCOMPARE(pHeader->logicalIndex(1), 3);
 
     const QPoint ptPhrase(pHeader->sectionViewportPosition(3) + 30, pHeader->height() / 2);
     QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, ptPhrase);
-    QCOMPARE(fixture.m_view.m_nSortColumn, 3);
+    QCOMPARE(fixture.m_view.GetSortCycle().GetColumn(), 3);
     QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, ptPhrase);
-    QCOMPARE(fixture.m_view.m_nSortState, int(CTellamoView::SortAscending));
+    QCOMPARE(fixture.m_view.GetSortCycle().GetState(), CSortCycle::Ascending);
     QStringList order;
     for (int i = 0; i < fixture.List().GetItemCount(); ++i)
-        order.append(reinterpret_cast<const CPhrase*>(fixture.List().GetItemData(i))->m_strPhrase);
+        order.append(fixture.List().PhraseAt(i)->m_strPhrase);
     QCOMPARE(order, (QStringList{"one", "three", "two"}));
 
     fixture.DragDivider(3, -100);
-    QCOMPARE(fixture.m_view.m_nPhraseWidth, 300);
-    QCOMPARE(fixture.m_view.m_nTimeWidth, 100);
+    QCOMPARE(fixture.m_view.GetColumnLayout().GetRememberedWidth(ColumnPhrase), 300);
+    QCOMPARE(fixture.m_view.GetColumnLayout().GetRememberedWidth(ColumnTime), 100);
 
     QVERIFY(fixture.m_router.Execute(ID_VIEW_PHRASECOLUMN));
     QCOMPARE(fixture.Widths(), (CWidths{21, 100, 175, 0, 0}));
@@ -245,7 +238,7 @@ void TestColumnLayout::movedColumnKeepsItsIndex()
     QVERIFY(fixture.m_router.Execute(ID_VIEW_TIMECOLUMN));
     fixture.DragFromLeftOf(2, 60);
     QCOMPARE(fixture.Widths(), (CWidths{21, 0, 175, 300, 0}));
-    QCOMPARE(fixture.m_view.m_nTimeWidth, 100);
+    QCOMPARE(fixture.m_view.GetColumnLayout().GetRememberedWidth(ColumnTime), 100);
 }
 
 QTEST_MAIN(TestColumnLayout)

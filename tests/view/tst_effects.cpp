@@ -2,7 +2,7 @@
 #include "PhraseTexts.h"
 #include "Resource.h"
 #include "TellamoView.h"
-#include "ViewTestSupport.h"
+#include "PhraseFixtures.h"
 
 #include <QTest>
 

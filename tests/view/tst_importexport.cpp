@@ -1,8 +1,9 @@
 #include "CommandRouter.h"
 #include "FakeUserDialogs.h"
+#include "FileHelpers.h"
 #include "Resource.h"
 #include "TellamoView.h"
-#include "ViewTestSupport.h"
+#include "PhraseFixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -128,8 +129,9 @@ void TestImportExport::importAppendsEachFileInOrder()
 void TestImportExport::importCancelRebuildsTheRows()
 {
     Load(QStringLiteral("b;c;a"));
-    SortRowsByText(List(), true);
-    m_pView->m_nSortState = CTellamoView::SortAscending;
+    // Reverse, then Ascending by the phrases.
+    m_pView->SortByColumn(ColumnPhrase);
+    m_pView->SortByColumn(ColumnPhrase);
     SelectRows(List(), {0, 2});
 
     m_pView->OnFileImport();
@@ -138,7 +140,7 @@ void TestImportExport::importCancelRebuildsTheRows()
     QCOMPARE(PhraseTexts(*m_pDoc), QStringList({"b", "c", "a"}));
     QCOMPARE(RowTexts(List()), QStringList({"a", "c", "b"}));
     QCOMPARE(List().GetSelectedCount(), 0);
-    QCOMPARE(m_pView->m_nSortState, int(CTellamoView::SortAscending));
+    QCOMPARE(m_pView->GetSortCycle().GetState(), CSortCycle::Ascending);
     QVERIFY(!m_pDoc->IsModified());
 }
 
@@ -148,7 +150,7 @@ void TestImportExport::importStopsAtTheFirstFailure()
     const QString strFirst = MakeFile(QStringLiteral("first.tlq"), QStringLiteral("A;B"));
     // Three records, cut in the middle of the third one's text.
     const QString strCut = MakeFile(QStringLiteral("cut.tlq"), QStringLiteral("P;Q;Rest"));
-    const QByteArray bytes = FileBytes(strCut);
+    const QByteArray bytes = ReadFileBytes(strCut);
     {
         QFile file(strCut);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -246,7 +248,7 @@ void TestImportExport::exportOfAllRowsInNormalOrderWritesWhatSaveWrites()
     QCOMPARE(options.nameFilters, QStringList({"Tellamo Files (*.tlq)", "All Files (*.*)"}));
     QCOMPARE(options.strDefaultSuffix, QStringLiteral("tlq"));
     QVERIFY(m_pDialogs->m_messages.isEmpty());
-    QCOMPARE(FileBytes(strExported), FileBytes(strSaved));
+    QCOMPARE(ReadFileBytes(strExported), ReadFileBytes(strSaved));
     QCOMPARE(List().GetSelectedCount(), 5);
     QCOMPARE(RowTexts(List()), QStringList({"five", "four", "three", "two", "one"}));
     QVERIFY(!m_pDoc->IsModified());
@@ -289,7 +291,7 @@ void TestImportExport::exportReplacesAnExistingFile()
 
     QVERIFY(m_pDialogs->m_messages.isEmpty());
     const QString strFresh = MakeFile(QStringLiteral("fresh.tlq"), QStringLiteral("only"));
-    QCOMPARE(FileBytes(strPath), FileBytes(strFresh));
+    QCOMPARE(ReadFileBytes(strPath), ReadFileBytes(strFresh));
 }
 
 void TestImportExport::exportFailures_data()
@@ -312,7 +314,7 @@ void TestImportExport::exportFailures()
 
     QVERIFY(QDir(m_pDir->path()).mkdir(QStringLiteral("folder")));
     const QString strExisting = MakeFile(QStringLiteral("existing.tlq"), QStringLiteral("old"));
-    const QByteArray existing = FileBytes(strExisting);
+    const QByteArray existing = ReadFileBytes(strExisting);
     const QStringList before = QDir(m_pDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     Load(QStringLiteral("a;b"));
     SelectRows(List(), {0, 1});
@@ -326,7 +328,7 @@ void TestImportExport::exportFailures()
     QCOMPARE(m_pDialogs->m_messages[0].icon, CUserDialogs::Icon::Critical);
     QCOMPARE(QDir(m_pDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(QDir(m_pDir->filePath(QStringLiteral("folder"))).isEmpty());
-    QCOMPARE(FileBytes(strExisting), existing);
+    QCOMPARE(ReadFileBytes(strExisting), existing);
 }
 
 QTEST_MAIN(TestImportExport)

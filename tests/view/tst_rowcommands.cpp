@@ -1,6 +1,6 @@
 #include "MainFrame.h"
 #include "Resource.h"
-#include "ViewTestSupport.h"
+#include "PhraseFixtures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -139,7 +139,7 @@ void TestRowCommands::deleteRemovesTheShownPhrases()
         remaining.append(pPhrase.get());
     QCOMPARE(remaining, kept);
     for (int i = 0; i < List().GetItemCount(); ++i)
-        QVERIFY(kept.contains(reinterpret_cast<const CPhrase*>(List().GetItemData(i))));
+        QVERIFY(kept.contains(List().PhraseAt(i)));
     QCOMPARE(List().GetSelectedCount(), 0);
     QVERIFY(m_pDoc->IsModified());
 

@@ -1,12 +1,8 @@
-#include "EntryBarControls.h"
-#include "StatusBar.h"
-#include "TellamoDoc.h"
-#include "TellamoView.h"
+#include "ViewHost.h"
 
-#include <QDateTimeEdit>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QSet>
 #include <QTest>
 
@@ -17,30 +13,10 @@ namespace {
 constexpr double dSecond = 1.0 / 86400.0;
 constexpr double dDay = 46370.5;
 
-// The input toolbar's controls, for adding phrases as the user does.
-class CEntryControls : public CEntryBarControls
+// A view in its host window, whose status bar's pane 0 shows the messages.
+class CFixture : public CViewHost
 {
 public:
-    QDateTimeEdit* GetDateCtrl() const override { return const_cast<QDateTimeEdit*>(&m_date); }
-    QDateTimeEdit* GetTimeCtrl() const override { return const_cast<QDateTimeEdit*>(&m_time); }
-    QLineEdit* GetEditCtrl() const override { return const_cast<QLineEdit*>(&m_edit); }
-
-    QDateTimeEdit m_date{QDateTime(QDate(2026, 12, 14), QTime(9, 0))};
-    QDateTimeEdit m_time{QDateTime(QDate(2026, 12, 14), QTime(9, 0))};
-    QLineEdit m_edit;
-};
-
-// A view over a document, with a status bar whose pane 0 shows the messages.
-class CFixture
-{
-public:
-    CFixture()
-    {
-        m_status.SetIndicators({QStringLiteral("Ready")});
-        m_view.OnCreate(&m_doc, &m_entry, &m_status);
-        m_view.resize(800, 300);
-    }
-
     CPhrase& Add(const QString& strText, double dTime, double dDate, bool bQuestion)
     {
         auto pPhrase = std::make_unique<CPhrase>();
@@ -61,10 +37,20 @@ public:
         Add("papaya", dDay + 2 * dSecond, dDay + 1, true);
     }
 
-    const CPhrase* PhraseAt(int nItem) const
+    const CPhrase* PhraseAt(int nItem) const { return m_view.GetListCtrl().PhraseAt(nItem); }
+
+    // Clicks the header of nColumn until the cycle stands at state on it (a fresh view stands at None
+    // on column 0), then shows the rows as they stand in that state after an open: in document
+    // order for Reverse, else newest first.
+    void Reach(int state, int nColumn)
     {
-        return reinterpret_cast<const CPhrase*>(m_view.GetListCtrl().GetItemData(nItem));
+        const CSortCycle& cycle = m_view.GetSortCycle();
+        while (cycle.GetState() != state || cycle.GetColumn() != nColumn)
+            m_view.SortByColumn(nColumn);
+        m_view.FillList(state == CSortCycle::Reverse);
     }
+
+    int State() const { return m_view.GetSortCycle().GetState(); }
 
     // The rows' phrases, top to bottom, space-separated.
     QString Order() const
@@ -76,11 +62,6 @@ public:
     }
 
     QString Message() const { return m_status.GetPaneText(0); }
-
-    CTellamoDoc m_doc;
-    CStatusBar m_status;
-    CEntryControls m_entry;
-    CTellamoView m_view;
 };
 
 const QString strDocumentOrder = QStringLiteral("banana Apple apple papaya");
@@ -93,6 +74,8 @@ class TestSortCycle : public QObject
     Q_OBJECT
 
 private slots:
+    void cycleAlone_data();
+    void cycleAlone();
     void step_data();
     void step();
     void readyAfterTheLatestMessage();
@@ -102,6 +85,45 @@ private slots:
     void inconsistentValuesKeepEveryRow();
     void headerClickSorts();
 };
+
+void TestSortCycle::cycleAlone_data()
+{
+    QTest::addColumn<QString>("clicks"); // the columns clicked, in turn
+    QTest::addColumn<QString>("states"); // the state after each click: R, A, D or N
+
+    QTest::newRow("one column round and round") << "3 3 3 3 3 3"
+                                                << "R A D N R A";
+    QTest::newRow("the first click reverses on any column") << "4 4"
+                                                            << "R A";
+    QTest::newRow("another column starts from Normal") << "0 0 2 2 2 1"
+                                                       << "R A N R A N";
+    QTest::newRow("beyond the five columns") << "7 7 7"
+                                             << "R A D";
+}
+
+void TestSortCycle::cycleAlone()
+{
+    QFETCH(QString, clicks);
+    QFETCH(QString, states);
+
+    const QHash<int, QChar> letters{{CSortCycle::Reverse, u'R'},
+                                    {CSortCycle::Ascending, u'A'},
+                                    {CSortCycle::Descending, u'D'},
+                                    {CSortCycle::Normal, u'N'}};
+    CSortCycle cycle;
+    QStringList seen;
+    for (const QString& strColumn : clicks.split(u' ')) {
+        const int nColumn = strColumn.toInt();
+        const CSortCycle::State state = cycle.Click(nColumn);
+        QCOMPARE(cycle.GetState(), state);
+        QCOMPARE(cycle.GetColumn(), nColumn);
+        seen.append(letters.value(state, u'?'));
+    }
+    QCOMPARE(seen.join(u' '), states);
+    // Only the five columns sort.
+    QVERIFY(CSortCycle::Comparison(4, false) != nullptr);
+    QVERIFY(CSortCycle::Comparison(5, true) == nullptr);
+}
 
 void TestSortCycle::step_data()
 {
@@ -116,58 +138,49 @@ void TestSortCycle::step_data()
     const QString strAscending = QStringLiteral("Ascending Sorting...");
     const QString strDescending = QStringLiteral("Descending Sorting...");
     const QString strNormal = QStringLiteral("Normal Sorting...");
-    using V = CTellamoView;
+    using V = CSortCycle;
 
     QTest::newRow("none, first click on Phrase")
-        << int(V::SortNone) << 0 << 3 << int(V::SortReverse) << strReverse << strDocumentOrder;
+        << int(V::None) << 0 << 3 << int(V::Reverse) << strReverse << strDocumentOrder;
     QTest::newRow("none, first click on ?")
-        << int(V::SortNone) << 0 << 0 << int(V::SortReverse) << strReverse << strDocumentOrder;
+        << int(V::None) << 0 << 0 << int(V::Reverse) << strReverse << strDocumentOrder;
 
-    QTest::newRow("reverse, ? again: checked first") << int(V::SortReverse) << 0 << 0 << int(V::SortAscending)
-                                                     << strAscending << "Apple papaya banana apple";
+    QTest::newRow("reverse, ? again: checked first")
+        << int(V::Reverse) << 0 << 0 << int(V::Ascending) << strAscending << "Apple papaya banana apple";
     QTest::newRow("reverse, Time again: latest first")
-        << int(V::SortReverse) << 1 << 1 << int(V::SortAscending) << strAscending
-        << "apple banana papaya Apple";
+        << int(V::Reverse) << 1 << 1 << int(V::Ascending) << strAscending << "apple banana papaya Apple";
     QTest::newRow("reverse, Date again: latest first")
-        << int(V::SortReverse) << 2 << 2 << int(V::SortAscending) << strAscending
-        << "Apple banana papaya apple";
+        << int(V::Reverse) << 2 << 2 << int(V::Ascending) << strAscending << "Apple banana papaya apple";
     QTest::newRow("reverse, Phrase again: code-unit order")
-        << int(V::SortReverse) << 3 << 3 << int(V::SortAscending) << strAscending
-        << "Apple apple banana papaya";
+        << int(V::Reverse) << 3 << 3 << int(V::Ascending) << strAscending << "Apple apple banana papaya";
     QTest::newRow("reverse, Backwards again: by the last units")
-        << int(V::SortReverse) << 4 << 4 << int(V::SortAscending) << strAscending
-        << "banana papaya Apple apple";
+        << int(V::Reverse) << 4 << 4 << int(V::Ascending) << strAscending << "banana papaya Apple apple";
 
     // From the normal order that an opened document shows.
     QTest::newRow("ascending, ? again: unchecked first")
-        << int(V::SortAscending) << 0 << 0 << int(V::SortDescending) << strDescending
-        << "apple banana papaya Apple";
+        << int(V::Ascending) << 0 << 0 << int(V::Descending) << strDescending << "apple banana papaya Apple";
     QTest::newRow("ascending, Time again: earliest first")
-        << int(V::SortAscending) << 1 << 1 << int(V::SortDescending) << strDescending
-        << "Apple papaya banana apple";
+        << int(V::Ascending) << 1 << 1 << int(V::Descending) << strDescending << "Apple papaya banana apple";
     QTest::newRow("ascending, Date again: earliest first")
-        << int(V::SortAscending) << 2 << 2 << int(V::SortDescending) << strDescending
-        << "apple papaya banana Apple";
+        << int(V::Ascending) << 2 << 2 << int(V::Descending) << strDescending << "apple papaya banana Apple";
     QTest::newRow("ascending, Phrase again: opposite order")
-        << int(V::SortAscending) << 3 << 3 << int(V::SortDescending) << strDescending
-        << "papaya banana apple Apple";
+        << int(V::Ascending) << 3 << 3 << int(V::Descending) << strDescending << "papaya banana apple Apple";
     QTest::newRow("ascending, Backwards again: opposite order")
-        << int(V::SortAscending) << 4 << 4 << int(V::SortDescending) << strDescending
-        << "apple Apple papaya banana";
+        << int(V::Ascending) << 4 << 4 << int(V::Descending) << strDescending << "apple Apple papaya banana";
 
     QTest::newRow("descending, same column")
-        << int(V::SortDescending) << 3 << 3 << int(V::SortNormal) << strNormal << strNormalOrder;
+        << int(V::Descending) << 3 << 3 << int(V::Normal) << strNormal << strNormalOrder;
     QTest::newRow("normal, same column")
-        << int(V::SortNormal) << 3 << 3 << int(V::SortReverse) << strReverse << strDocumentOrder;
+        << int(V::Normal) << 3 << 3 << int(V::Reverse) << strReverse << strDocumentOrder;
 
     QTest::newRow("reverse, another column")
-        << int(V::SortReverse) << 3 << 1 << int(V::SortNormal) << strNormal << strNormalOrder;
+        << int(V::Reverse) << 3 << 1 << int(V::Normal) << strNormal << strNormalOrder;
     QTest::newRow("ascending, another column")
-        << int(V::SortAscending) << 3 << 0 << int(V::SortNormal) << strNormal << strNormalOrder;
+        << int(V::Ascending) << 3 << 0 << int(V::Normal) << strNormal << strNormalOrder;
     QTest::newRow("descending, another column")
-        << int(V::SortDescending) << 0 << 4 << int(V::SortNormal) << strNormal << strNormalOrder;
+        << int(V::Descending) << 0 << 4 << int(V::Normal) << strNormal << strNormalOrder;
     QTest::newRow("normal, another column")
-        << int(V::SortNormal) << 2 << 3 << int(V::SortNormal) << strNormal << strNormalOrder;
+        << int(V::Normal) << 2 << 3 << int(V::Normal) << strNormal << strNormalOrder;
 }
 
 void TestSortCycle::step()
@@ -182,14 +195,12 @@ void TestSortCycle::step()
     CFixture fixture;
     fixture.AddFruit();
     CTellamoView& view = fixture.m_view;
-    view.m_nSortState = state;
-    view.m_nSortColumn = sortColumn;
-    view.FillList(state == CTellamoView::SortReverse);
+    fixture.Reach(state, sortColumn);
 
     view.SortByColumn(click);
 
-    QCOMPARE(view.m_nSortState, nextState);
-    QCOMPARE(view.m_nSortColumn, click);
+    QCOMPARE(fixture.State(), nextState);
+    QCOMPARE(view.GetSortCycle().GetColumn(), click);
     QCOMPARE(fixture.Message(), message);
     QCOMPARE(fixture.Order(), order);
     QVERIFY(!fixture.m_doc.IsModified());
@@ -232,7 +243,7 @@ void TestSortCycle::selectionAndChecksStayWithTheirRows()
     CTellamoView& view = fixture.m_view;
     CTellamoListCtrl& list = view.GetListCtrl();
     view.SortByColumn(column);
-    QCOMPARE(view.m_nSortState, int(CTellamoView::SortReverse));
+    QCOMPARE(fixture.State(), int(CSortCycle::Reverse));
 
     // Rows 1, 4 and 6 selected; row 2 checked by the user, row 3 unchecked.
     QSet<const CPhrase*> selected;
@@ -254,18 +265,18 @@ void TestSortCycle::selectionAndChecksStayWithTheirRows()
 
     const QString strBefore = fixture.Order();
     view.SortByColumn(column);
-    QCOMPARE(view.m_nSortState, int(CTellamoView::SortAscending));
+    QCOMPARE(fixture.State(), int(CSortCycle::Ascending));
     QVERIFY(fixture.Order() != strBefore);
     verifyRowsFollowPhrases("ascending");
 
     view.SortByColumn(column);
-    QCOMPARE(view.m_nSortState, int(CTellamoView::SortDescending));
+    QCOMPARE(fixture.State(), int(CSortCycle::Descending));
     verifyRowsFollowPhrases("descending");
 
     // The rebuilding steps select nothing and show each phrase's own check mark.
-    for (const int nState : {CTellamoView::SortNormal, CTellamoView::SortReverse}) {
+    for (const int nState : {CSortCycle::Normal, CSortCycle::Reverse}) {
         view.SortByColumn(column);
-        QCOMPARE(view.m_nSortState, nState);
+        QCOMPARE(fixture.State(), nState);
         QCOMPARE(list.GetSelectedCount(), 0);
         for (int i = 0; i < list.GetItemCount(); ++i) {
             QVERIFY(!list.GetItemState(i, LVIS_SELECTED));
@@ -281,19 +292,19 @@ void TestSortCycle::stateSurvivesNewOpenAndAdd()
     fixture.AddFruit();
     view.SortByColumn(3);
     view.SortByColumn(3);
-    QCOMPARE(view.m_nSortState, int(CTellamoView::SortAscending));
+    QCOMPARE(fixture.State(), int(CSortCycle::Ascending));
 
     // New, then an opened document shown in normal order.
     fixture.m_doc.OnNewDocument();
-    QCOMPARE(view.m_nSortState, int(CTellamoView::SortAscending));
+    QCOMPARE(fixture.State(), int(CSortCycle::Ascending));
     fixture.AddFruit();
     view.FillList(false);
-    QCOMPARE(view.m_nSortState, int(CTellamoView::SortAscending));
+    QCOMPARE(fixture.State(), int(CSortCycle::Ascending));
 
-    fixture.m_entry.m_edit.setText(QStringLiteral("cherry"));
+    fixture.m_bar.GetEditCtrl()->setText(QStringLiteral("cherry"));
     view.AddPhrase();
-    QCOMPARE(view.m_nSortState, int(CTellamoView::SortAscending));
-    QCOMPARE(view.m_nSortColumn, 3);
+    QCOMPARE(fixture.State(), int(CSortCycle::Ascending));
+    QCOMPARE(view.GetSortCycle().GetColumn(), 3);
 
     view.SortByColumn(3);
     QCOMPARE(fixture.Message(), QStringLiteral("Descending Sorting..."));
@@ -312,9 +323,7 @@ void TestSortCycle::inconsistentValuesKeepEveryRow()
     }
     CTellamoView& view = fixture.m_view;
     for (const int nColumn : {1, 2}) {
-        view.m_nSortState = CTellamoView::SortReverse;
-        view.m_nSortColumn = nColumn;
-        view.FillList(true);
+        fixture.Reach(CSortCycle::Reverse, nColumn);
         for (int nStep = 0; nStep < 2; ++nStep) {
             view.SortByColumn(nColumn);
             QSet<const CPhrase*> seen;
@@ -332,14 +341,13 @@ void TestSortCycle::headerClickSorts()
     CFixture fixture;
     fixture.AddFruit();
     CTellamoView& view = fixture.m_view;
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.m_window));
     view.FillList(false);
 
     QHeaderView* const pHeader = view.GetListCtrl().GetHeaderCtrl();
     const QPoint ptPhrase(pHeader->sectionViewportPosition(3) + 30, pHeader->height() / 2);
     QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, ptPhrase);
-    QCOMPARE(view.m_nSortColumn, 3);
+    QCOMPARE(view.GetSortCycle().GetColumn(), 3);
     QCOMPARE(fixture.Order(), strDocumentOrder);
     QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, ptPhrase);
     QCOMPARE(fixture.Order(), QStringLiteral("Apple apple banana papaya"));

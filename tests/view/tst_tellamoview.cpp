@@ -1,7 +1,7 @@
 #include "TellamoView.h"
+#include "ViewHost.h"
 
 #include "DialogFont.h"
-#include "EntryBarControls.h"
 #include "Resource.h"
 #include "StatusBar.h"
 #include "StringTable.h"
@@ -13,90 +13,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <memory>
 
 Q_DECLARE_METATYPE(COleDateTime)
-
-namespace {
-
-// The input toolbar's three controls, as the frame will offer them.
-class CTestEntryBar : public QWidget, public CEntryBarControls
-{
-public:
-    CTestEntryBar()
-    {
-        auto* pLayout = new QVBoxLayout(this);
-        pLayout->addWidget(&m_wndDate);
-        pLayout->addWidget(&m_wndTime);
-        pLayout->addWidget(&m_wndEdit);
-        m_wndDate.setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        m_wndTime.setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    }
-    QDateTimeEdit* GetDateCtrl() const override { return &m_wndDate; }
-    QDateTimeEdit* GetTimeCtrl() const override { return &m_wndTime; }
-    QLineEdit* GetEditCtrl() const override { return &m_wndEdit; }
-
-private:
-    mutable QDateTimeEdit m_wndDate;
-    mutable QDateTimeEdit m_wndTime;
-    mutable QLineEdit m_wndEdit;
-};
-
-// A window like the frame: the bar, the view and a status bar; the view created over a document.
-struct CHost
-{
-    // Phrases from a fixture such as "A;B*;C": texts in document order, * for a checked one.
-    explicit CHost(const QString& strPhrases = QString())
-    {
-        if (!strPhrases.isEmpty()) {
-            for (QString strText : strPhrases.split(u';')) {
-                auto pPhrase = std::make_unique<CPhrase>();
-                pPhrase->m_bQuestion = strText.endsWith(u'*');
-                if (pPhrase->m_bQuestion)
-                    strText.chop(1);
-                pPhrase->m_strPhrase = strText;
-                m_doc.m_phrases.push_back(std::move(pPhrase));
-            }
-        }
-        auto* pLayout = new QVBoxLayout(&m_window);
-        pLayout->addWidget(&m_bar);
-        pLayout->addWidget(&m_view, 1);
-        pLayout->addWidget(&m_status);
-        m_status.setSizeGripEnabled(false);
-        m_status.SetIndicators({LoadString(AFX_IDS_IDLEMESSAGE)});
-        m_nCreate = m_view.OnCreate(&m_doc, &m_bar, &m_status);
-        m_window.resize(900, 500);
-        m_window.show();
-    }
-    ~CHost() { m_doc.OnNewDocument(); }
-
-    CListCtrl& List() { return m_view.GetListCtrl(); }
-    // Column 3 of every row, top to bottom, joined by ';'.
-    QString Rows()
-    {
-        QStringList rows;
-        for (int i = 0; i < List().GetItemCount(); ++i)
-            rows << List().GetItemText(i, 3);
-        return rows.join(u';');
-    }
-    CPhrase* Phrase(int nItem) { return reinterpret_cast<CPhrase*>(List().GetItemData(nItem)); }
-    void Add(const QString& strText)
-    {
-        m_bar.GetEditCtrl()->setText(strText);
-        m_view.AddPhrase();
-    }
-
-    CTellamoDoc m_doc; // outlives the view, which points to it
-    QWidget m_window;
-    CTestEntryBar m_bar;
-    CTellamoView m_view;
-    CStatusBar m_status;
-    int m_nCreate = -1;
-};
-
-} // namespace
 
 class TestTellamoView : public QObject
 {
@@ -118,12 +38,9 @@ private slots:
 
 void TestTellamoView::createsTheListAndItsColumns()
 {
-    CHost host;
+    CViewHost host;
     QCOMPARE(host.m_nCreate, 0);
     QCOMPARE(host.m_doc.m_pView, static_cast<CDocumentView*>(&host.m_view));
-    QCOMPARE(host.m_view.m_wndList.m_pOwnerView, &host.m_view);
-    QCOMPARE(host.m_view.m_pEntryBar, static_cast<CEntryBarControls*>(&host.m_bar));
-    QCOMPARE(host.m_view.m_pStatusBar, &host.m_status);
 
     const QStringList headings{"?", "Time", "Date", "Phrase", "Backwards"};
     const int widths[] = {21, 100, 175, 400, 0};
@@ -132,15 +49,6 @@ void TestTellamoView::createsTheListAndItsColumns()
         QCOMPARE(host.List().model()->headerData(i, Qt::Horizontal).toString(), headings[i]);
         QCOMPARE(host.List().GetColumnWidth(i), widths[i]);
     }
-    QVERIFY(host.m_view.m_bShowTime && host.m_view.m_bShowDate && host.m_view.m_bShowPhrase);
-    QVERIFY(host.m_view.m_bShowQuestion && !host.m_view.m_bShowBackwards);
-    QCOMPARE(host.m_view.m_nTimeWidth, 100);
-    QCOMPARE(host.m_view.m_nDateWidth, 175);
-    QCOMPARE(host.m_view.m_nPhraseWidth, 400);
-    QCOMPARE(host.m_view.m_nBackwardsWidth, 400);
-    QCOMPARE(host.m_view.m_nSortState, int(CTellamoView::SortNone));
-    QCOMPARE(host.m_view.m_nSortColumn, 0);
-    QVERIFY(host.m_view.m_bTimeUpdate);
     QCOMPARE(host.List().font(), DialogFont());
 
     // The list fills the view.
@@ -153,11 +61,11 @@ void TestTellamoView::createsTheListAndItsColumns()
 
 void TestTellamoView::rowsInBothOrdersAndAfterAdds()
 {
-    CHost empty;
+    CViewHost empty;
     empty.m_view.FillList(false);
     QCOMPARE(empty.List().GetItemCount(), 0);
 
-    CHost host(QStringLiteral("A;B;C"));
+    CViewHost host(QStringLiteral("A;B;C"));
     host.m_view.FillList(false);
     QCOMPARE(host.Rows(), QStringLiteral("C;B;A"));
     // Each row is linked to its own phrase.
@@ -178,12 +86,12 @@ void TestTellamoView::rowsInBothOrdersAndAfterAdds()
     host.m_view.FillList(false);
     QCOMPARE(host.Rows(), QStringLiteral("E;D;C;B;A"));
     QCOMPARE(host.List().GetSelectedCount(), 0);
-    QCOMPARE(host.m_view.m_nSortState, int(CTellamoView::SortNone));
+    QCOMPARE(host.m_view.GetSortCycle().GetState(), CSortCycle::None);
 }
 
 void TestTellamoView::addPhraseTakesThePickersAndTheField()
 {
-    CHost host(QStringLiteral("A"));
+    CViewHost host(QStringLiteral("A"));
     host.m_view.FillList(false);
     host.m_view.OnTimeUpdate(); // the clock would overwrite the time picker
     host.m_bar.GetDateCtrl()->setDateTime(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 15)));
@@ -244,7 +152,7 @@ void TestTellamoView::timeAndDateTexts()
     QFETCH(QString, strTime);
     QFETCH(QString, strDate);
 
-    CHost host(QStringLiteral("x"));
+    CViewHost host(QStringLiteral("x"));
     host.m_doc.m_phrases[0]->m_time = value;
     host.m_doc.m_phrases[0]->m_date = value;
     host.m_view.FillList(false);
@@ -280,7 +188,7 @@ void TestTellamoView::backwardsTexts()
     QFETCH(QString, strShown);
     QFETCH(QString, strBackwards);
 
-    CHost host(QStringLiteral("x"));
+    CViewHost host(QStringLiteral("x"));
     host.m_doc.m_phrases[0]->m_strPhrase = strPhrase;
     host.m_view.FillList(false);
     QCOMPARE(host.List().GetItemText(0, 3), strShown);
@@ -295,7 +203,7 @@ void TestTellamoView::backwardsTexts()
 void TestTellamoView::checkBoxMirrorsThePhrase()
 {
     // A phrase read as checked shows a checked box.
-    CHost host(QStringLiteral("A;B*;C"));
+    CViewHost host(QStringLiteral("A;B*;C"));
     host.m_view.FillList(false);
     QVERIFY(!host.List().GetCheck(0));
     QVERIFY(host.List().GetCheck(1));
@@ -342,7 +250,7 @@ void TestTellamoView::checkBoxMirrorsThePhrase()
 
 void TestTellamoView::statusTimerRestartsOnEachStart()
 {
-    CHost host;
+    CViewHost host;
     const QString strReady = LoadString(AFX_IDS_IDLEMESSAGE);
     host.m_status.SetPaneText(0, QStringLiteral("Reverse Sorting..."));
     host.m_view.StartStatusTimer();
@@ -366,7 +274,7 @@ void TestTellamoView::statusTimerRestartsOnEachStart()
 
 void TestTellamoView::clockAndTimeUpdate()
 {
-    CHost host;
+    CViewHost host;
     QDateTimeEdit* const pTime = host.m_bar.GetTimeCtrl();
     pTime->setDateTime(QDateTime(QDate(2001, 1, 1), QTime(1, 2, 3)));
     // The clock runs by itself: within a few ticks the picker shows now, in whole seconds.
@@ -384,7 +292,7 @@ void TestTellamoView::clockAndTimeUpdate()
     QCOMPARE(before.m_nCheck, std::optional<int>(1));
     QVERIFY(!before.m_bEnableChanged);
     (*pHandler)();
-    QVERIFY(!host.m_view.m_bTimeUpdate);
+    QVERIFY(!host.m_view.IsTimeUpdating());
     CCmdUI after(ID_EFFECTS_TIMEUPDATE);
     (*pUpdate)(after);
     QCOMPARE(after.m_nCheck, std::optional<int>(0));
@@ -392,10 +300,10 @@ void TestTellamoView::clockAndTimeUpdate()
     QTest::qWait(600);
     QCOMPARE(pTime->date(), QDate(2001, 1, 1));
     (*pHandler)();
-    QVERIFY(host.m_view.m_bTimeUpdate);
+    QVERIFY(host.m_view.IsTimeUpdating());
     QTRY_VERIFY_WITH_TIMEOUT(pTime->date() != QDate(2001, 1, 1), 2000);
 
-    // The random numbers can be replaced, and stay in the run-time library's range.
+    // The random numbers can be replaced, and stay between 0 and 32767.
     for (int i = 0; i < 1000; ++i) {
         const int n = host.m_view.Rand();
         QVERIFY(n >= 0 && n <= 32767);
@@ -406,7 +314,7 @@ void TestTellamoView::clockAndTimeUpdate()
 
 void TestTellamoView::newDocumentEmptiesTheRows()
 {
-    CHost host(QStringLiteral("A;B"));
+    CViewHost host(QStringLiteral("A;B"));
     host.m_view.FillList(false);
     QVERIFY(host.m_doc.OnNewDocument());
     QCOMPARE(host.List().GetItemCount(), 0);

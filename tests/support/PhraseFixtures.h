@@ -1,16 +1,15 @@
 #pragma once
 
 #include "Archive.h"
-#include "ListCtrl.h"
 #include "PhraseFile.h"
 #include "TellamoDoc.h"
+#include "TellamoListCtrl.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <memory>
 
-// Small builders and readers shared by the view's tests.
+// Small builders and readers of phrases, documents and rows.
 
 // Appends one phrase per text of a fixture such as "A;B;C", oldest first; "" appends none. Each
 // phrase gets its own date and time, and every third one a check mark, so records differ in more
@@ -60,21 +59,14 @@ inline void SelectRows(CListCtrl& list, const QList<int>& rows)
 }
 
 // The rows sorted by their phrases' texts, as a header sort leaves them.
-inline void SortRowsByText(CListCtrl& list, bool bAscending)
+inline void SortRowsByText(CTellamoListCtrl& list, bool bAscending)
 {
-    struct CSort
-    {
-        CListCtrl* pList;
-        int nSign;
-    } sort{&list, bAscending ? 1 : -1};
-    list.SortItemsEx(
-        [](LPARAM i1, LPARAM i2, LPARAM lParamSort) {
-            const auto& s = *reinterpret_cast<const CSort*>(lParamSort);
-            const auto* p1 = reinterpret_cast<const CPhrase*>(s.pList->GetItemData(int(i1)));
-            const auto* p2 = reinterpret_cast<const CPhrase*>(s.pList->GetItemData(int(i2)));
-            return s.nSign * p1->m_strPhrase.compare(p2->m_strPhrase);
-        },
-        reinterpret_cast<LPARAM>(&sort));
+    if (bAscending)
+        list.SortByPhrase(
+            [](const CPhrase& p1, const CPhrase& p2) { return p1.m_strPhrase.compare(p2.m_strPhrase); });
+    else
+        list.SortByPhrase(
+            [](const CPhrase& p1, const CPhrase& p2) { return p2.m_strPhrase.compare(p1.m_strPhrase); });
 }
 
 // The phrases of a phrase file; the result tells whether it was read whole.
@@ -86,10 +78,4 @@ inline CFileResult ReadPhrasesOf(const QString& strPath, CPhraseList& phrases)
 inline CFileResult SaveDocument(CTellamoDoc& doc, const QString& strPath)
 {
     return WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); });
-}
-
-inline QByteArray FileBytes(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

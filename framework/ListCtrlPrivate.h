@@ -1,0 +1,108 @@
+#pragma once
+
+// The list control's state, shared by the files that implement it, one concern each: ListCtrl.cpp
+// (columns, rows and their data), ListCtrlSelection.cpp, ListCtrlInput.cpp, ListCtrlPaint.cpp,
+// ListCtrlScroll.cpp, ListCtrlHeader.cpp and ListCtrlSort.cpp. Only they include it.
+
+#include "ListCtrl.h"
+#include "ListCtrlAccessible.h"
+#include "ListCtrlModel.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdint>
+
+// A row during a sort: its data, and its index as the sort began.
+struct CListSortItem
+{
+    LPARAM lParam = 0;
+    std::uint32_t nIndex = std::uint32_t(-1);
+};
+
+class CListCtrl::CPrivate
+{
+public:
+    explicit CPrivate(CListCtrl* pList) : q(pList) {}
+
+    bool IsValid(int nItem) const { return nItem >= 0 && nItem < m_model.GetCount(); }
+    bool IsSelected(int nItem) const { return m_model.GetState(nItem) & CListCtrlModel::stateSelected; }
+
+    unsigned ComposeState(int nItem) const;
+
+    void Notify(int nItem, unsigned uNewState, unsigned uOldState) const;
+
+    int Offset() const { return q->verticalScrollBar()->value(); }
+
+    void UpdateRow(int nItem) const;
+
+    // Applies the masked bits to one existing row; notifies when its state changed.
+    void SetState(int nItem, unsigned nState, unsigned nMask);
+
+    void SetFocusItem(int nItem);
+
+    // Deselects every row outside nFirst..nLast (none kept when nFirst > nLast).
+    void DeselectOutside(int nFirst, int nLast);
+
+    void SelectRange(int nFrom, int nTo, bool bClearOthers);
+
+    void SelectOnly(int nItem);
+
+    // The selection change of a press (or of the second press of a double-click) at pt.
+    void Press(const QPoint& pt, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+
+    // Moves the focus by the keyboard: alone it selects the row, with Shift the rows from the
+    // anchor, with Control it only moves.
+    void MoveFocus(int nItem, bool bControl, bool bShift);
+
+    int FirstWhollyVisible() const { return (Offset() + m_nRowHeight - 1) / m_nRowHeight; }
+    int LastWhollyVisible() const
+    {
+        return std::max(FirstWhollyVisible(), (Offset() + q->viewport()->height()) / m_nRowHeight - 1);
+    }
+    int PageRows() const { return std::max(1, q->viewport()->height() / m_nRowHeight); }
+
+    // The right end of the last column, in viewport coordinates.
+    int ColumnsRight() const
+    {
+        const QHeaderView* const pHeader = q->horizontalHeader();
+        return pHeader->length() - pHeader->offset();
+    }
+
+    // Whether x lies on the check box of column 0, where a click toggles the check mark.
+    bool IsOnCheckBox(int x) const;
+
+    // The column whose divider lies at x, found as QHeaderView finds it when a press starts a resize.
+    int HeaderHandleAt(int x) const;
+
+    void UpdateRowHeight();
+
+    // The scroll range follows the row count; QTableView would learn it from its row header.
+    void RowsChanged()
+    {
+        if (!m_model.IsBatching())
+            q->scheduleDelayedItemsLayout();
+    }
+
+    CListCtrl* q;
+    CListCtrlAccessibleEvents m_accessibleEvents{q};
+    CListCtrlModel m_model;
+    CListCtrlNotify* m_pNotify = nullptr;
+    int m_nFocus = -1;
+    int m_nAnchor = -1;
+    int m_nSelected = 0;
+    int m_nRowHeight = 20;
+    bool m_bRedraw = true;
+    bool m_bSorting = false;
+    // The two rows being compared during a sort, with their data, while that data is current.
+    const CListSortItem* m_compared[2] = {};
+    bool m_bAnswerFromCompared = false;
+    // Counts insertions and deletions, so a sort notices rows changed under it by its comparison.
+    std::uint64_t m_nGeneration = 0;
+    bool m_bClickPending = false;
+    QPoint m_ptPress;
+    int m_nTrackItem = -1;
+    bool m_bSwallowHeaderMouse = false;
+    bool m_bForwardingHeaderEvent = false;
+};

@@ -1,0 +1,50 @@
+#include "ViewHost.h"
+
+#include "Resource.h"
+#include "StringTable.h"
+
+#include <QVBoxLayout>
+
+#include <memory>
+
+CViewHost::CViewHost(const QString& strPhrases, QSize size)
+{
+    if (!strPhrases.isEmpty()) {
+        for (QString strText : strPhrases.split(u';')) {
+            auto pPhrase = std::make_unique<CPhrase>();
+            pPhrase->m_bQuestion = strText.endsWith(u'*');
+            if (pPhrase->m_bQuestion)
+                strText.chop(1);
+            pPhrase->m_strPhrase = strText;
+            m_doc.m_phrases.push_back(std::move(pPhrase));
+        }
+    }
+    auto* pLayout = new QVBoxLayout(&m_window);
+    pLayout->addWidget(&m_bar);
+    pLayout->addWidget(&m_view, 1);
+    pLayout->addWidget(&m_status);
+    m_status.setSizeGripEnabled(false);
+    m_status.SetIndicators({LoadString(AFX_IDS_IDLEMESSAGE)});
+    m_nCreate = m_view.OnCreate(&m_doc, &m_bar, &m_status);
+    m_window.resize(size);
+    m_window.show();
+}
+
+CViewHost::~CViewHost()
+{
+    m_doc.OnNewDocument();
+}
+
+QString CViewHost::Rows()
+{
+    QStringList rows;
+    for (int i = 0; i < List().GetItemCount(); ++i)
+        rows << List().GetItemText(i, ColumnPhrase);
+    return rows.join(u';');
+}
+
+void CViewHost::Add(const QString& strText)
+{
+    m_bar.GetEditCtrl()->setText(strText);
+    m_view.AddPhrase();
+}
