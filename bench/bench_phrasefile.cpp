@@ -5,6 +5,7 @@
 #include "PhraseFile.h"
 #include "BenchMeasure.h"
 #include "PhraseFileGenerator.h"
+#include "StreamingDecoder.h"
 #include "TellamoDoc.h"
 
 #include <QBuffer>
@@ -74,8 +75,9 @@ template <typename T> T Load(const char*& p)
     return value;
 }
 
-// The baseline reader: the whole file in memory, each record decoded by a plain loop into a
-// std::u16string (little-endian host; the count and length forms the writer produces).
+// The old reading baseline, kept for one release: the whole file in memory, each record decoded by
+// a plain loop into a std::u16string (little-endian host; the count and length forms the writer
+// produces). Its fresh whole-file buffer is work the program's reader never does.
 bool BaselineDecode(const QByteArray& bytes, std::vector<CBaselineRecord>& records)
 {
     const char* p = bytes.constData();
@@ -126,8 +128,10 @@ template <typename T> void Put(char*& p, T value)
 void BaselineEncode(const CPhraseList& phrases, QByteArray& bytes)
 {
     qsizetype nSize = phrases.size() < 0xFFFF ? 2 : 6;
-    for (const auto& pPhrase : phrases)
-        nSize += 24 + 3 + (pPhrase->m_strPhrase.size() < 0xFF ? 1 : 3) + 2 * pPhrase->m_strPhrase.size() + 1;
+    for (const auto& pPhrase : phrases) {
+        const qsizetype nLength = QStringView(pPhrase->m_strPhrase).size();
+        nSize += 24 + 3 + (nLength < 0xFF ? 1 : 3) + 2 * nLength + 1;
+    }
     bytes.resize(nSize);
     char* p = bytes.data();
     if (phrases.size() < 0xFFFF) {
@@ -143,14 +147,15 @@ void BaselineEncode(const CPhraseList& phrases, QByteArray& bytes)
         Put(p, pPhrase->m_time.m_dt);
         Put(p, std::uint8_t{0xFF});
         Put(p, std::uint16_t{0xFFFE});
-        const auto nLength = std::uint16_t(pPhrase->m_strPhrase.size());
+        const QStringView text(pPhrase->m_strPhrase);
+        const auto nLength = std::uint16_t(text.size());
         if (nLength < 0xFF) {
             Put(p, std::uint8_t(nLength));
         } else {
             Put(p, std::uint8_t{0xFF});
             Put(p, nLength);
         }
-        std::memcpy(p, pPhrase->m_strPhrase.utf16(), 2 * size_t(nLength));
+        std::memcpy(p, text.utf16(), 2 * size_t(nLength));
         p += 2 * nLength;
         Put(p, std::uint8_t(pPhrase->m_bQuestion ? 1 : 0));
     }
@@ -243,33 +248,57 @@ int main(int argc, char* argv[])
     std::printf("Phrase file: %zu phrases, %.1f MB; times are the best of %d runs.\n\n", nPhrases,
                 double(nFileSize) / 1e6, nRuns);
 
-    // Memory: the document holding the file's phrases, above the state before loading.
+    const QByteArray baselinePath = QFile::encodeName(strBaseline);
+
+    // Memory: the document holding the file's phrases, above the state before loading; and for
+    // information the streaming baseline's records, measured the same way.
     {
+        qint64 nStreamed = 0;
+        {
+            std::vector<CStreamedRecord> streamed;
+            const qint64 nBefore = ResidentBytes();
+            if (!StreamPhraseFile(baselinePath.constData(), streamed))
+                qFatal("streaming baseline reading failed");
+            nStreamed = ResidentBytes() - nBefore;
+        }
         CTellamoDoc doc;
         const qint64 nBefore = ResidentBytes();
         if (!ReadPhraseFile(strOurs, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
             qFatal("reading failed");
         const qint64 nAfter = ResidentBytes();
-        bAllMet &= Report("memory", double(nAfter - nBefore) / 1e6, double(nFileSize) / 1e6, "MB", 2.5,
+        bAllMet &= Report("memory", double(nAfter - nBefore) / 1e6, double(nFileSize) / 1e6, "MB", 1.3,
                           "the file's size (document's resident memory above the state before loading)");
+        std::printf("           for information: the streaming baseline's records take %.1f MB (%.2f of the "
+                    "file's size)\n",
+                    double(nStreamed) / 1e6, double(nStreamed) / double(nFileSize));
     }
 
     // Reading.
     auto pDoc = std::make_unique<CTellamoDoc>();
     std::vector<CBaselineRecord> records;
+    std::vector<CStreamedRecord> streamed;
     const auto newDocument = [&] { pDoc = std::make_unique<CTellamoDoc>(); };
     const auto noRecords = [&] { records = {}; };
+    const auto noStreamed = [&] { streamed = {}; };
     const auto readOurs = [&] {
         if (!ReadPhraseFile(strOurs, [&](CArchive& ar) { pDoc->Serialize(ar); }).IsOk())
             qFatal("reading failed");
     };
-    const auto readBaseline = [&] {
+    const auto readStreaming = [&] {
+        if (!StreamPhraseFile(baselinePath.constData(), streamed))
+            qFatal("streaming baseline reading failed");
+    };
+    const auto readOldBaseline = [&] {
         if (!BaselineDecode(ReadAll(strBaseline), records))
-            qFatal("baseline reading failed");
+            qFatal("old baseline reading failed");
     };
     const CMeasure reading = BestOf(newDocument, readOurs);
     pDoc.reset();
-    const CMeasure readingBaseline = BestOf(noRecords, readBaseline);
+    const CMeasure readingBaseline = BestOf(noStreamed, readStreaming);
+    if (streamed.size() != nPhrases)
+        qFatal("the streaming baseline read %zu records", streamed.size());
+    streamed = {};
+    const CMeasure readingOldBaseline = BestOf(noRecords, readOldBaseline);
     records = {};
 
     // Without the file: both decode the bytes already in memory.
@@ -285,8 +314,15 @@ int main(int argc, char* argv[])
     const CMeasure decodingBaseline = BestOf(noRecords, [&] { BaselineDecode(fileBytes, records); });
     records = {};
 
-    bAllMet &= Report("reading", reading, readingBaseline, 1.5,
-                      "read the whole file into memory, decode each record into a std::u16string");
+    bAllMet &= Report("reading", reading, readingBaseline, 1.15,
+                      "read the file through one 64 KiB buffer, decode each record by a plain loop into "
+                      "a std::u16string and its values");
+    std::printf(
+        "           old baseline %10.1f ms   ratio %.2f   page faults %ld   (kept for one release, no "
+        "target)\n",
+        readingOldBaseline.dMs, reading.dMs / readingOldBaseline.dMs, readingOldBaseline.nPageFaults);
+    std::printf("           old baseline: read the whole file into memory, decode each record into a "
+                "std::u16string\n");
     bAllMet &= Report("writing", writing, writingBaseline, 1.5,
                       "encode into one buffer, write it through QSaveFile and commit (both writers "
                       "go through QSaveFile::commit, so both include the same sync to disk)");
