@@ -1,6 +1,7 @@
 // The Ascending step of the header sort on many rows, for each column, beside std::stable_sort with
-// the same comparison over a vector of the same phrase pointers in the same order, in the same run.
-// Usage: bench_sort [rows] (default 1000000).
+// the same comparison over a vector of the same phrase pointers in the same order, in the same run;
+// then each column's step beside the Phrase column's on the same rows. Usage: bench_sort [rows]
+// (default 1000000).
 
 #include "PhraseCompare.h"
 #include "PhraseFileGenerator.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <malloc.h>
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int nRuns = 5;
 constexpr double dTarget = 1.2;
+constexpr double dPhraseColumnTarget = 1.2;
 
 struct CTiming
 {
@@ -96,6 +99,7 @@ int main(int argc, char* argv[])
         "pointers in document order.\n\n",
         nRows, nRuns);
     bool bAllMet = true;
+    double stepMs[std::size(columns)] = {};
     for (int nColumn = 0; nColumn < int(std::size(columns)); ++nColumn) {
         const CColumn& column = columns[nColumn];
 
@@ -125,11 +129,27 @@ int main(int argc, char* argv[])
                 qFatal("the rows' order differs from the baseline's at row %zu", i);
         }
 
+        stepMs[nColumn] = timing.dMs;
         const double dRatio = timing.dMs / timing.dBaselineMs;
         const bool bMet = dRatio <= dTarget;
         bAllMet &= bMet;
         std::printf("%-10s %8.1f ms   baseline %8.1f ms   ratio %.2f   target <= %.2f   %s\n", column.pszName,
                     timing.dMs, timing.dBaselineMs, dRatio, dTarget, bMet ? "met" : "MISSED");
+    }
+
+    const auto phraseColumn = std::find_if(std::begin(columns), std::end(columns), [](const CColumn& column) {
+        return std::string_view(column.pszName) == "Phrase";
+    });
+    const double dPhraseMs = stepMs[phraseColumn - std::begin(columns)];
+    std::printf(
+        "\nEach column's step beside the Phrase column's step on the same rows, in the same run.\n\n");
+    for (int nColumn = 0; nColumn < int(std::size(columns)); ++nColumn) {
+        const double dRatio = stepMs[nColumn] / dPhraseMs;
+        const bool bMet = dRatio <= dPhraseColumnTarget;
+        bAllMet &= bMet;
+        std::printf("%-10s %8.1f ms   Phrase %8.1f ms   ratio %.2f   target <= %.2f   %s\n",
+                    columns[nColumn].pszName, stepMs[nColumn], dPhraseMs, dRatio, dPhraseColumnTarget,
+                    bMet ? "met" : "MISSED");
     }
     return bAllMet ? 0 : 1;
 }
