@@ -1,6 +1,7 @@
-// The phrase list with a million phrases: filling it, the memory its rows take, adding at the top,
-// sorting, selecting every row with and without an accessibility client, and the commands' idle
-// update, each beside a baseline measured in the same run. Usage: bench_listview [phrases].
+// The phrase list with a million phrases: filling it, opening a file with its rows shown, the memory
+// its rows take, adding at the top, sorting, selecting every row with and without an accessibility
+// client, the commands' idle update and deleting half the rows, each beside a baseline measured in
+// the same run. Usage: bench_listview [phrases].
 
 #include "Archive.h"
 #include "EntryBarControls.h"
@@ -12,6 +13,7 @@
 #include "Resource.h"
 #include "PhraseFileGenerator.h"
 #include "StatusBar.h"
+#include "StreamingDecoder.h"
 #include "TellamoDoc.h"
 #include "TellamoView.h"
 
@@ -113,10 +115,12 @@ void Print(const char* pszWhat, const CMeasure& value, const char* pszBaseline, 
 // wcsncmp over at most 255 units, the end of a text reading as its terminating zero.
 int ComparePhrases(const CPhrase& p1, const CPhrase& p2)
 {
-    const QChar* const s1 = p1.m_strPhrase.constData();
-    const QChar* const s2 = p2.m_strPhrase.constData();
-    const qsizetype n1 = p1.m_strPhrase.size();
-    const qsizetype n2 = p2.m_strPhrase.size();
+    const QStringView text1(p1.m_strPhrase);
+    const QStringView text2(p2.m_strPhrase);
+    const QChar* const s1 = text1.data();
+    const QChar* const s2 = text2.data();
+    const qsizetype n1 = text1.size();
+    const qsizetype n2 = text2.size();
     for (qsizetype i = 0; i < 255; ++i) {
         const unsigned c1 = i < n1 ? s1[i].unicode() : 0u;
         const unsigned c2 = i < n2 ? s2[i].unicode() : 0u;
@@ -239,6 +243,100 @@ std::pair<CMeasure, CMeasure> TimeIdleUpdate(CHost& host)
     return {idle, plain};
 }
 
+// The document's phrases as read from the file, each open of the file in the program's way: a New,
+// reading, filling the list, laying it out and painting it; against the streaming reader of the same
+// file. Taken in turns, each run with the memory given back to the system first.
+bool TimeOpening(CHost& host, const QString& strPath, int nPhrases)
+{
+    CListCtrl& list = host.m_view.GetListCtrl();
+    const QByteArray path = QFile::encodeName(strPath);
+    std::vector<CStreamedRecord> records;
+    CMeasure opening;
+    CMeasure streaming;
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
+        host.m_doc.OnNewDocument();
+        records = {};
+        KeepBest(opening, Measure([&] {
+                     ReadPhraseFile(strPath, [&](CArchive& ar) { host.m_doc.Serialize(ar); });
+                     host.m_view.FillList(false);
+                     QApplication::sendPostedEvents();
+                     list.viewport()->repaint();
+                 }),
+                 nRun);
+        KeepBest(streaming, Measure([&] { StreamPhraseFile(path.constData(), records); }), nRun);
+        if (list.GetItemCount() != nPhrases || int(records.size()) != nPhrases) {
+            std::fprintf(stderr, "opening showed %d rows, the streaming reader read %zu records\n",
+                         list.GetItemCount(), records.size());
+            return false;
+        }
+    }
+    Print("opening: read + FillList + paint", opening, "streaming reader of the file", streaming, 1.0, "ms",
+          "<= 1.15");
+    std::printf("\n");
+    return true;
+}
+
+// Delete of every other row, selected as a user would, from all rows read from the file; against
+// the plain way of the same removal: compacting a vector of row pointers and the document's vector
+// of phrases, freeing the removed phrases. Each run is prepared untimed, with its memory given back
+// to the system before the timed part.
+bool TimeDeleteHalf(CHost& host, const QString& strPath, int nPhrases)
+{
+    CListCtrl& list = host.m_view.GetListCtrl();
+    const int nKept = nPhrases / 2;
+    CMeasure deletion;
+    CMeasure plain;
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
+        host.m_doc.OnNewDocument();
+        ReadPhraseFile(strPath, [&](CArchive& ar) { host.m_doc.Serialize(ar); });
+        host.m_view.FillList(false);
+        for (int i = 0; i < list.GetItemCount(); i += 2)
+            list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+        QApplication::processEvents();
+        KeepBest(deletion, Measure([&] { host.m_view.OnPhraseDelete(); }), nRun);
+        if (list.GetItemCount() != nKept || int(host.m_doc.m_phrases.size()) != nKept) {
+            std::fprintf(stderr, "the delete left %d rows and %zu phrases\n", list.GetItemCount(),
+                         host.m_doc.m_phrases.size());
+            return false;
+        }
+        host.m_doc.OnNewDocument();
+
+        // The same rows over the same phrases, read the same way: row i shows phrase n - 1 - i.
+        CTellamoDoc plainDoc;
+        ReadPhraseFile(strPath, [&](CArchive& ar) { plainDoc.Serialize(ar); });
+        CPhraseList& phrases = plainDoc.m_phrases;
+        const std::size_t nCount = phrases.size();
+        std::vector<const CPhrase*> rows(nCount);
+        for (std::size_t i = 0; i < nCount; ++i)
+            rows[i] = phrases[nCount - 1 - i].get();
+        KeepBest(plain, Measure([&] {
+                     std::size_t nRowsKept = 0;
+                     for (std::size_t i = 0; i < nCount; ++i) {
+                         if (i % 2 != 0)
+                             rows[nRowsKept++] = rows[i];
+                     }
+                     rows.resize(nRowsKept);
+                     std::size_t nPhrasesKept = 0;
+                     for (std::size_t j = 0; j < nCount; ++j) {
+                         if ((nCount - 1 - j) % 2 == 0)
+                             phrases[j].reset();
+                         else
+                             phrases[nPhrasesKept++] = std::move(phrases[j]);
+                     }
+                     phrases.resize(nPhrasesKept);
+                 }),
+                 nRun);
+        if (int(rows.size()) != nKept || int(phrases.size()) != nKept) {
+            std::fprintf(stderr, "the plain delete kept %zu rows and %zu phrases\n", rows.size(),
+                         phrases.size());
+            return false;
+        }
+    }
+    Print("Delete of every other row", deletion, "compacting rows and phrases", plain, 1.0, "ms",
+          "information: keeps its figure");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -298,6 +396,10 @@ int main(int argc, char* argv[])
         Print("FillList(FALSE)", fill, "reading the file", read, 1.0, "ms", "<= 0.25");
         Print("FillList(FALSE), layout and paint", fillPaint, "reading the file", read, 1.0, "ms", "<= 0.25");
     }
+
+    // Opening a file with its rows shown.
+    if (!TimeOpening(host, strPath, nPhrases))
+        return 1;
 
     // The memory the rows add.
     list.DeleteAllItems();
@@ -380,9 +482,14 @@ int main(int argc, char* argv[])
         GeneratePhrases(small.m_doc.m_phrases, 1000, 2);
         small.m_view.FillList(false);
         const auto [idleSmall, plainSmall] = TimeIdleUpdate(small);
-        Print("idle update of the commands, all rows", idleLarge, "the same, 1,000 rows", idleSmall, 1000.0, "us",
-              "<= 1.2");
+        Print("idle update of the commands, all rows", idleLarge, "the same, 1,000 rows", idleSmall, 1000.0,
+              "us", "<= 1.2");
         Q_UNUSED(plainSmall);
     }
+    std::printf("\n");
+
+    // Deleting half the rows.
+    if (!TimeDeleteHalf(host, strPath, nPhrases))
+        return 1;
     return 0;
 }
