@@ -55,7 +55,7 @@ CCliOutcome OnAdd(const CCliArguments& arguments)
         added.push_back(std::make_unique<CPhrase>());
         added.back()->m_strPhrase = words.join(QLatin1Char(' '));
     }
-    for (const std::unique_ptr<CPhrase>& pPhrase : added) {
+    for (const CPhrasePtr& pPhrase : added) {
         SetDayAndTime(day.value_or(now.date()), time.value_or(now.time()), *pPhrase);
         pPhrase->m_bQuestion = arguments.Has("checked");
     }

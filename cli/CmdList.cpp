@@ -41,7 +41,7 @@ CCliOutcome OnList(const CCliArguments& arguments)
         selection.m_filter = [=](const CPhrase& phrase) {
             if ((bChecked && !phrase.m_bQuestion) || (bUnchecked && phrase.m_bQuestion))
                 return false;
-            if (!strGrep.isEmpty() && !phrase.m_strPhrase.contains(strGrep, Qt::CaseInsensitive))
+            if (!strGrep.isEmpty() && !QStringView(phrase.m_strPhrase).contains(strGrep, Qt::CaseInsensitive))
                 return false;
             if (since || until) {
                 const std::optional<QDate> day = DayOf(phrase.m_date);

@@ -23,7 +23,7 @@ CCliOutcome OnStats(const CCliArguments& arguments)
     qint64 nUnits = 0;
     std::optional<QDate> first;
     std::optional<QDate> last;
-    for (const std::unique_ptr<CPhrase>& pPhrase : phrases) {
+    for (const CPhrasePtr& pPhrase : phrases) {
         nChecked += pPhrase->m_bQuestion ? 1 : 0;
         nUnits += pPhrase->m_strPhrase.size();
         const std::optional<QDate> day = DayOf(pPhrase->m_date);

@@ -108,7 +108,7 @@ void WriteEdited(CArchive& out, QIODevice* pSource, const CRecordLayout& layout,
     }
     if (pSource)
         CopyBytes(*pSource, nCopied, layout.m_nEnd, out);
-    for (const std::unique_ptr<CPhrase>& pPhrase : edit.m_appended)
+    for (const CPhrasePtr& pPhrase : edit.m_appended)
         WritePhrase(out, *pPhrase);
 }
 

@@ -353,6 +353,11 @@ void CArchive::WriteStringLength(std::uint64_t nLength)
 
 CArchive& CArchive::operator<<(const QString& str)
 {
+    return *this << QStringView(str);
+}
+
+CArchive& CArchive::operator<<(QStringView str)
+{
     const qsizetype nLength = str.size();
     WriteStringLength(static_cast<std::uint64_t>(nLength));
     if constexpr (std::endian::native == std::endian::little) {
@@ -367,7 +372,8 @@ CArchive& CArchive::operator<<(const QString& str)
 CArchive& CArchive::operator<<(const COleDateTime& dt)
 {
     WriteValue(dt.m_status);
-    return *this << dt.m_dt;
+    WriteValue(double{dt.m_dt});
+    return *this;
 }
 
 CArchive& CArchive::operator>>(bool& b)
@@ -485,6 +491,38 @@ void CArchive::ReadNarrowChars(QString& str, std::uint32_t nLength)
     str = std::move(strText);
 }
 
+bool CArchive::ReadTextUnits(char16_t* pUnits, std::uint32_t nLength, bool bWide)
+{
+    if (!CanRead(bWide ? std::uint64_t{nLength} * 2 : nLength))
+        return false;
+    if (bWide) {
+        if (!Read(pUnits, qint64{nLength} * 2))
+            return false;
+        if constexpr (std::endian::native != std::endian::little)
+            qFromLittleEndian<char16_t>(pUnits, nLength, pUnits);
+        return true;
+    }
+    std::uint32_t nDone = 0;
+    while (nDone < nLength) {
+        if (m_pCur == m_pEnd && !FillBuffer())
+            return false;
+        const auto nTake = std::uint32_t(std::min<qint64>(nLength - nDone, m_pEnd - m_pCur));
+        for (std::uint32_t i = 0; i < nTake; ++i)
+            pUnits[nDone + i] = FromWindows1252(static_cast<unsigned char>(m_pCur[i]));
+        m_pCur += nTake;
+        nDone += nTake;
+    }
+    return true;
+}
+
+void CArchive::ReadText(QString& str, std::uint32_t nLength, bool bWide)
+{
+    if (bWide)
+        ReadWideChars(str, nLength);
+    else
+        ReadNarrowChars(str, nLength);
+}
+
 CArchive& CArchive::operator>>(QString& str)
 {
     bool bWide = false;
@@ -503,5 +541,6 @@ CArchive& CArchive::operator>>(QString& str)
 CArchive& CArchive::operator>>(COleDateTime& dt)
 {
     dt.m_status = ReadValue<std::int32_t>();
-    return *this >> dt.m_dt;
+    dt.m_dt = ReadValue<double>();
+    return *this;
 }

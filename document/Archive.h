@@ -77,6 +77,7 @@ public:
     CArchive& operator<<(double d);
     // Always UTF-16: the marker FF FE FF, the length in units, the units.
     CArchive& operator<<(const QString& str);
+    CArchive& operator<<(QStringView str);
     // The status, then the day count.
     CArchive& operator<<(const COleDateTime& dt);
 
@@ -92,6 +93,14 @@ public:
     // data fails with EndOfData before anything is allocated for it.
     CArchive& operator>>(QString& str);
     CArchive& operator>>(COleDateTime& dt);
+
+    // A text read into storage of the caller's own, in two steps: the length and width, then the
+    // units. ReadTextUnits() fails with EndOfData, before it touches pUnits, when a random-access
+    // device cannot hold them.
+    std::uint32_t ReadTextLength(bool& bWide) { return ReadStringLength(bWide); }
+    bool ReadTextUnits(char16_t* pUnits, std::uint32_t nLength, bool bWide);
+    // The second step into a QString that grows only as the bytes arrive, for texts of any length.
+    void ReadText(QString& str, std::uint32_t nLength, bool bWide);
 
 private:
     template <typename T> void WriteValue(T value);

@@ -18,6 +18,8 @@ struct CDateTimeFields
 };
 
 // A date-time value: a day count since 30 December 1899 00:00:00 with a status. Copied freely.
+// Packed to the 12 bytes it takes in a file: a phrase holds two, and a million phrases are held.
+#pragma pack(push, 4)
 class COleDateTime
 {
 public:
@@ -59,3 +61,4 @@ public:
     double m_dt = 0.0;
     std::int32_t m_status = valid;
 };
+#pragma pack(pop)

@@ -1,6 +1,7 @@
 #include "PhraseFile.h"
 
 #include "Archive.h"
+#include "PhraseBlocks.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,7 +133,9 @@ std::int32_t ReadPhraseCount(CArchive& ar)
 
 void ReadPhrase(CArchive& ar, CPhrase& phrase)
 {
-    ar >> phrase.m_date >> phrase.m_time >> phrase.m_strPhrase >> phrase.m_bQuestion;
+    QString strText;
+    ar >> phrase.m_date >> phrase.m_time >> strText >> phrase.m_bQuestion;
+    phrase.m_strPhrase = strText;
 }
 
 void ReadPhrases(CArchive& ar, CPhraseList& phrases)
@@ -146,9 +149,32 @@ void ReadPhrases(CArchive& ar, CPhraseList& phrases)
     if (nRemaining > 0)
         phrases.reserve(phrases.size() + std::min<std::size_t>(nCount, nRemaining / nMinRecordSize));
 
+    // Each phrase is read straight into its final place, behind the one before it.
+    CPhraseBlockWriter blocks;
     for (std::int32_t i = 0; i < nCount; ++i) {
-        auto pPhrase = std::make_unique<CPhrase>();
-        ReadPhrase(ar, *pPhrase);
+        COleDateTime date;
+        COleDateTime time;
+        bool bWide = false;
+        ar >> date >> time;
+        const std::uint32_t nLength = ar.ReadTextLength(bWide);
+        if (!ar.IsOk())
+            return;
+        CPhrasePtr pPhrase;
+        if (char16_t* const pUnits = blocks.Room(nLength)) {
+            if (!ar.ReadTextUnits(pUnits, nLength, bWide))
+                return;
+            pPhrase = blocks.Commit(nLength);
+        } else {
+            QString strText;
+            ar.ReadText(strText, nLength, bWide);
+            if (!ar.IsOk())
+                return;
+            pPhrase = std::make_unique<CPhrase>();
+            pPhrase->m_strPhrase = strText;
+        }
+        pPhrase->m_date = date;
+        pPhrase->m_time = time;
+        ar >> pPhrase->m_bQuestion;
         if (!ar.IsOk())
             return;
         phrases.push_back(std::move(pPhrase));

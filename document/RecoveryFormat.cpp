@@ -126,7 +126,7 @@ bool Apply(const QByteArray& payload, CRecoveredDocument& doc)
         for (std::uint64_t i = 0; i < nCount; ++i) {
             const std::uint64_t nAt = ar.ReadCount();
             CPhrase phrase;
-            ar >> phrase.m_date >> phrase.m_time >> phrase.m_strPhrase >> phrase.m_bQuestion;
+            ReadPhrase(ar, phrase);
             if (!ar.IsOk() || nAt >= doc.phrases.size())
                 return false;
             puts.emplace_back(std::size_t(nAt), std::move(phrase));

@@ -68,7 +68,7 @@ void CRecoveryJournal::Record(QByteArrayView record)
 
 void CRecoveryJournal::TakeSnapshot()
 {
-    // The texts are shared, not copied: a phrase changed later gets a text of its own.
+    // Copied whole here: the writer's thread works on while the phrases change or go.
     auto pSnapshot = std::make_unique<CRecoveryWriter::CSnapshot>();
     pSnapshot->strPath = m_pathOf ? m_pathOf() : QString();
     pSnapshot->phrases.reserve(m_doc.m_phrases.size());
@@ -79,7 +79,7 @@ void CRecoveryJournal::TakeSnapshot()
         if (i + 2 * nFetchAhead < phrases.size())
             __builtin_prefetch(phrases[i + 2 * nFetchAhead].get());
         if (i + nFetchAhead < phrases.size())
-            __builtin_prefetch(phrases[i + nFetchAhead]->m_strPhrase.constData(), 1);
+            __builtin_prefetch(phrases[i + nFetchAhead]->m_strPhrase.data(), 1);
         const CPhrase& phrase = *phrases[i];
         pSnapshot->phrases.push_back(phrase);
         nBytes += 30 + 2 * phrase.m_strPhrase.size();

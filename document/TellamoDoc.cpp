@@ -30,7 +30,7 @@ void CTellamoDoc::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         WritePhraseCount(ar, m_phrases.size());
-        for (const std::unique_ptr<CPhrase>& pPhrase : m_phrases)
+        for (const CPhrasePtr& pPhrase : m_phrases)
             WritePhrase(ar, *pPhrase);
         return;
     }
@@ -73,6 +73,6 @@ void CTellamoDoc::PhrasesChanged(const std::vector<std::size_t>& positions)
 std::size_t CTellamoDoc::IndexOf(const CPhrase* pPhrase) const
 {
     const auto it = std::find_if(m_phrases.begin(), m_phrases.end(),
-                                 [pPhrase](const std::unique_ptr<CPhrase>& p) { return p.get() == pPhrase; });
+                                 [pPhrase](const CPhrasePtr& p) { return p.get() == pPhrase; });
     return std::size_t(it - m_phrases.begin());
 }

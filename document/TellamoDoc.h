@@ -9,7 +9,7 @@
 class CArchive;
 
 // The document's phrases: head (front) oldest, tail (back) newest; owned.
-using CPhraseList = std::vector<std::unique_ptr<CPhrase>>;
+using CPhraseList = std::vector<CPhrasePtr>;
 
 // What the document needs from its view: emptying the rows when the document is emptied.
 class CDocumentView

@@ -2,7 +2,7 @@
 
 #include "Phrase.h"
 
-#include <QStringView>
+#include <algorithm>
 
 namespace {
 
@@ -25,30 +25,30 @@ int CompareEarlierFirst(const COleDateTime& d1, const COleDateTime& d2)
 
 // wcsncmp over at most 255 units, the end of a text reading as its terminating zero. With bBackwards
 // each text is read from the last unit before its first zero, as a copy reversed in place up to its
-// terminator would be read, without making the copies.
-int CompareTexts(const QString& s1, const QString& s2, bool bBackwards)
+// terminator would be read, without making the copies. Both directions stop at the same place, the
+// first zero, which each text knows without a look at its units.
+int CompareTexts(const CPhraseText& t1, const CPhraseText& t2, bool bBackwards)
 {
-    const QChar* const p1 = s1.constData();
-    const QChar* const p2 = s2.constData();
-    qsizetype n1 = s1.size();
-    qsizetype n2 = s2.size();
+    const qsizetype n1 = t1.ZeroFreeSize();
+    const qsizetype n2 = t2.ZeroFreeSize();
+    const qsizetype nCommon = std::min({n1, n2, kMaxCompared});
+    const char16_t* const p1 = t1.data();
+    const char16_t* const p2 = t2.data();
+    qsizetype i = 0;
     if (bBackwards) {
-        n1 = QStringView(s1).indexOf(QChar(u'\0'));
-        n2 = QStringView(s2).indexOf(QChar(u'\0'));
-        if (n1 < 0)
-            n1 = s1.size();
-        if (n2 < 0)
-            n2 = s2.size();
+        while (i < nCommon && p1[n1 - 1 - i] == p2[n2 - 1 - i])
+            ++i;
+    } else {
+        while (i < nCommon && p1[i] == p2[i])
+            ++i;
     }
-    for (qsizetype i = 0; i < kMaxCompared; ++i) {
-        const unsigned c1 = i < n1 ? p1[bBackwards ? n1 - 1 - i : i].unicode() : 0u;
-        const unsigned c2 = i < n2 ? p2[bBackwards ? n2 - 1 - i : i].unicode() : 0u;
-        if (c1 != c2)
-            return int(c1) - int(c2);
-        if (c1 == 0)
-            return 0;
-    }
-    return 0;
+    if (i == kMaxCompared)
+        return 0;
+    // The first difference, or one text's end against the other's next unit.
+    const auto unitAt = [bBackwards, i](const char16_t* p, qsizetype n) {
+        return i < n ? unsigned(p[bBackwards ? n - 1 - i : i]) : 0u;
+    };
+    return int(unitAt(p1, n1)) - int(unitAt(p2, n2));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "PhraseTexts.h"
 
 #include "OleDateTime.h"
+#include "PhraseText.h"
 #include "Resource.h"
 #include "StringTable.h"
 
@@ -22,10 +23,9 @@ QString DateText(const COleDateTime& date)
     return date.Format();
 }
 
-QString ListText(const QString& strText)
+QString ListText(const CPhraseText& text)
 {
-    const qsizetype nZero = strText.indexOf(QChar(u'\0'));
-    return nZero < 0 ? strText : strText.left(nZero);
+    return QStringView(text.data(), text.ZeroFreeSize()).toString();
 }
 
 QString ReversedUnits(QString strText)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class COleDateTime;
+class CPhraseText;
 
 // The texts a phrase's row shows, derived from the phrase whenever the row is painted or read.
 
@@ -12,6 +13,6 @@ QString TimeText(const COleDateTime& time);
 // The long date text: empty for a null value, "Invalid DateTime" for one that does not convert.
 QString DateText(const COleDateTime& date);
 // A text as a list row holds it: up to its first zero code unit.
-QString ListText(const QString& strText);
+QString ListText(const CPhraseText& text);
 // The text with its 16-bit code units in the opposite order; a surrogate pair comes out swapped.
 QString ReversedUnits(QString strText);

@@ -152,8 +152,8 @@ void CTellamoView::FillList(bool bReverse)
         const CPhraseList& phrases = m_pDocument->m_phrases;
         m_wndList.SetItemCount(int(phrases.size()));
         for (std::size_t i = 0; i < phrases.size(); ++i) {
-            const std::unique_ptr<CPhrase>& pPhrase = phrases[i];
-            // Phrases lie all over the heap: their check flags are fetched a few rows ahead.
+            const CPhrasePtr& pPhrase = phrases[i];
+            // Phrases added or copied lie all over the heap: their check flags are fetched a few rows ahead.
             if (i + nFetchAhead < phrases.size())
                 __builtin_prefetch(&phrases[i + nFetchAhead]->m_bQuestion);
             const int nItem = m_wndList.InsertItem(bReverse ? m_wndList.GetItemCount() : 0);

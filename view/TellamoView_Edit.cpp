@@ -85,7 +85,7 @@ void CTellamoView::OnPhraseDelete()
         CPhraseList& list = m_pDocument->m_phrases;
         // The slots before kept that are not kept's own hold nothing, so a move into them frees none.
         auto kept = list.begin();
-        for (std::unique_ptr<CPhrase>& pPhrase : list) {
+        for (CPhrasePtr& pPhrase : list) {
             if (doomed.Contains(pPhrase.get())) {
                 positions.push_back(std::size_t(&pPhrase - list.data()));
                 removed.push_back(std::move(pPhrase));

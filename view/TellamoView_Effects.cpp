@@ -28,7 +28,9 @@ void CTellamoView::ChangeSelectedPhrases(const std::function<void(QString&)>& ch
     WalkSelectedRows(m_wndList, [this, &change, &changed](int nItem, CPhrase* pPhrase) {
         if (!pPhrase)
             return;
-        change(pPhrase->m_strPhrase);
+        QString strText = pPhrase->m_strPhrase.ToString();
+        change(strText);
+        pPhrase->m_strPhrase = strText;
         UpdateBackwards(nItem);
         changed.push_back(pPhrase);
     });

@@ -52,7 +52,7 @@ QStringList ReadPhrases(const QString& strPath)
         return {QStringLiteral("<unreadable>")};
     QStringList texts;
     for (const auto& pPhrase : doc.m_phrases)
-        texts.append(pPhrase->m_strPhrase + (pPhrase->m_bQuestion ? QStringLiteral("?") : QString()));
+        texts.append(pPhrase->m_strPhrase.ToString() + (pPhrase->m_bQuestion ? QStringLiteral("?") : QString()));
     return texts;
 }
 

@@ -27,7 +27,7 @@ QString Describe(const CTellamoDoc& doc)
     QStringList phrases;
     for (const auto& pPhrase : doc.m_phrases)
         phrases.append(QStringLiteral("%1@%2/%3%4")
-                           .arg(pPhrase->m_strPhrase)
+                           .arg(pPhrase->m_strPhrase.ToString())
                            .arg(pPhrase->m_date.m_dt)
                            .arg(pPhrase->m_time.m_dt)
                            .arg(pPhrase->m_bQuestion ? QStringLiteral("?") : QString()));

@@ -121,7 +121,7 @@ QStringList Describe(const QString& strPath)
     for (const auto& pPhrase : phrases)
         lines.append(QStringList{pPhrase->m_bQuestion ? QStringLiteral("x") : QStringLiteral("-"),
                                  Fields(pPhrase->m_date, true), Fields(pPhrase->m_time, false),
-                                 pPhrase->m_strPhrase}
+                                 pPhrase->m_strPhrase.ToString()}
                          .join(QLatin1Char('|')));
     return lines;
 }
@@ -584,7 +584,7 @@ void TestCli::twoProcessesAddingKeepEveryPhrase()
     QVERIFY(Open(ReadFile(strFile), phrases));
     QStringList texts;
     for (const auto& pPhrase : phrases)
-        texts.append(pPhrase->m_strPhrase);
+        texts.append(pPhrase->m_strPhrase.ToString());
     QCOMPARE(texts.size(), 2 * nEach);
     for (const QString& strName : {QStringLiteral("first"), QStringLiteral("second")}) {
         QStringList own = texts.filter(strName + QLatin1Char(' '));

@@ -45,7 +45,9 @@ inline void MakeChange(std::mt19937& gen, int nChange, CTellamoDoc& doc, const s
         doc.PhrasesChanged({nAt});
     } else if (dKind < 0.70) {
         const std::size_t nAt = pick(phrases.size());
-        std::reverse(phrases[nAt]->m_strPhrase.begin(), phrases[nAt]->m_strPhrase.end());
+        QString strText = phrases[nAt]->m_strPhrase.ToString();
+        std::reverse(strText.begin(), strText.end());
+        phrases[nAt]->m_strPhrase = strText;
         doc.PhrasesChanged({nAt});
     } else if (dKind < 0.85) {
         std::set<std::size_t> doomed;
@@ -69,7 +71,7 @@ inline QString DescribePhrases(const CPhraseList& phrases)
     QStringList parts;
     for (const auto& pPhrase : phrases)
         parts.append(QStringLiteral("%1|%2|%3|%4")
-                         .arg(pPhrase->m_strPhrase)
+                         .arg(pPhrase->m_strPhrase.ToString())
                          .arg(pPhrase->m_date.m_dt)
                          .arg(pPhrase->m_time.m_dt)
                          .arg(pPhrase->m_bQuestion));

@@ -459,7 +459,7 @@ void TestPhraseFile::loadingReplacesWhileReadingAppends()
     QVERIFY(ar.IsOk());
     QStringList texts;
     for (const auto& pPhrase : doc.m_phrases)
-        texts << pPhrase->m_strPhrase;
+        texts << pPhrase->m_strPhrase.ToString();
     QCOMPARE(texts, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A"),
                                  QStringLiteral("B")}));
 }

@@ -41,10 +41,13 @@ void Run(CTellamoDoc& doc, const QString& strScript)
             doc.m_phrases.erase(doc.m_phrases.begin() + qsizetype(nAt));
             doc.PhrasesRemoved({nAt});
             break;
-        case 't':
-            std::reverse(doc.m_phrases[nAt]->m_strPhrase.begin(), doc.m_phrases[nAt]->m_strPhrase.end());
+        case 't': {
+            QString strText = doc.m_phrases[nAt]->m_strPhrase.ToString();
+            std::reverse(strText.begin(), strText.end());
+            doc.m_phrases[nAt]->m_strPhrase = strText;
             doc.PhrasesChanged({nAt});
             break;
+        }
         case 's':
             doc.SetModifiedFlag(false);
             break;
@@ -60,7 +63,7 @@ QString Describe(const CPhraseList& phrases)
     QStringList parts;
     for (const auto& pPhrase : phrases)
         parts.append(QStringLiteral("%1%2@%3")
-                         .arg(pPhrase->m_strPhrase, pPhrase->m_bQuestion ? QStringLiteral("?") : QString())
+                         .arg(pPhrase->m_strPhrase.ToString(), pPhrase->m_bQuestion ? QStringLiteral("?") : QString())
                          .arg(pPhrase->m_time.m_dt));
     return parts.join(QLatin1Char(','));
 }
@@ -233,7 +236,7 @@ void TestRecovery::damagedFileKeepsWhatCameBefore()
     QCOMPARE(recovered.bDamaged, bDamaged);
     QStringList texts;
     for (const auto& pPhrase : recovered.phrases)
-        texts.append(pPhrase->m_strPhrase);
+        texts.append(pPhrase->m_strPhrase.ToString());
     QCOMPARE(texts.join(QLatin1Char(' ')), strTexts);
 }
 

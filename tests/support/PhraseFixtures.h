@@ -34,7 +34,7 @@ inline QStringList PhraseTexts(const CPhraseList& phrases)
 {
     QStringList texts;
     for (const auto& pPhrase : phrases)
-        texts.append(pPhrase->m_strPhrase);
+        texts.append(pPhrase->m_strPhrase.ToString());
     return texts;
 }
 
@@ -63,10 +63,10 @@ inline void SortRowsByText(CTellamoListCtrl& list, bool bAscending)
 {
     if (bAscending)
         list.SortByPhrase(
-            [](const CPhrase& p1, const CPhrase& p2) { return p1.m_strPhrase.compare(p2.m_strPhrase); });
+            [](const CPhrase& p1, const CPhrase& p2) { return QStringView(p1.m_strPhrase).compare(p2.m_strPhrase); });
     else
         list.SortByPhrase(
-            [](const CPhrase& p1, const CPhrase& p2) { return p2.m_strPhrase.compare(p1.m_strPhrase); });
+            [](const CPhrase& p1, const CPhrase& p2) { return QStringView(p2.m_strPhrase).compare(p1.m_strPhrase); });
 }
 
 // The phrases of a phrase file; the result tells whether it was read whole.

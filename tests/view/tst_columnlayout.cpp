@@ -221,7 +221,7 @@ void TestColumnLayout::movedColumnKeepsItsIndex()
     QCOMPARE(fixture.m_view.GetSortCycle().GetState(), CSortCycle::Ascending);
     QStringList order;
     for (int i = 0; i < fixture.List().GetItemCount(); ++i)
-        order.append(fixture.List().PhraseAt(i)->m_strPhrase);
+        order.append(fixture.List().PhraseAt(i)->m_strPhrase.ToString());
     QCOMPARE(order, (QStringList{"one", "three", "two"}));
 
     fixture.DragDivider(3, -100);

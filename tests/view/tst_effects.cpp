@@ -140,8 +140,8 @@ void TestEffects::randomizeWalksFromTheBottomRow()
     QStringList bottomAtDraw;
     QStringList topAtDraw;
     m_pView->SetRandomGenerator([&] {
-        bottomAtDraw.append(bottom.m_strPhrase);
-        topAtDraw.append(top.m_strPhrase);
+        bottomAtDraw.append(bottom.m_strPhrase.ToString());
+        topAtDraw.append(top.m_strPhrase.ToString());
         return int(bottomAtDraw.size());
     });
     SelectRows(List(), {0, 1});
@@ -151,7 +151,7 @@ void TestEffects::randomizeWalksFromTheBottomRow()
     // The bottom row's 24 draws come first, and its text is final before the top row's first draw.
     QCOMPARE(topAtDraw.size(), 24 + 12);
     QCOMPARE(topAtDraw.mid(0, 24), QStringList(24, QStringLiteral("top")));
-    QCOMPARE(bottomAtDraw.mid(24), QStringList(12, bottom.m_strPhrase));
+    QCOMPARE(bottomAtDraw.mid(24), QStringList(12, bottom.m_strPhrase.ToString()));
 }
 
 void TestEffects::reverse_data()

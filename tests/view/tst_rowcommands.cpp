@@ -126,7 +126,7 @@ void TestRowCommands::deleteRemovesTheShownPhrases()
     // The phrases that stay, as objects: none of them may be replaced or freed.
     QList<const CPhrase*> kept;
     for (const auto& pPhrase : m_pDoc->m_phrases) {
-        if (documentAfter.contains(pPhrase->m_strPhrase))
+        if (documentAfter.contains(pPhrase->m_strPhrase.ToString()))
             kept.append(pPhrase.get());
     }
 

@@ -57,7 +57,7 @@ public:
     {
         QStringList texts;
         for (int i = 0; i < m_view.GetListCtrl().GetItemCount(); ++i)
-            texts.append(PhraseAt(i) ? PhraseAt(i)->m_strPhrase : QStringLiteral("<none>"));
+            texts.append(PhraseAt(i) ? PhraseAt(i)->m_strPhrase.ToString() : QStringLiteral("<none>"));
         return texts.join(QLatin1Char(' '));
     }
 

@@ -1,0 +1,120 @@
+#include "PhraseBlocks.h"
+
+#include <atomic>
+#include <new>
+
+#include <sys/mman.h>
+
+namespace {
+
+// Blocks are aligned to their size, so a phrase finds its block's header from its own address. The
+// size is that of a huge page, which the system may then use: far fewer first touches of memory.
+constexpr std::size_t nBlockSize = std::size_t{2} << 20;
+
+struct CBlockHeader
+{
+    // The phrases alive in the block, and one while a writer still fills it.
+    std::atomic<std::uint32_t> nHolds;
+};
+
+constexpr std::size_t nHeaderSize = 8;
+static_assert(sizeof(CBlockHeader) <= nHeaderSize);
+static_assert(alignof(CPhrase) <= 4 && sizeof(CPhrase) % 4 == 0);
+
+CBlockHeader* HeaderOf(const void* p)
+{
+    return reinterpret_cast<CBlockHeader*>(reinterpret_cast<std::uintptr_t>(p) & ~(nBlockSize - 1));
+}
+
+char* MapBlock()
+{
+    // Twice the size, then what lies outside the aligned middle is given back.
+    void* const pMapped =
+        ::mmap(nullptr, 2 * nBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pMapped == MAP_FAILED)
+        return nullptr;
+    const auto nMapped = reinterpret_cast<std::uintptr_t>(pMapped);
+    const std::uintptr_t nBlock = (nMapped + nBlockSize - 1) & ~(nBlockSize - 1);
+    if (nBlock > nMapped)
+        ::munmap(pMapped, nBlock - nMapped);
+    if (nBlock + nBlockSize < nMapped + 2 * nBlockSize)
+        ::munmap(reinterpret_cast<void*>(nBlock + nBlockSize),
+                 nMapped + 2 * nBlockSize - nBlock - nBlockSize);
+    char* const pBlock = reinterpret_cast<char*>(nBlock);
+#ifdef MADV_HUGEPAGE
+    ::madvise(pBlock, nBlockSize, MADV_HUGEPAGE);
+#endif
+    new (pBlock) CBlockHeader{1};
+    return pBlock;
+}
+
+void Release(CBlockHeader* pHeader)
+{
+    if (pHeader->nHolds.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        ::munmap(pHeader, nBlockSize);
+}
+
+} // namespace
+
+CPhraseBlockWriter::~CPhraseBlockWriter()
+{
+    if (m_pBlock)
+        Release(HeaderOf(m_pBlock));
+}
+
+std::uint32_t CPhraseBlockWriter::MaxUnits()
+{
+    return std::uint32_t((nBlockSize - nHeaderSize - sizeof(CPhrase)) / 2);
+}
+
+namespace {
+
+// Phrases and texts are 4-byte aligned, as the text's tags need.
+std::size_t PlaceSize(std::uint32_t nUnits)
+{
+    return (sizeof(CPhrase) + std::size_t(nUnits) * 2 + 3) & ~std::size_t{3};
+}
+
+} // namespace
+
+char16_t* CPhraseBlockWriter::Room(std::uint32_t nUnits)
+{
+    if (nUnits > MaxUnits())
+        return nullptr;
+    if (std::size_t(m_pEnd - m_pNext) < PlaceSize(nUnits)) {
+        char* const pBlock = MapBlock();
+        if (!pBlock)
+            return nullptr;
+        if (m_pBlock)
+            Release(HeaderOf(m_pBlock));
+        m_pBlock = pBlock;
+        m_pNext = pBlock + nHeaderSize;
+        m_pEnd = pBlock + nBlockSize;
+    }
+    return reinterpret_cast<char16_t*>(m_pNext + sizeof(CPhrase));
+}
+
+CPhrasePtr CPhraseBlockWriter::Commit(std::uint32_t nUnits)
+{
+    char* const pPlace = m_pNext;
+    m_pNext += PlaceSize(nUnits);
+    HeaderOf(pPlace)->nHolds.fetch_add(1, std::memory_order_relaxed);
+    auto* const pUnits = reinterpret_cast<char16_t*>(pPlace + sizeof(CPhrase));
+    return CPhrasePtr(new (pPlace)
+                          CPhrase{{}, {}, CPhraseText::Borrow(pUnits, nUnits), false, CPhrasePlace(true)});
+}
+
+void DeleteBlockPhrase(CPhrase* pPhrase)
+{
+    CBlockHeader* const pHeader = HeaderOf(pPhrase);
+    pPhrase->~CPhrase();
+    Release(pHeader);
+}
+
+void CPhraseDelete::operator()(CPhrase* pPhrase) const
+{
+    if (pPhrase->m_place.IsInBlock())
+        DeleteBlockPhrase(pPhrase);
+    else
+        delete pPhrase;
+}
