@@ -4,6 +4,8 @@
 
 #include "BenchMeasure.h"
 #include "EntryBarControls.h"
+#include "Archive.h"
+#include "PhraseFile.h"
 #include "PhraseFileGenerator.h"
 #include "RecoveryJournal.h"
 #include "StatusBar.h"
@@ -112,14 +114,19 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     const QString strRecovery = dir.filePath(QStringLiteral("bench.tlr"));
 
+    // The document as an open leaves it: read from a file.
+    const QString strFile = dir.filePath(QStringLiteral("bench.tlq"));
+    if (!GeneratePhraseFile(strFile, std::size_t(nPhrases)).IsOk())
+        qFatal("cannot write %s", qPrintable(strFile));
     CHost host;
-    GeneratePhrases(host.m_doc.m_phrases, std::size_t(nPhrases));
+    if (!ReadPhraseFile(strFile, [&](CArchive& ar) { host.m_doc.Serialize(ar); }).IsOk())
+        qFatal("cannot read %s", qPrintable(strFile));
     host.m_view.FillList(false);
     std::printf("%d phrases; Add times are the best of %d runs of %d adds, the runs with and without\n"
                 "recovery taking turns on the same document.\n\n",
                 nPhrases, 2 * nRuns, nAdds);
 
-    // The first change after an open copies the document for the snapshot the writer then writes.
+    // The first change after an open encodes the document for the snapshot the writer then writes.
     const CMeasure firstPlain = Measure([&] { host.m_view.AddPhrase(); });
     CRecoveryJournal journal(host.m_doc, strRecovery, [] { return QStringLiteral("/bench/notes.tlq"); });
     const CMeasure firstKept = Measure([&] { host.m_view.AddPhrase(); });

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <sys/mman.h>
+
 namespace {
 
 constexpr char magic[8] = {'T', 'L', 'Q', 'R', 'E', 'C', 'O', 'V'};
@@ -16,8 +18,8 @@ constexpr std::uint32_t nVersion = 1;
 constexpr qint64 nHeaderSize = sizeof(magic) + 4;
 // Each record: its size (64 bits), the checksum of its bytes (32 bits), then the bytes.
 constexpr qint64 nFrameSize = 8 + 4;
-// Phrases per piece of a base record.
-constexpr std::size_t nPiecePhrases = 4096;
+
+constexpr std::uintptr_t nHugePage = std::uintptr_t{2} << 20;
 
 enum RecordType : std::uint8_t
 {
@@ -26,19 +28,6 @@ enum RecordType : std::uint8_t
     recordRemove = 3,
     recordPut = 4
 };
-
-// The bytes write() puts into an archive.
-QByteArray Encode(const std::function<void(CArchive&)>& write)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        CArchive ar(&buffer, CArchive::store, 1024);
-        write(ar);
-    }
-    return bytes;
-}
 
 QByteArray Frame(std::uint64_t nSize, std::uint32_t nCrc)
 {
@@ -213,36 +202,47 @@ QByteArrayView CRecordEncoder::Put(const CPhraseList& phrases, const std::vector
     });
 }
 
-bool WriteBaseRecord(QIODevice& device, const QString& strPath, const std::vector<CPhrase>& phrases,
-                     const std::function<void()>& betweenPieces)
+QByteArray EncodeBaseRecord(const QString& strPath, const CPhraseList& phrases, qsizetype nSizeHint)
 {
+    QByteArray bytes;
+    bytes.reserve(nSizeHint);
+#ifdef MADV_HUGEPAGE
+    // First touches of fresh memory are most of the cost of a large copy; huge pages make them few.
+    const auto nStart = (reinterpret_cast<std::uintptr_t>(bytes.data()) + nHugePage - 1) & ~(nHugePage - 1);
+    const auto nEnd =
+        (reinterpret_cast<std::uintptr_t>(bytes.data()) + std::size_t(nSizeHint)) & ~(nHugePage - 1);
+    if (nEnd > nStart)
+        ::madvise(reinterpret_cast<void*>(nStart), nEnd - nStart, MADV_HUGEPAGE);
+#endif
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        CArchive ar(&buffer, CArchive::store);
+        ar << std::uint8_t(recordBase) << strPath;
+        WritePhrases(ar, phrases, 0);
+    }
+    return bytes;
+}
+
+bool WriteBaseRecord(QIODevice& device, const QByteArray& record, const std::function<void()>& betweenPieces)
+{
+    constexpr qsizetype nPieceSize = qsizetype{1} << 20;
     const qint64 nFramePos = device.pos();
     if (!WriteAll(device, Frame(0, 0)))
         return false;
-    std::uint64_t nSize = 0;
     std::uint32_t nCrc = 0;
-    const auto put = [&](const QByteArray& piece) {
-        nSize += std::uint64_t(piece.size());
+    for (qsizetype nFirst = 0; nFirst < record.size(); nFirst += nPieceSize) {
+        const QByteArray piece = QByteArray::fromRawData(record.constData() + nFirst,
+                                                         std::min(nPieceSize, record.size() - nFirst));
         nCrc = Crc32(nCrc, piece.constData(), piece.size());
-        return WriteAll(device, piece);
-    };
-    if (!put(Encode([&](CArchive& ar) {
-            ar << std::uint8_t(recordBase) << strPath;
-            WritePhraseCount(ar, phrases.size());
-        })))
-        return false;
-    for (std::size_t nFirst = 0; nFirst < phrases.size(); nFirst += nPiecePhrases) {
-        const std::size_t nEnd = std::min(phrases.size(), nFirst + nPiecePhrases);
-        if (!put(Encode([&](CArchive& ar) {
-                for (std::size_t i = nFirst; i < nEnd; ++i)
-                    WritePhrase(ar, phrases[i]);
-            })))
+        if (!WriteAll(device, piece))
             return false;
         if (betweenPieces)
             betweenPieces();
     }
     const qint64 nEndPos = device.pos();
-    return device.seek(nFramePos) && WriteAll(device, Frame(nSize, nCrc)) && device.seek(nEndPos);
+    return device.seek(nFramePos) && WriteAll(device, Frame(std::uint64_t(record.size()), nCrc)) &&
+           device.seek(nEndPos);
 }
 
 CRecoveredDocument ReadRecoveryFile(const QString& strFile)

@@ -46,10 +46,14 @@ private:
     std::unique_ptr<CArchive> m_pArchive;
 };
 
-// Writes the base record for the document at strPath holding phrases to device, in pieces so that a
-// large one needs no copy in memory; betweenPieces (if any) runs after each piece. False when the
-// device failed.
-bool WriteBaseRecord(QIODevice& device, const QString& strPath, const std::vector<CPhrase>& phrases,
+// The bytes of the base record for the document at strPath holding phrases: one pass over the
+// phrases in the order of memory, the quickest copy there is of a whole document. nSizeHint is room
+// made beforehand.
+QByteArray EncodeBaseRecord(const QString& strPath, const CPhraseList& phrases, qsizetype nSizeHint = 0);
+
+// Writes a base record's bytes to device with its frame, in pieces; betweenPieces (if any) runs after
+// each piece. False when the device failed.
+bool WriteBaseRecord(QIODevice& device, const QByteArray& record,
                      const std::function<void()>& betweenPieces = {});
 
 // What a recovery file holds, its changes replayed over its base.

@@ -1,12 +1,8 @@
 #include "RecoveryJournal.h"
 
+#include "RecoveryFormat.h"
+
 #include <algorithm>
-
-namespace {
-
-constexpr std::size_t nFetchAhead = 16;
-
-} // namespace
 
 CRecoveryJournal::CRecoveryJournal(CTellamoDoc& doc, const QString& strFile, std::function<QString()> pathOf,
                                    COptions options)
@@ -68,22 +64,15 @@ void CRecoveryJournal::Record(QByteArrayView record)
 
 void CRecoveryJournal::TakeSnapshot()
 {
-    // Copied whole here: the writer's thread works on while the phrases change or go.
+    // Encoded here, in one pass over the phrases: the writer's thread works on while they change or go.
     auto pSnapshot = std::make_unique<CRecoveryWriter::CSnapshot>();
-    pSnapshot->strPath = m_pathOf ? m_pathOf() : QString();
-    pSnapshot->phrases.reserve(m_doc.m_phrases.size());
-    qint64 nBytes = 0;
-    const CPhraseList& phrases = m_doc.m_phrases;
-    for (std::size_t i = 0; i < phrases.size(); ++i) {
-        // Phrases and their texts lie all over the heap: both are fetched a few phrases ahead.
-        if (i + 2 * nFetchAhead < phrases.size())
-            __builtin_prefetch(phrases[i + 2 * nFetchAhead].get());
-        if (i + nFetchAhead < phrases.size())
-            __builtin_prefetch(phrases[i + nFetchAhead]->m_strPhrase.data(), 1);
-        const CPhrase& phrase = *phrases[i];
-        pSnapshot->phrases.push_back(phrase);
-        nBytes += 30 + 2 * phrase.m_strPhrase.size();
-    }
+    const QString strPath = m_pathOf ? m_pathOf() : QString();
+    // Room for all of it at once: a large copy that grows moves itself again and again.
+    qsizetype nSize = 64 + 2 * strPath.size();
+    for (const CPhrasePtr& pPhrase : m_doc.m_phrases)
+        nSize += 32 + 2 * pPhrase->m_strPhrase.size();
+    pSnapshot->baseRecord = EncodeBaseRecord(strPath, m_doc.m_phrases, nSize);
+    const qint64 nBytes = pSnapshot->baseRecord.size();
     m_writer.WriteSnapshot(std::move(pSnapshot));
     m_bHasBase = true;
     m_nBaseBytes = nBytes;

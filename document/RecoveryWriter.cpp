@@ -131,7 +131,7 @@ void CRecoveryWriter::DoSnapshot(const CSnapshot& snapshot)
     m_lastCarry = std::chrono::steady_clock::now();
     QSaveFile file(m_strFile);
     bool bOk = file.open(QIODevice::WriteOnly) && file.write(RecoveryFileHeader()) > 0 &&
-               WriteBaseRecord(file, snapshot.strPath, snapshot.phrases, [this] { CarryAppends(); });
+               WriteBaseRecord(file, snapshot.baseRecord, [this] { CarryAppends(); });
     if (bOk && !m_carried.isEmpty())
         bOk = file.write(m_carried) == m_carried.size();
     m_carried.clear();

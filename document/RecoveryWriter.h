@@ -25,8 +25,7 @@ public:
     // The whole document at one moment, for a snapshot.
     struct CSnapshot
     {
-        QString strPath;
-        std::vector<CPhrase> phrases;
+        QByteArray baseRecord; // as EncodeBaseRecord() makes it
     };
 
     CRecoveryWriter(QString strFile, std::chrono::milliseconds batch);

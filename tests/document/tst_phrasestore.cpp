@@ -1,0 +1,152 @@
+#include "Archive.h"
+#include "ArchiveTestSupport.h"
+#include "PhraseBlocks.h"
+#include "PhraseFile.h"
+#include "TellamoDoc.h"
+
+#include <QTest>
+
+namespace {
+
+const QString strZeroInside = QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd");
+
+// A document read back from the bytes of one holding the texts, so that its phrases lie in blocks.
+std::unique_ptr<CTellamoDoc> ReadBack(const QStringList& texts)
+{
+    CTellamoDoc source;
+    for (const QString& strText : texts) {
+        auto pPhrase = std::make_unique<CPhrase>();
+        pPhrase->m_strPhrase = strText;
+        pPhrase->m_date = COleDateTime(46370.0, COleDateTime::valid);
+        pPhrase->m_bQuestion = strText.size() % 2 == 1;
+        source.m_phrases.push_back(std::move(pPhrase));
+    }
+    QByteArray bytes = Store([&](CArchive& ar) { source.Serialize(ar); });
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    auto pDoc = std::make_unique<CTellamoDoc>();
+    CArchive ar(&buffer, CArchive::load);
+    pDoc->Serialize(ar);
+    return pDoc;
+}
+
+QStringList Texts(const CPhraseList& phrases)
+{
+    QStringList texts;
+    for (const CPhrasePtr& pPhrase : phrases)
+        texts.append(pPhrase->m_strPhrase.ToString());
+    return texts;
+}
+
+} // namespace
+
+class TestPhraseStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void assignments_data();
+    void assignments();
+    void copiesOutliveTheirBlock();
+    void textsTooLongForABlock();
+};
+
+void TestPhraseStore::assignments_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("same length, in place") << QStringLiteral("abcde") << QStringLiteral("edcba");
+    QTest::newRow("longer") << QStringLiteral("abc") << QStringLiteral("a much longer text");
+    QTest::newRow("shorter") << QStringLiteral("a much longer text") << QStringLiteral("abc");
+    QTest::newRow("emptied") << QStringLiteral("abc") << QString();
+    QTest::newRow("from empty") << QString() << QStringLiteral("abc");
+    QTest::newRow("a zero unit comes in place") << QStringLiteral("abxcd") << strZeroInside;
+    QTest::newRow("the zero unit goes in place") << strZeroInside << QStringLiteral("abxcd");
+    QTest::newRow("a zero unit first") << QStringLiteral("x") << QString(QChar(u'\0'));
+}
+
+// Each kind of change on a text of its own and on one in a block: the text and where it ends for the
+// sort (its first zero unit) both follow.
+void TestPhraseStore::assignments()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const qsizetype nZeroFree = QStringView(after).indexOf(QChar(u'\0')) < 0
+                                    ? after.size()
+                                    : QStringView(after).indexOf(QChar(u'\0'));
+
+    CPhraseText own(before);
+    own = after;
+    QCOMPARE(own.ToString(), after);
+    QCOMPARE(own.ZeroFreeSize(), nZeroFree);
+
+    const std::unique_ptr<CTellamoDoc> pDoc =
+        ReadBack({QStringLiteral("neighbour"), before, QStringLiteral("next")});
+    CPhrase& phrase = *pDoc->m_phrases[1];
+    QVERIFY(before.isEmpty() || phrase.m_place.IsInBlock());
+    phrase.m_strPhrase = after;
+    QCOMPARE(phrase.m_strPhrase.ToString(), after);
+    QCOMPARE(phrase.m_strPhrase.ZeroFreeSize(), nZeroFree);
+    // The neighbours in the block are untouched.
+    QCOMPARE(Texts(pDoc->m_phrases),
+             (QStringList{QStringLiteral("neighbour"), after, QStringLiteral("next")}));
+
+    // A part of the text itself, assigned to it.
+    phrase.m_strPhrase = QStringView(phrase.m_strPhrase).mid(1).toString();
+    own = QStringView(own).mid(1);
+    QCOMPARE(own.ToString(), after.mid(1));
+    QCOMPARE(phrase.m_strPhrase.ToString(), after.mid(1));
+}
+
+// Copies and moved texts keep their units after every phrase of their block is gone, and the rest
+// of a block stays readable while some of its phrases go.
+void TestPhraseStore::copiesOutliveTheirBlock()
+{
+    QStringList texts;
+    for (int i = 0; i < 20000; ++i)
+        texts.append(QStringLiteral("phrase %1 of the block").arg(i));
+    texts.append(strZeroInside);
+    std::unique_ptr<CTellamoDoc> pDoc = ReadBack(texts);
+    QCOMPARE(Texts(pDoc->m_phrases), texts);
+    QCOMPARE(pDoc->m_phrases.back()->m_strPhrase.ZeroFreeSize(), 2);
+
+    const CPhrase copy = *pDoc->m_phrases[7];
+    const CPhraseText moved = std::move(pDoc->m_phrases[8]->m_strPhrase);
+    std::vector<CPhrase> snapshot;
+    for (const CPhrasePtr& pPhrase : pDoc->m_phrases)
+        snapshot.push_back(*pPhrase);
+
+    // Every other phrase goes, then the rest is read and changed.
+    CPhraseList kept;
+    for (std::size_t i = 0; i < pDoc->m_phrases.size(); i += 2)
+        kept.push_back(std::move(pDoc->m_phrases[i]));
+    pDoc->m_phrases = std::move(kept);
+    for (const CPhrasePtr& pPhrase : pDoc->m_phrases)
+        pPhrase->m_strPhrase = pPhrase->m_strPhrase.ToString() + QLatin1Char('!');
+    QCOMPARE(pDoc->m_phrases[1]->m_strPhrase.ToString(), QStringLiteral("phrase 2 of the block!"));
+    pDoc.reset();
+
+    QVERIFY(!copy.m_place.IsInBlock());
+    QCOMPARE(copy.m_strPhrase.ToString(), texts[7]);
+    QCOMPARE(copy.m_bQuestion, texts[7].size() % 2 == 1);
+    QCOMPARE(moved.ToString(), texts[8]);
+    QCOMPARE(snapshot.size(), std::size_t(texts.size()));
+    QCOMPARE(snapshot.back().m_strPhrase.ToString(), strZeroInside);
+    QCOMPARE(snapshot[12345].m_strPhrase.ToString(), texts[12345]);
+}
+
+// A text longer than a block holds is read to the heap, between phrases that lie in blocks.
+void TestPhraseStore::textsTooLongForABlock()
+{
+    const QString strLong(qsizetype(CPhraseBlockWriter::MaxUnits()) + 1, QChar(u'L'));
+    const QStringList texts{QStringLiteral("short"), strLong, QStringLiteral("after")};
+    const std::unique_ptr<CTellamoDoc> pDoc = ReadBack(texts);
+    QCOMPARE(Texts(pDoc->m_phrases), texts);
+    QVERIFY(pDoc->m_phrases[0]->m_place.IsInBlock());
+    QVERIFY(!pDoc->m_phrases[1]->m_place.IsInBlock());
+    QVERIFY(pDoc->m_phrases[2]->m_place.IsInBlock());
+}
+
+QTEST_GUILESS_MAIN(TestPhraseStore)
+#include "tst_phrasestore.moc"
