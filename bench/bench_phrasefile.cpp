@@ -123,6 +123,29 @@ template <typename T> void Put(char*& p, T value)
     p += sizeof(T);
 }
 
+// One record's bytes at p, which has room for them.
+char* EncodeRecord(const CPhrase& phrase, char* p)
+{
+    Put(p, phrase.m_date.m_status);
+    Put(p, double{phrase.m_date.m_dt});
+    Put(p, phrase.m_time.m_status);
+    Put(p, double{phrase.m_time.m_dt});
+    Put(p, std::uint8_t{0xFF});
+    Put(p, std::uint16_t{0xFFFE});
+    const QStringView text(phrase.m_strPhrase);
+    const auto nLength = std::uint16_t(text.size());
+    if (nLength < 0xFF) {
+        Put(p, std::uint8_t(nLength));
+    } else {
+        Put(p, std::uint8_t{0xFF});
+        Put(p, nLength);
+    }
+    std::memcpy(p, text.utf16(), 2 * size_t(nLength));
+    p += 2 * nLength;
+    Put(p, std::uint8_t(phrase.m_bQuestion ? 1 : 0));
+    return p;
+}
+
 // The baseline writer's encoding: one plain loop into a buffer of the exact size; bytes keeps its
 // room from an earlier call.
 void BaselineEncode(const CPhraseList& phrases, QByteArray& bytes)
@@ -140,25 +163,38 @@ void BaselineEncode(const CPhraseList& phrases, QByteArray& bytes)
         Put(p, std::uint16_t{0xFFFF});
         Put(p, std::uint32_t(phrases.size()));
     }
-    for (const auto& pPhrase : phrases) {
-        Put(p, pPhrase->m_date.m_status);
-        Put(p, pPhrase->m_date.m_dt);
-        Put(p, pPhrase->m_time.m_status);
-        Put(p, pPhrase->m_time.m_dt);
-        Put(p, std::uint8_t{0xFF});
-        Put(p, std::uint16_t{0xFFFE});
-        const QStringView text(pPhrase->m_strPhrase);
-        const auto nLength = std::uint16_t(text.size());
-        if (nLength < 0xFF) {
-            Put(p, std::uint8_t(nLength));
-        } else {
-            Put(p, std::uint8_t{0xFF});
-            Put(p, nLength);
-        }
-        std::memcpy(p, text.utf16(), 2 * size_t(nLength));
-        p += 2 * nLength;
-        Put(p, std::uint8_t(pPhrase->m_bQuestion ? 1 : 0));
+    for (const auto& pPhrase : phrases)
+        p = EncodeRecord(*pPhrase, p);
+}
+
+// The streaming writer: each record encoded by a plain loop into one 64 KiB buffer, written out
+// through QSaveFile whenever the next record would not fit, then committed. Texts below 0xFFFF
+// units, as the generator makes them.
+bool StreamToQSaveFile(const QString& strPath, const CPhraseList& phrases)
+{
+    constexpr std::size_t nBufferSize = 64 * 1024;
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    std::vector<char> buffer(nBufferSize);
+    char* const pBegin = buffer.data();
+    char* p = pBegin;
+    if (phrases.size() < 0xFFFF) {
+        Put(p, std::uint16_t(phrases.size()));
+    } else {
+        Put(p, std::uint16_t{0xFFFF});
+        Put(p, std::uint32_t(phrases.size()));
     }
+    for (const auto& pPhrase : phrases) {
+        const std::size_t nRecord = 24 + 3 + 3 + 2 * std::size_t(pPhrase->m_strPhrase.size()) + 1;
+        if (std::size_t(p - pBegin) + nRecord > nBufferSize) {
+            if (file.write(pBegin, p - pBegin) != p - pBegin)
+                return false;
+            p = pBegin;
+        }
+        p = EncodeRecord(*pPhrase, p);
+    }
+    return file.write(pBegin, p - pBegin) == p - pBegin && file.commit();
 }
 
 bool SaveThroughQSaveFile(const QString& strPath, const QByteArray& bytes)
@@ -224,9 +260,16 @@ int main(int argc, char* argv[])
         if (!SaveThroughQSaveFile(strBaseline, bytes))
             qFatal("baseline writing failed");
     };
+    const auto streamBaseline = [&] {
+        if (!StreamToQSaveFile(strBaseline, pSource->m_phrases))
+            qFatal("baseline writing failed");
+    };
     const CMeasure writing = BestOf([] {}, writeOurs);
-    const CMeasure writingBaseline = BestOf([] {}, writeBaseline);
+    const CMeasure writingOldBaseline = BestOf([] {}, writeBaseline);
     const QByteArray fileBytes = ReadAll(strOurs);
+    if (fileBytes != ReadAll(strBaseline))
+        qFatal("the old baseline wrote other bytes");
+    const CMeasure writingBaseline = BestOf([] {}, streamBaseline);
     if (fileBytes != ReadAll(strBaseline))
         qFatal("the baseline wrote other bytes");
     const qint64 nFileSize = fileBytes.size();
@@ -324,8 +367,15 @@ int main(int argc, char* argv[])
     std::printf("           old baseline: read the whole file into memory, decode each record into a "
                 "std::u16string\n");
     bAllMet &= Report("writing", writing, writingBaseline, 1.5,
-                      "encode into one buffer, write it through QSaveFile and commit (both writers "
-                      "go through QSaveFile::commit, so both include the same sync to disk)");
+                      "encode each record by a plain loop into one 64 KiB buffer, write it out through "
+                      "QSaveFile when full, commit (both writers go through QSaveFile::commit, so both "
+                      "include the same sync to disk)");
+    std::printf(
+        "           old baseline %10.1f ms   ratio %.2f   page faults %ld   (kept for one release, no "
+        "target)\n",
+        writingOldBaseline.dMs, writing.dMs / writingOldBaseline.dMs, writingOldBaseline.nPageFaults);
+    std::printf("           old baseline: encode into one fresh buffer of the file's size, write it through "
+                "QSaveFile and commit\n");
     std::printf(
         "\nFor information, no target: the same work from or into bytes in memory, without the file\n");
     Inform("decoding", decoding, decodingBaseline);
