@@ -8,7 +8,8 @@
 namespace {
 
 // Blocks are aligned to their size, so a phrase finds its block's header from its own address. The
-// size is that of a huge page, which the system may then use: far fewer first touches of memory.
+// size is that of a huge page, which the system may then use for a large document: far fewer first
+// touches of memory.
 constexpr std::size_t nBlockSize = std::size_t{2} << 20;
 
 struct CBlockHeader
@@ -26,7 +27,7 @@ CBlockHeader* HeaderOf(const void* p)
     return reinterpret_cast<CBlockHeader*>(reinterpret_cast<std::uintptr_t>(p) & ~(nBlockSize - 1));
 }
 
-char* MapBlock()
+char* MapBlock(bool bHugePages)
 {
     // Twice the size, then what lies outside the aligned middle is given back.
     void* const pMapped =
@@ -42,7 +43,8 @@ char* MapBlock()
                  nMapped + 2 * nBlockSize - nBlock - nBlockSize);
     char* const pBlock = reinterpret_cast<char*>(nBlock);
 #ifdef MADV_HUGEPAGE
-    ::madvise(pBlock, nBlockSize, MADV_HUGEPAGE);
+    if (bHugePages)
+        ::madvise(pBlock, nBlockSize, MADV_HUGEPAGE);
 #endif
     new (pBlock) CBlockHeader{1};
     return pBlock;
@@ -60,6 +62,11 @@ CPhraseBlockWriter::~CPhraseBlockWriter()
 {
     if (m_pBlock)
         Release(HeaderOf(m_pBlock));
+}
+
+std::int64_t CPhraseBlockWriter::BlockSize()
+{
+    return std::int64_t(nBlockSize);
 }
 
 std::uint32_t CPhraseBlockWriter::MaxUnits()
@@ -82,7 +89,7 @@ char16_t* CPhraseBlockWriter::Room(std::uint32_t nUnits)
     if (nUnits > MaxUnits())
         return nullptr;
     if (std::size_t(m_pEnd - m_pNext) < PlaceSize(nUnits)) {
-        char* const pBlock = MapBlock();
+        char* const pBlock = MapBlock(m_bHugePages);
         if (!pBlock)
             return nullptr;
         if (m_pBlock)

@@ -11,13 +11,17 @@
 class CPhraseBlockWriter
 {
 public:
-    CPhraseBlockWriter() = default;
+    // nExpectedBytes: about how much is to be laid, so that a small document is not given huge pages.
+    explicit CPhraseBlockWriter(std::int64_t nExpectedBytes = 0) : m_bHugePages(nExpectedBytes >= BlockSize())
+    {
+    }
     // Lets go of the block being filled; its phrases keep it.
     ~CPhraseBlockWriter();
     CPhraseBlockWriter(const CPhraseBlockWriter&) = delete;
     CPhraseBlockWriter& operator=(const CPhraseBlockWriter&) = delete;
 
-    // The largest text New() takes.
+    static std::int64_t BlockSize();
+    // The largest text Room() takes.
     static std::uint32_t MaxUnits();
 
     // Where the next phrase's nUnits units of text go, for the caller to write them there before
@@ -31,6 +35,7 @@ private:
     char* m_pBlock = nullptr;
     char* m_pNext = nullptr;
     char* m_pEnd = nullptr;
+    bool m_bHugePages;
 };
 
 // Ends a phrase that New() made.

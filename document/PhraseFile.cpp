@@ -150,7 +150,7 @@ void ReadPhrases(CArchive& ar, CPhraseList& phrases)
         phrases.reserve(phrases.size() + std::min<std::size_t>(nCount, nRemaining / nMinRecordSize));
 
     // Each phrase is read straight into its final place, behind the one before it.
-    CPhraseBlockWriter blocks;
+    CPhraseBlockWriter blocks(nRemaining);
     for (std::int32_t i = 0; i < nCount; ++i) {
         COleDateTime date;
         COleDateTime time;
