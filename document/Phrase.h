@@ -20,15 +20,17 @@ private:
     bool m_bInBlock = false;
 };
 
-// One entry of the notebook, 40 bytes. Owned by the document.
-struct CPhrase
+// One entry of the notebook, 40 bytes. Owned by the document. In this order every double and the
+// text's pointer lie on 8-byte boundaries, though the values and the text are packed.
+struct alignas(8) CPhrase
 {
     COleDateTime m_date;
-    COleDateTime m_time;
     CPhraseText m_strPhrase;
+    COleDateTime m_time;
     bool m_bQuestion = false;
     CPhrasePlace m_place;
 };
+static_assert(sizeof(CPhrase) == 40);
 
 // Ends a phrase made by new or laid in a block of phrases read from a file.
 struct CPhraseDelete

@@ -20,7 +20,7 @@ struct CBlockHeader
 
 constexpr std::size_t nHeaderSize = 8;
 static_assert(sizeof(CBlockHeader) <= nHeaderSize);
-static_assert(alignof(CPhrase) <= 4 && sizeof(CPhrase) % 4 == 0);
+static_assert(nHeaderSize % alignof(CPhrase) == 0 && sizeof(CPhrase) % alignof(CPhrase) == 0);
 
 CBlockHeader* HeaderOf(const void* p)
 {
@@ -76,10 +76,10 @@ std::uint32_t CPhraseBlockWriter::MaxUnits()
 
 namespace {
 
-// Phrases and texts are 4-byte aligned, as the text's tags need.
+// Each phrase starts on its alignment; its text, right behind it, on 8 bytes too.
 std::size_t PlaceSize(std::uint32_t nUnits)
 {
-    return (sizeof(CPhrase) + std::size_t(nUnits) * 2 + 3) & ~std::size_t{3};
+    return (sizeof(CPhrase) + std::size_t(nUnits) * 2 + alignof(CPhrase) - 1) & ~(alignof(CPhrase) - 1);
 }
 
 } // namespace
@@ -108,7 +108,7 @@ CPhrasePtr CPhraseBlockWriter::Commit(std::uint32_t nUnits)
     HeaderOf(pPlace)->nHolds.fetch_add(1, std::memory_order_relaxed);
     auto* const pUnits = reinterpret_cast<char16_t*>(pPlace + sizeof(CPhrase));
     return CPhrasePtr(new (pPlace)
-                          CPhrase{{}, {}, CPhraseText::Borrow(pUnits, nUnits), false, CPhrasePlace(true)});
+                          CPhrase{{}, CPhraseText::Borrow(pUnits, nUnits), {}, false, CPhrasePlace(true)});
 }
 
 void DeleteBlockPhrase(CPhrase* pPhrase)

@@ -56,8 +56,10 @@ CPhraseText& CPhraseText::operator=(QStringView text)
     CPhraseText fresh;
     fresh.Assign(text);
     Release();
-    std::swap(m_nTagged, fresh.m_nTagged);
-    std::swap(m_nSize, fresh.m_nSize);
+    m_nTagged = fresh.m_nTagged;
+    m_nSize = fresh.m_nSize;
+    fresh.m_nTagged = 0;
+    fresh.m_nSize = 0;
     return *this;
 }
 

@@ -59,7 +59,9 @@ private:
     // The zero tag for the units as they now stand.
     void TagZero();
 
-    std::uintptr_t m_nTagged = 0;
+    // The count first: a phrase places the text at 4 bytes past an 8-byte boundary, so that the
+    // pointer lies on one.
     std::uint32_t m_nSize = 0;
+    std::uintptr_t m_nTagged = 0;
 };
 #pragma pack(pop)

@@ -189,7 +189,7 @@ void TestRecoveryOffer::offersAtStartUp()
     QStringList parameters;
     if (bFileOnCommandLine) {
         CTellamoDoc doc;
-        doc.m_phrases.push_back(std::make_unique<CPhrase>(CPhrase{{}, {}, QStringLiteral("x"), false, {}}));
+        doc.m_phrases.push_back(std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("x"), {}, false, {}}));
         const QString strPath = m_pFiles->filePath(QStringLiteral("other.tlq"));
         QVERIFY(WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); }).IsOk());
         parameters.append(strPath);
