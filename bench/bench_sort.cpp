@@ -3,13 +3,16 @@
 // then each column's step beside the Phrase column's on the same rows. Usage: bench_sort [rows]
 // (default 1000000).
 
+#include "Archive.h"
 #include "PhraseCompare.h"
+#include "PhraseFile.h"
 #include "PhraseFileGenerator.h"
 #include "TellamoDoc.h"
 #include "TellamoView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -66,15 +69,16 @@ struct CColumn
 
 } // namespace
 
-int main(int argc, char* argv[])
+// The table of one document's rows: each column's step beside std::stable_sort, then beside the
+// Phrase column's step. strFile empty: phrases made one by one, as typed or imported; otherwise the
+// document as opening strFile leaves it. False when a target is missed.
+bool SortTable(const char* pszRows, std::size_t nRows, const QString& strFile)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const std::size_t nRows = argc > 1 ? std::stoul(argv[1]) : 1000000;
-
     CTellamoDoc doc;
-    GeneratePhrases(doc.m_phrases, nRows);
+    if (strFile.isEmpty())
+        GeneratePhrases(doc.m_phrases, nRows);
+    else if (!ReadPhraseFile(strFile, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
+        qFatal("cannot read %s", qPrintable(strFile));
     CTellamoView view;
     if (view.OnCreate(&doc, nullptr, nullptr) != 0)
         qFatal("the view was not created");
@@ -92,12 +96,7 @@ int main(int argc, char* argv[])
                                {"Phrase", &ComparePhraseAsc},
                                {"Backwards", &CompareBackwardsAsc}};
 
-    std::printf(
-        "Ascending step on %zu rows from the Reverse state (SortByColumn: the sort, its status\n"
-        "message and the rows' new order in the list); times are the best of %d runs, taken in turns.\n"
-        "Baseline: std::stable_sort with the same comparison over a vector of the same phrase\n"
-        "pointers in document order.\n\n",
-        nRows, nRuns);
+    std::printf("%s\n\n", pszRows);
     bool bAllMet = true;
     double stepMs[std::size(columns)] = {};
     for (int nColumn = 0; nColumn < int(std::size(columns)); ++nColumn) {
@@ -151,5 +150,28 @@ int main(int argc, char* argv[])
                     columns[nColumn].pszName, stepMs[nColumn], dPhraseMs, dRatio, dPhraseColumnTarget,
                     bMet ? "met" : "MISSED");
     }
+    std::printf("\n");
+    return bAllMet;
+}
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const std::size_t nRows = argc > 1 ? std::stoul(argv[1]) : 1000000;
+
+    std::printf(
+        "Ascending step on %zu rows from the Reverse state (SortByColumn: the sort, its status\n"
+        "message and the rows' new order in the list); times are the best of %d runs, taken in turns.\n"
+        "Baseline: std::stable_sort with the same comparison over a vector of the same phrase\n"
+        "pointers in document order.\n\n",
+        nRows, nRuns);
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("phrases.tlq"));
+    if (!GeneratePhraseFile(strFile, nRows).IsOk())
+        qFatal("cannot write %s", qPrintable(strFile));
+    bool bAllMet = SortTable("The rows of a document opened from a file:", nRows, strFile);
+    bAllMet &= SortTable("The rows of phrases made one by one, as typed or imported:", nRows, QString());
     return bAllMet ? 0 : 1;
 }

@@ -49,7 +49,7 @@ CPhraseText& CPhraseText::operator=(QStringView text)
     // Randomize and Reverse keep the length: the units are overwritten where they are.
     if (m_nTagged && qsizetype(m_nSize) == text.size()) {
         std::memmove(Units(), text.utf16(), std::size_t(m_nSize) * 2);
-        TagZero();
+        Retag();
         return *this;
     }
     // Made before the old units go: text may lie inside them.
@@ -72,15 +72,11 @@ CPhraseText::CPhraseText(char16_t* pUnits, std::uint32_t nUnits)
 {
     if (nUnits == 0)
         return;
-    m_nTagged = reinterpret_cast<std::uintptr_t>(pUnits);
-    m_nSize = nUnits;
-    TagZero();
+    SetUnits(pUnits, nUnits, false);
 }
 
-qsizetype CPhraseText::ZeroFreeSize() const
+qsizetype CPhraseText::UnitsBeforeZero() const
 {
-    if (!(m_nTagged & nHasZero))
-        return m_nSize;
     const char16_t* const pUnits = Units();
     return std::find(pUnits, pUnits + m_nSize, u'\0') - pUnits;
 }
@@ -95,13 +91,18 @@ void CPhraseText::Assign(QStringView text)
     const auto nUnits =
         std::uint32_t(std::min<qsizetype>(text.size(), std::numeric_limits<std::uint32_t>::max()));
     // malloc's alignment leaves the tag bits free.
-    void* const pUnits = std::malloc(std::size_t(nUnits) * 2);
+    auto* const pUnits = static_cast<char16_t*>(std::malloc(std::size_t(nUnits) * 2));
     if (!pUnits)
         throw std::bad_alloc();
     std::memcpy(pUnits, text.utf16(), std::size_t(nUnits) * 2);
-    m_nTagged = reinterpret_cast<std::uintptr_t>(pUnits) | nOwned;
+    SetUnits(pUnits, nUnits, true);
+}
+
+void CPhraseText::SetUnits(char16_t* pUnits, std::uint32_t nUnits, bool bOwned)
+{
+    m_nTagged = reinterpret_cast<std::uintptr_t>(pUnits) | (bOwned ? nOwned : 0);
     m_nSize = nUnits;
-    TagZero();
+    Retag();
 }
 
 void CPhraseText::Release()
@@ -112,9 +113,14 @@ void CPhraseText::Release()
     m_nSize = 0;
 }
 
-void CPhraseText::TagZero()
+void CPhraseText::Retag()
 {
-    m_nTagged &= ~nHasZero;
-    if (HasZero(Units(), m_nSize))
-        m_nTagged |= nHasZero;
+    const char16_t* const pUnits = Units();
+    const auto nAddress = reinterpret_cast<std::uintptr_t>(pUnits);
+    std::uintptr_t nTagged = nAddress | (m_nTagged & nOwned);
+    if (HasZero(pUnits, m_nSize))
+        nTagged |= nHasZero;
+    else if (m_nSize > 0 && (nAddress >> nLastShift) == 0)
+        nTagged |= nHasLast | std::uintptr_t{pUnits[m_nSize - 1]} << nLastShift;
+    m_nTagged = nTagged;
 }

@@ -26,7 +26,7 @@ public:
     ~CPhraseText();
 
     // Takes the nUnits units at pUnits, which stay where they are for as long as the text lives.
-    // pUnits must be 4-byte aligned; the caller has written them.
+    // pUnits must be 8-byte aligned; the caller has written them.
     static CPhraseText Borrow(char16_t* pUnits, std::uint32_t nUnits) { return CPhraseText(pUnits, nUnits); }
 
     const char16_t* data() const { return m_nTagged ? Units() : u""; }
@@ -38,7 +38,11 @@ public:
 
     // The units before the first zero unit; all of them when there is none. Known without a look
     // at the units, for the sort's comparisons.
-    qsizetype ZeroFreeSize() const;
+    qsizetype ZeroFreeSize() const { return m_nTagged & nHasZero ? UnitsBeforeZero() : qsizetype(m_nSize); }
+
+    // The last unit when the text is known to hold no zero unit and the unit is kept beside the
+    // address, else -1: the backwards sort then decides most comparisons without reading the units.
+    int CachedLastUnit() const { return m_nTagged & nHasLast ? int(m_nTagged >> nLastShift) : -1; }
 
     friend bool operator==(const CPhraseText& a, QStringView b) { return a.View() == b; }
     friend bool operator==(const CPhraseText& a, const QString& b) { return a.View() == QStringView(b); }
@@ -48,16 +52,29 @@ public:
 private:
     CPhraseText(char16_t* pUnits, std::uint32_t nUnits);
 
-    // The low bits of the units' address, which is 4-byte aligned, say what the text knows of them.
+    // The units' address is 8-byte aligned, and user space addresses leave the top 16 bits of a
+    // pointer at zero on the 64-bit systems Linux runs on. The three low bits say what the text knows
+    // of its units; the top 16 hold the last unit when nHasLast says so. Where an address did use the
+    // top bits, no unit is kept there and nothing else changes.
     static constexpr std::uintptr_t nOwned = 1;
     static constexpr std::uintptr_t nHasZero = 2;
-    static constexpr std::uintptr_t nTags = nOwned | nHasZero;
+    static constexpr std::uintptr_t nHasLast = 4;
+    static constexpr int nLastShift = 48;
+    static constexpr std::uintptr_t nAddressMask =
+        ((std::uintptr_t{1} << nLastShift) - 1) & ~std::uintptr_t{7};
 
-    char16_t* Units() const { return reinterpret_cast<char16_t*>(m_nTagged & ~nTags); }
+    char16_t* Units() const
+    {
+        return reinterpret_cast<char16_t*>(m_nTagged &
+                                           (m_nTagged & nHasLast ? nAddressMask : ~std::uintptr_t{7}));
+    }
+    qsizetype UnitsBeforeZero() const;
+    // Takes pUnits, 8-byte aligned, with the tags for what they now hold.
+    void SetUnits(char16_t* pUnits, std::uint32_t nUnits, bool bOwned);
     void Assign(QStringView text);
     void Release();
-    // The zero tag for the units as they now stand.
-    void TagZero();
+    // The zero tag and the last unit for the units as they now stand.
+    void Retag();
 
     // The count first: a phrase places the text at 4 bytes past an 8-byte boundary, so that the
     // pointer lies on one.

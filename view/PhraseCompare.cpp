@@ -29,6 +29,13 @@ int CompareEarlierFirst(const COleDateTime& d1, const COleDateTime& d2)
 // first zero, which each text knows without a look at its units.
 int CompareTexts(const CPhraseText& t1, const CPhraseText& t2, bool bBackwards)
 {
+    if (bBackwards) {
+        // Most texts differ in their last unit, which the texts keep at hand.
+        const int nLast1 = t1.CachedLastUnit();
+        const int nLast2 = t2.CachedLastUnit();
+        if (nLast1 >= 0 && nLast2 >= 0 && nLast1 != nLast2)
+            return nLast1 - nLast2;
+    }
     const qsizetype n1 = t1.ZeroFreeSize();
     const qsizetype n2 = t2.ZeroFreeSize();
     const qsizetype nCommon = std::min({n1, n2, kMaxCompared});

@@ -66,8 +66,8 @@ void TestPhraseStore::assignments_data()
     QTest::newRow("a zero unit first") << QStringLiteral("x") << QString(QChar(u'\0'));
 }
 
-// Each kind of change on a text of its own and on one in a block: the text and where it ends for the
-// sort (its first zero unit) both follow.
+// Each kind of change on a text of its own and on one in a block: the text, where it ends for the
+// sort (its first zero unit) and the last unit the backwards sort looks at first all follow.
 void TestPhraseStore::assignments()
 {
     QFETCH(QString, before);
@@ -76,10 +76,14 @@ void TestPhraseStore::assignments()
                                     ? after.size()
                                     : QStringView(after).indexOf(QChar(u'\0'));
 
+    // The backwards sort's first look: the last unit of a text free of zero units.
+    const int nLast = nZeroFree == after.size() && !after.isEmpty() ? after.back().unicode() : -1;
+
     CPhraseText own(before);
     own = after;
     QCOMPARE(own.ToString(), after);
     QCOMPARE(own.ZeroFreeSize(), nZeroFree);
+    QCOMPARE(own.CachedLastUnit(), nLast);
 
     const std::unique_ptr<CTellamoDoc> pDoc =
         ReadBack({QStringLiteral("neighbour"), before, QStringLiteral("next")});
@@ -88,6 +92,7 @@ void TestPhraseStore::assignments()
     phrase.m_strPhrase = after;
     QCOMPARE(phrase.m_strPhrase.ToString(), after);
     QCOMPARE(phrase.m_strPhrase.ZeroFreeSize(), nZeroFree);
+    QCOMPARE(phrase.m_strPhrase.CachedLastUnit(), nLast);
     // The neighbours in the block are untouched.
     QCOMPARE(Texts(pDoc->m_phrases),
              (QStringList{QStringLiteral("neighbour"), after, QStringLiteral("next")}));
