@@ -30,16 +30,6 @@ namespace {
 
 constexpr int nRuns = 5;
 
-struct CBaselineRecord
-{
-    std::int32_t nDateStatus;
-    double dDate;
-    std::int32_t nTimeStatus;
-    double dTime;
-    std::u16string strText;
-    bool bQuestion;
-};
-
 // The fastest of nRuns runs of measured(); prepare() runs untimed before each.
 CMeasure BestOf(const std::function<void()>& prepare, const std::function<void()>& measured)
 {
@@ -78,7 +68,7 @@ template <typename T> T Load(const char*& p)
 // The old reading baseline, kept for one release: the whole file in memory, each record decoded by
 // a plain loop into a std::u16string (little-endian host; the count and length forms the writer
 // produces). Its fresh whole-file buffer is work the program's reader never does.
-bool BaselineDecode(const QByteArray& bytes, std::vector<CBaselineRecord>& records)
+bool BaselineDecode(const QByteArray& bytes, std::vector<CStreamedRecord>& records)
 {
     const char* p = bytes.constData();
     const char* const pEnd = p + bytes.size();
@@ -95,7 +85,7 @@ bool BaselineDecode(const QByteArray& bytes, std::vector<CBaselineRecord>& recor
     for (std::uint64_t i = 0; i < nCount; ++i) {
         if (!has(24 + 4))
             return false;
-        CBaselineRecord record;
+        CStreamedRecord record;
         record.nDateStatus = Load<std::int32_t>(p);
         record.dDate = Load<double>(p);
         record.nTimeStatus = Load<std::int32_t>(p);
@@ -318,7 +308,7 @@ int main(int argc, char* argv[])
 
     // Reading.
     auto pDoc = std::make_unique<CTellamoDoc>();
-    std::vector<CBaselineRecord> records;
+    std::vector<CStreamedRecord> records;
     std::vector<CStreamedRecord> streamed;
     const auto newDocument = [&] { pDoc = std::make_unique<CTellamoDoc>(); };
     const auto noRecords = [&] { records = {}; };

@@ -36,11 +36,7 @@ CPhraseText& CPhraseText::operator=(CPhraseText&& other) noexcept
         *this = other.View();
         return *this;
     }
-    Release();
-    m_nTagged = other.m_nTagged;
-    m_nSize = other.m_nSize;
-    other.m_nTagged = 0;
-    other.m_nSize = 0;
+    TakeUnits(other);
     return *this;
 }
 
@@ -55,11 +51,7 @@ CPhraseText& CPhraseText::operator=(QStringView text)
     // Made before the old units go: text may lie inside them.
     CPhraseText fresh;
     fresh.Assign(text);
-    Release();
-    m_nTagged = fresh.m_nTagged;
-    m_nSize = fresh.m_nSize;
-    fresh.m_nTagged = 0;
-    fresh.m_nSize = 0;
+    TakeUnits(fresh);
     return *this;
 }
 
@@ -103,6 +95,15 @@ void CPhraseText::SetUnits(char16_t* pUnits, std::uint32_t nUnits, bool bOwned)
     m_nTagged = reinterpret_cast<std::uintptr_t>(pUnits) | (bOwned ? nOwned : 0);
     m_nSize = nUnits;
     Retag();
+}
+
+void CPhraseText::TakeUnits(CPhraseText& other)
+{
+    Release();
+    m_nTagged = other.m_nTagged;
+    m_nSize = other.m_nSize;
+    other.m_nTagged = 0;
+    other.m_nSize = 0;
 }
 
 void CPhraseText::Release()

@@ -72,6 +72,8 @@ private:
     // Takes pUnits, 8-byte aligned, with the tags for what they now hold.
     void SetUnits(char16_t* pUnits, std::uint32_t nUnits, bool bOwned);
     void Assign(QStringView text);
+    // Lets go of the units held, then takes other's owned ones, leaving it empty.
+    void TakeUnits(CPhraseText& other);
     void Release();
     // The zero tag and the last unit for the units as they now stand.
     void Retag();
