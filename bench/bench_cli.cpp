@@ -9,15 +9,18 @@
 #include "BenchMeasure.h"
 #include "PhraseFile.h"
 #include "PhraseFileGenerator.h"
+#include "StreamingDecoder.h"
 #include "TellamoDoc.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,13 +30,16 @@ namespace {
 constexpr int nRuns = 5;
 
 // The fastest of nRuns runs of each, the two taking turns so that a slow spell of the machine falls
-// on both.
+// on both; prepareSecond() runs untimed before each run of second().
 std::pair<CMeasure, CMeasure> BestOfPair(const std::function<void()>& first,
-                                         const std::function<void()>& second)
+                                         const std::function<void()>& second,
+                                         const std::function<void()>& prepareSecond = {})
 {
     std::pair<CMeasure, CMeasure> best;
     for (int i = 0; i < nRuns; ++i) {
         const CMeasure a = Measure(first);
+        if (prepareSecond)
+            prepareSecond();
         const CMeasure b = Measure(second);
         if (i == 0 || a.dMs < best.first.dMs)
             best.first = a;
@@ -105,9 +111,21 @@ int main(int argc, char* argv[])
         if (!ReadPhraseFile(strFile, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
             qFatal("opening failed");
     };
+    // The window's own reader is faster than the plain one, so the plain one is the yardstick.
+    // Its records are let go of before each of its runs, untimed: a plain reader that ends leaves
+    // them be.
+    const QByteArray path = QFile::encodeName(strFile);
+    std::vector<CStreamedRecord> records;
+    const auto stream = [&] {
+        if (!StreamPhraseFile(path.constData(), records))
+            qFatal("streaming failed");
+    };
     const auto list = [&] { RunProcess({QStringLiteral("list"), strFile}); };
-    const auto [listing, opening] = BestOfPair(list, open);
-    bAllMet &= Report("list", listing, opening, "open the file into a document, as the window does");
+    const auto [listing, streaming] = BestOfPair(list, stream, [&] { records = {}; });
+    records = {};
+    bAllMet &= Report("list", listing, streaming,
+                      "read the file through one 64 KiB buffer, decode each record by a plain loop into a "
+                      "std::u16string and its values");
 
     CTellamoDoc doc;
     if (!ReadPhraseFile(strFile, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())

@@ -164,11 +164,10 @@ CCliOutcome UpdatePhraseFile(const QString& strPath, bool bCreate, const CEditPl
         std::set<std::int64_t> touched = edit.m_deleted;
         touched.insert(edit.m_marked.begin(), edit.m_marked.end());
         auto next = touched.begin();
-        CPhrase phrase;
         for (std::int64_t i = 0; i < layout.m_nRecords; ++i) {
             const bool bTouched = next != touched.end() && *next == i;
             const qint64 nRecordStart = bTouched ? offset() : 0;
-            ReadPhrase(scan, phrase);
+            SkipPhrase(scan);
             if (!scan.IsOk())
                 return fail();
             if (bTouched) {

@@ -131,11 +131,44 @@ std::int32_t ReadPhraseCount(CArchive& ar)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(ar.ReadCount()));
 }
 
+namespace {
+
+// Reads the next record: its values into date, time and bQuestion, its text handed to take() (empty
+// after a failure). A scan reads record after record, so a short text goes through the stack.
+template <typename Take>
+void ReadRecord(CArchive& ar, COleDateTime& date, COleDateTime& time, bool& bQuestion, const Take& take)
+{
+    ar >> date >> time;
+    bool bWide = false;
+    const std::uint32_t nLength = ar.ReadTextLength(bWide);
+    constexpr std::uint32_t nShortText = 1024;
+    if (nLength <= nShortText) {
+        char16_t units[nShortText];
+        const bool bRead = ar.IsOk() && ar.ReadTextUnits(units, nLength, bWide);
+        take(bRead ? QStringView(units, nLength) : QStringView());
+    } else {
+        QString strText;
+        if (ar.IsOk())
+            ar.ReadText(strText, nLength, bWide);
+        take(QStringView(strText));
+    }
+    ar >> bQuestion;
+}
+
+} // namespace
+
 void ReadPhrase(CArchive& ar, CPhrase& phrase)
 {
-    QString strText;
-    ar >> phrase.m_date >> phrase.m_time >> strText >> phrase.m_bQuestion;
-    phrase.m_strPhrase = strText;
+    ReadRecord(ar, phrase.m_date, phrase.m_time, phrase.m_bQuestion,
+               [&phrase](QStringView text) { phrase.m_strPhrase = text; });
+}
+
+void SkipPhrase(CArchive& ar)
+{
+    COleDateTime date;
+    COleDateTime time;
+    bool bQuestion = false;
+    ReadRecord(ar, date, time, bQuestion, [](QStringView) {});
 }
 
 void ReadPhrases(CArchive& ar, CPhraseList& phrases)

@@ -20,6 +20,8 @@ void WritePhrase(CArchive& ar, const CPhrase& phrase);
 std::int32_t ReadPhraseCount(CArchive& ar);
 // Overwrites all four fields of phrase from the next record; on failure the archive's status says why.
 void ReadPhrase(CArchive& ar, CPhrase& phrase);
+// Reads past the next record as ReadPhrase() reads it, keeping nothing: for a scan of the file.
+void SkipPhrase(CArchive& ar);
 
 // Reads the count and the records from ar, appending each phrase at the tail of phrases in file
 // order. Stops at the first failure, which the archive's status then holds; the phrase being read
