@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <malloc.h>
@@ -246,7 +247,7 @@ std::pair<CMeasure, CMeasure> TimeIdleUpdate(CHost& host)
 // The document's phrases as read from the file, each open of the file in the program's way: a New,
 // reading, filling the list, laying it out and painting it; against the streaming reader of the same
 // file. Taken in turns, each run with the memory given back to the system first.
-bool TimeOpening(CHost& host, const QString& strPath, int nPhrases)
+std::optional<CMeasure> TimeOpening(CHost& host, const QString& strPath, int nPhrases)
 {
     CListCtrl& list = host.m_view.GetListCtrl();
     const QByteArray path = QFile::encodeName(strPath);
@@ -267,13 +268,13 @@ bool TimeOpening(CHost& host, const QString& strPath, int nPhrases)
         if (list.GetItemCount() != nPhrases || int(records.size()) != nPhrases) {
             std::fprintf(stderr, "opening showed %d rows, the streaming reader read %zu records\n",
                          list.GetItemCount(), records.size());
-            return false;
+            return std::nullopt;
         }
     }
     Print("opening: read + FillList + paint", opening, "streaming reader of the file", streaming, 1.0, "ms",
           "<= 1.15");
     std::printf("\n");
-    return true;
+    return streaming;
 }
 
 // Delete of every other row, selected as a user would, from all rows read from the file; against
@@ -358,19 +359,19 @@ int main(int argc, char* argv[])
     CHost host;
     CListCtrl& list = host.m_view.GetListCtrl();
 
-    // Filling the list against reading the file, alternately, each run after a New as opening does.
-    // The baseline is the plain streaming reader: the program's own reader is now faster than it and
-    // would flatter no one as a yardstick, so it is shown for information.
-    const QByteArray path = QFile::encodeName(strPath);
+    // Opening a file with its rows shown.
+    const std::optional<CMeasure> streaming = TimeOpening(host, strPath, nPhrases);
+    if (!streaming)
+        return 1;
+
+    // Filling the list against reading the file, each run after a New as opening does. The baseline
+    // is the plain streaming reader as the opening figure measured it: the program's own reader is
+    // faster than it, so it is shown for information.
     for (const bool bTrim : {true, false}) {
         CMeasure read;
-        CMeasure stream;
         CMeasure fill;
         CMeasure fillPaint;
         for (int nRun = 0; nRun < nRuns; ++nRun) {
-            std::vector<CStreamedRecord> records;
-            KeepBest(stream, Measure([&] { StreamPhraseFile(path.constData(), records); }, bTrim), nRun);
-            records = {};
             host.m_doc.OnNewDocument();
             KeepBest(
                 read,
@@ -400,16 +401,12 @@ int main(int argc, char* argv[])
         }
         std::printf("%s\n", bTrim ? "Memory given back to the system before each run (a first open):"
                                   : "Memory kept by the allocator between runs (opening again):");
-        Print("FillList(FALSE)", fill, "streaming reader of the file", stream, 1.0, "ms", "<= 0.25");
-        Print("FillList(FALSE), layout and paint", fillPaint, "streaming reader of the file", stream, 1.0,
+        Print("FillList(FALSE)", fill, "streaming reader of the file", *streaming, 1.0, "ms", "<= 0.25");
+        Print("FillList(FALSE), layout and paint", fillPaint, "streaming reader of the file", *streaming, 1.0,
               "ms", "<= 0.25");
-        Print("  for information: reading the file", read, "streaming reader of the file", stream, 1.0, "ms",
-              "none");
+        Print("  for information: reading the file", read, "streaming reader of the file", *streaming, 1.0,
+              "ms", "none");
     }
-
-    // Opening a file with its rows shown.
-    if (!TimeOpening(host, strPath, nPhrases))
-        return 1;
 
     // The memory the rows add.
     list.DeleteAllItems();
