@@ -193,6 +193,13 @@ bool CArchive::FillBuffer()
     return true;
 }
 
+QByteArrayView CArchive::GetBuffered() const
+{
+    if (m_status != Status::Ok || m_bClosed || !IsLoading())
+        return {};
+    return QByteArrayView(m_pCur, m_pEnd - m_pCur);
+}
+
 bool CArchive::Read(void* pData, qint64 nSize)
 {
     if (m_bClosed || !IsLoading())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFileDevice>
 #include <QString>
 
@@ -53,6 +54,10 @@ public:
 
     // Loading: the bytes not yet read, or -1 when the device cannot tell (a sequential device).
     qint64 GetRemaining() const;
+    // Loading: the bytes already buffered, for a caller that decodes whole records straight from
+    // them and then passes what it took with Skip(); none after a failure.
+    QByteArrayView GetBuffered() const;
+    void Skip(qsizetype nBytes) { m_pCur += nBytes; }
 
     // Storing writes the buffer out to the device; loading hands unread bytes back to a
     // random-access device by seeking it to the archive's position.

@@ -8,8 +8,9 @@
 namespace {
 
 // Blocks are aligned to their size, so a phrase finds its block's header from its own address. The
-// size is that of a huge page, which the system may then use for a large document: far fewer first
-// touches of memory.
+// size is that of a huge page, which the system may then use for a large document. First touches
+// of fresh memory are most of the cost of reading a large file, so a large document's blocks are
+// mapped whole at once.
 constexpr std::size_t nBlockSize = std::size_t{2} << 20;
 
 struct CBlockHeader
@@ -27,7 +28,7 @@ CBlockHeader* HeaderOf(const void* p)
     return reinterpret_cast<CBlockHeader*>(reinterpret_cast<std::uintptr_t>(p) & ~(nBlockSize - 1));
 }
 
-char* MapBlock(bool bHugePages)
+char* MapBlock(bool bLarge)
 {
     // Twice the size, then what lies outside the aligned middle is given back.
     void* const pMapped =
@@ -42,10 +43,16 @@ char* MapBlock(bool bHugePages)
         ::munmap(reinterpret_cast<void*>(nBlock + nBlockSize),
                  nMapped + 2 * nBlockSize - nBlock - nBlockSize);
     char* const pBlock = reinterpret_cast<char*>(nBlock);
+    if (bLarge) {
 #ifdef MADV_HUGEPAGE
-    if (bHugePages)
         ::madvise(pBlock, nBlockSize, MADV_HUGEPAGE);
 #endif
+#ifdef MADV_POPULATE_WRITE
+        // One call maps the whole block, where touching it would take a fault per page; older
+        // systems refuse it and fault as before.
+        ::madvise(pBlock, nBlockSize, MADV_POPULATE_WRITE);
+#endif
+    }
     new (pBlock) CBlockHeader{1};
     return pBlock;
 }
@@ -89,7 +96,7 @@ char16_t* CPhraseBlockWriter::Room(std::uint32_t nUnits)
     if (nUnits > MaxUnits())
         return nullptr;
     if (std::size_t(m_pEnd - m_pNext) < PlaceSize(nUnits)) {
-        char* const pBlock = MapBlock(m_bHugePages);
+        char* const pBlock = MapBlock(m_bLarge);
         if (!pBlock)
             return nullptr;
         if (m_pBlock)

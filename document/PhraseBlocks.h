@@ -11,10 +11,9 @@
 class CPhraseBlockWriter
 {
 public:
-    // nExpectedBytes: about how much is to be laid, so that a small document is not given huge pages.
-    explicit CPhraseBlockWriter(std::int64_t nExpectedBytes = 0) : m_bHugePages(nExpectedBytes >= BlockSize())
-    {
-    }
+    // nExpectedBytes: about how much is to be laid, so that a small document's block is not given
+    // huge pages, nor mapped whole.
+    explicit CPhraseBlockWriter(std::int64_t nExpectedBytes = 0) : m_bLarge(nExpectedBytes >= BlockSize()) {}
     // Lets go of the block being filled; its phrases keep it.
     ~CPhraseBlockWriter();
     CPhraseBlockWriter(const CPhraseBlockWriter&) = delete;
@@ -35,7 +34,7 @@ private:
     char* m_pBlock = nullptr;
     char* m_pNext = nullptr;
     char* m_pEnd = nullptr;
-    bool m_bHugePages;
+    bool m_bLarge;
 };
 
 // Ends a phrase that New() made.

@@ -9,7 +9,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -171,6 +173,52 @@ void SkipPhrase(CArchive& ar)
     ReadRecord(ar, date, time, bQuestion, [](QStringView) {});
 }
 
+namespace {
+
+template <typename T> T LoadLittleEndian(const char* p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof(T));
+    return value;
+}
+
+// The next record decoded straight from the archive's buffer when it lies there whole in the form
+// the program writes (16-bit text, length below 0xFFFF); null, with nothing read, otherwise.
+CPhrasePtr ReadBufferedPhrase(CArchive& ar, CPhraseBlockWriter& blocks)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return nullptr;
+    const QByteArrayView bytes = ar.GetBuffered();
+    const char* const p = bytes.data();
+    constexpr qsizetype nValues = 2 * (4 + 8);
+    constexpr qsizetype nShortLength = nValues + 4;
+    if (bytes.size() < nShortLength + 2 || std::memcmp(p + nValues, "\xFF\xFE\xFF", 3) != 0)
+        return nullptr;
+    std::uint32_t nLength = static_cast<unsigned char>(p[nValues + 3]);
+    qsizetype nText = nShortLength;
+    if (nLength == 0xFF) {
+        nLength = LoadLittleEndian<std::uint16_t>(p + nShortLength);
+        nText = nShortLength + 2;
+        if (nLength == 0xFFFF)
+            return nullptr;
+    }
+    const qsizetype nRecord = nText + 2 * qsizetype(nLength) + 1;
+    if (bytes.size() < nRecord)
+        return nullptr;
+    char16_t* const pUnits = blocks.Room(nLength);
+    if (!pUnits)
+        return nullptr;
+    std::memcpy(pUnits, p + nText, 2 * std::size_t(nLength));
+    CPhrasePtr pPhrase = blocks.Commit(nLength);
+    pPhrase->m_date = COleDateTime(LoadLittleEndian<double>(p + 4), LoadLittleEndian<std::int32_t>(p));
+    pPhrase->m_time = COleDateTime(LoadLittleEndian<double>(p + 16), LoadLittleEndian<std::int32_t>(p + 12));
+    pPhrase->m_bQuestion = p[nRecord - 1] != 0;
+    ar.Skip(nRecord);
+    return pPhrase;
+}
+
+} // namespace
+
 void ReadPhrases(CArchive& ar, CPhraseList& phrases)
 {
     const std::int32_t nCount = ReadPhraseCount(ar);
@@ -185,6 +233,10 @@ void ReadPhrases(CArchive& ar, CPhraseList& phrases)
     // Each phrase is read straight into its final place, behind the one before it.
     CPhraseBlockWriter blocks(nRemaining);
     for (std::int32_t i = 0; i < nCount; ++i) {
+        if (CPhrasePtr pPhrase = ReadBufferedPhrase(ar, blocks)) {
+            phrases.push_back(std::move(pPhrase));
+            continue;
+        }
         COleDateTime date;
         COleDateTime time;
         bool bWide = false;

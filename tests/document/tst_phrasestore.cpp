@@ -48,7 +48,7 @@ private slots:
     void assignments_data();
     void assignments();
     void copiesOutliveTheirBlock();
-    void textsTooLongForABlock();
+    void everyLengthForm();
 };
 
 void TestPhraseStore::assignments_data()
@@ -141,16 +141,24 @@ void TestPhraseStore::copiesOutliveTheirBlock()
     QCOMPARE(snapshot[12345].m_strPhrase.ToString(), texts[12345]);
 }
 
-// A text longer than a block holds is read to the heap, between phrases that lie in blocks.
-void TestPhraseStore::textsTooLongForABlock()
+// Every length form of the file between short texts, the longest 16-bit one included, and a text
+// longer than a block holds, which is read to the heap between phrases that lie in blocks.
+void TestPhraseStore::everyLengthForm()
 {
     const QString strLong(qsizetype(CPhraseBlockWriter::MaxUnits()) + 1, QChar(u'L'));
-    const QStringList texts{QStringLiteral("short"), strLong, QStringLiteral("after")};
+    const QStringList texts{QStringLiteral("short"),      QString(0xFE, QChar(u'a')),
+                            QString(0xFF, QChar(u'b')),   QString(0xFFFE, QChar(u'c')),
+                            QString(0xFFFF, QChar(u'd')), strLong,
+                            QStringLiteral("after")};
     const std::unique_ptr<CTellamoDoc> pDoc = ReadBack(texts);
     QCOMPARE(Texts(pDoc->m_phrases), texts);
-    QVERIFY(pDoc->m_phrases[0]->m_place.IsInBlock());
-    QVERIFY(!pDoc->m_phrases[1]->m_place.IsInBlock());
-    QVERIFY(pDoc->m_phrases[2]->m_place.IsInBlock());
+    for (std::size_t i = 0; i < pDoc->m_phrases.size(); ++i) {
+        const CPhrase& phrase = *pDoc->m_phrases[i];
+        QCOMPARE(phrase.m_place.IsInBlock(), i != 5);
+        QCOMPARE(phrase.m_date.m_status, COleDateTime::valid);
+        QCOMPARE(double{phrase.m_date.m_dt}, 46370.0);
+        QCOMPARE(phrase.m_bQuestion, texts[qsizetype(i)].size() % 2 == 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPhraseStore)
