@@ -22,3 +22,24 @@ CMeasure Measure(const std::function<void()>& measured, bool bTrim)
     measured();
     return {double(timer.nsecsElapsed()) / 1e6, MinorPageFaults() - nFaults};
 }
+
+std::pair<CMeasure, CMeasure> BestOfPair(int nRuns, const std::function<void()>& first,
+                                         const std::function<void()>& second,
+                                         const std::function<void()>& prepareFirst,
+                                         const std::function<void()>& prepareSecond)
+{
+    std::pair<CMeasure, CMeasure> best;
+    for (int i = 0; i < nRuns; ++i) {
+        if (prepareFirst)
+            prepareFirst();
+        const CMeasure a = Measure(first);
+        if (prepareSecond)
+            prepareSecond();
+        const CMeasure b = Measure(second);
+        if (i == 0 || a.dMs < best.first.dMs)
+            best.first = a;
+        if (i == 0 || b.dMs < best.second.dMs)
+            best.second = b;
+    }
+    return best;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 // One timed run: milliseconds, and the minor page faults it took (first touches of memory, which
 // cost much on some virtual machines and explain many of the differences between runs).
@@ -16,3 +17,10 @@ long MinorPageFaults();
 // pays for touching its memory anew, as the first open of a file does; else the allocator hands
 // the memory out again.
 CMeasure Measure(const std::function<void()>& measured, bool bTrim = true);
+
+// The fastest of nRuns runs of each, the two taking turns so that a slow spell of the machine falls
+// on both; prepareFirst() and prepareSecond() (if any) run untimed before each run of theirs.
+std::pair<CMeasure, CMeasure> BestOfPair(int nRuns, const std::function<void()>& first,
+                                         const std::function<void()>& second,
+                                         const std::function<void()>& prepareFirst = {},
+                                         const std::function<void()>& prepareSecond = {});

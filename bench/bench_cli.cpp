@@ -29,26 +29,6 @@ namespace {
 
 constexpr int nRuns = 5;
 
-// The fastest of nRuns runs of each, the two taking turns so that a slow spell of the machine falls
-// on both; prepareSecond() runs untimed before each run of second().
-std::pair<CMeasure, CMeasure> BestOfPair(const std::function<void()>& first,
-                                         const std::function<void()>& second,
-                                         const std::function<void()>& prepareSecond = {})
-{
-    std::pair<CMeasure, CMeasure> best;
-    for (int i = 0; i < nRuns; ++i) {
-        const CMeasure a = Measure(first);
-        if (prepareSecond)
-            prepareSecond();
-        const CMeasure b = Measure(second);
-        if (i == 0 || a.dMs < best.first.dMs)
-            best.first = a;
-        if (i == 0 || b.dMs < best.second.dMs)
-            best.second = b;
-    }
-    return best;
-}
-
 void RunProcess(const QStringList& arguments)
 {
     QProcess process;
@@ -121,7 +101,7 @@ int main(int argc, char* argv[])
             qFatal("streaming failed");
     };
     const auto list = [&] { RunProcess({QStringLiteral("list"), strFile}); };
-    const auto [listing, streaming] = BestOfPair(list, stream, [&] { records = {}; });
+    const auto [listing, streaming] = BestOfPair(nRuns, list, stream, {}, [&] { records = {}; });
     records = {};
     bAllMet &= Report("list", listing, streaming,
                       "read the file through one 64 KiB buffer, decode each record by a plain loop into a "
@@ -136,17 +116,19 @@ int main(int argc, char* argv[])
     };
     // Each run adds one phrase more to the file; a few phrases do not change its size to speak of.
     const auto add = [&] { RunProcess({QStringLiteral("add"), strFile, QStringLiteral("one more phrase")}); };
-    const auto [adding, saving] = BestOfPair(add, save);
+    const auto [adding, saving] = BestOfPair(nRuns, add, save);
     bAllMet &= Report("add", adding, saving,
                       "Save of the document already in memory (both write through QSaveFile and commit)");
 
     const auto [listingInside, openingAgain] = BestOfPair(
+        nRuns,
         [&] {
             RunInProcess({QStringLiteral("list"), strFile});
         },
         open);
     Inform("list", listingInside, openingAgain);
     const auto [addingInside, savingAgain] = BestOfPair(
+        nRuns,
         [&] {
             RunInProcess({QStringLiteral("add"), strFile, QStringLiteral("one more phrase")});
         },

@@ -25,26 +25,6 @@ namespace {
 
 constexpr int nRuns = 5;
 
-// The fastest of nRuns runs of each, the two taking turns so that a slow spell of the machine
-// falls on both; prepare() runs untimed before every run of either.
-std::pair<CMeasure, CMeasure> BestOfPair(const std::function<void()>& prepare,
-                                         const std::function<void()>& first,
-                                         const std::function<void()>& second)
-{
-    std::pair<CMeasure, CMeasure> best;
-    for (int i = 0; i < nRuns; ++i) {
-        prepare();
-        const CMeasure a = Measure(first);
-        prepare();
-        const CMeasure b = Measure(second);
-        if (i == 0 || a.dMs < best.first.dMs)
-            best.first = a;
-        if (i == 0 || b.dMs < best.second.dMs)
-            best.second = b;
-    }
-    return best;
-}
-
 bool Report(const char* pszWhat, const CMeasure& value, const CMeasure& baseline, double dTarget,
             const char* pszValue, const char* pszBaseline)
 {
@@ -99,19 +79,20 @@ int main(int argc, char* argv[])
         qFatal("no view");
     view.SetUserDialogs(&dialogs);
     view.FillList(false);
-    const auto [selectAll, fill] =
-        BestOfPair([&] { view.OnSelectNone(); }, [&] { view.OnSelectAll(); }, [&] { view.FillList(false); });
+    const auto selectNone = [&] { view.OnSelectNone(); };
+    const auto [selectAll, fill] = BestOfPair(
+        nRuns, [&] { view.OnSelectAll(); }, [&] { view.FillList(false); }, selectNone, selectNone);
     view.OnSelectAll();
     if (view.GetListCtrl().GetSelectedCount() != int(nPhrases))
         qFatal("not every row is selected");
 
     dialogs.m_strSave = strExported;
-    const auto [exporting, saving] =
-        BestOfPair([] {}, [&] { view.OnFileExport(); },
-                   [&] {
-                       if (!WritePhraseFile(strSaved, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
-                           qFatal("saving failed");
-                   });
+    const auto [exporting, saving] = BestOfPair(
+        nRuns, [&] { view.OnFileExport(); },
+        [&] {
+            if (!WritePhraseFile(strSaved, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
+                qFatal("saving failed");
+        });
     QFile exported(strExported);
     QFile saved(strSaved);
     if (!exported.open(QIODevice::ReadOnly) || !saved.open(QIODevice::ReadOnly) ||
@@ -128,13 +109,15 @@ int main(int argc, char* argv[])
         qFatal("no view");
     targetView.SetUserDialogs(&dialogs);
     dialogs.m_strOpen = strExported;
-    const auto [importing, opening] =
-        BestOfPair([&] { target.OnNewDocument(); }, [&] { targetView.OnFileImport(); },
-                   [&] {
-                       if (!ReadPhraseFile(strExported, [&](CArchive& ar) { target.Serialize(ar); }).IsOk())
-                           qFatal("opening failed");
-                       targetView.FillList(false);
-                   });
+    const auto newTarget = [&] { target.OnNewDocument(); };
+    const auto [importing, opening] = BestOfPair(
+        nRuns, [&] { targetView.OnFileImport(); },
+        [&] {
+            if (!ReadPhraseFile(strExported, [&](CArchive& ar) { target.Serialize(ar); }).IsOk())
+                qFatal("opening failed");
+            targetView.FillList(false);
+        },
+        newTarget, newTarget);
     if (target.m_phrases.size() != nPhrases || targetView.GetListCtrl().GetItemCount() != int(nPhrases))
         qFatal("the file was not read whole");
 
@@ -150,7 +133,8 @@ int main(int argc, char* argv[])
     };
     // The rows rebuilt first, so that Delete is the last to run and its result can be checked.
     const auto [rebuilding, deleting] = BestOfPair(
-        everyOtherRow, [&] { targetView.FillList(false); }, [&] { targetView.OnPhraseDelete(); });
+        nRuns, [&] { targetView.FillList(false); }, [&] { targetView.OnPhraseDelete(); }, everyOtherRow,
+        everyOtherRow);
     if (target.m_phrases.size() != nPhrases - (nPhrases + 1) / 2)
         qFatal("Delete removed another number of phrases");
 
