@@ -41,17 +41,19 @@ bool IsPhraseFile(const QByteArray& bytes)
     return ar.IsOk() && ar.GetRemaining() == 0;
 }
 
-// The line, from 1, of the first NUL byte or byte that is not UTF-8; 0 when there is none. A line
-// feed is never part of a longer UTF-8 sequence, so the lines can be checked one by one.
-qsizetype FirstLineNotText(QByteArrayView bytes)
+// The line, from 1, of the first byte that is not UTF-8, or NUL when bNulAllowed is not set; 0 when
+// there is none. A line feed is never part of a longer UTF-8 sequence, so lines can be checked alone.
+qsizetype FirstLineNotText(QByteArrayView bytes, bool bNulAllowed)
 {
-    if (!bytes.contains('\0') && bytes.isValidUtf8())
+    const auto isText = [&](QByteArrayView part) {
+        return (bNulAllowed || !part.contains('\0')) && part.isValidUtf8();
+    };
+    if (isText(bytes))
         return 0;
     qsizetype nLine = 1;
     while (!bytes.isEmpty()) {
         const qsizetype nEnd = bytes.indexOf('\n');
-        const QByteArrayView line = nEnd < 0 ? bytes : bytes.first(nEnd);
-        if (line.contains('\0') || !line.isValidUtf8())
+        if (!isText(nEnd < 0 ? bytes : bytes.first(nEnd)))
             return nLine;
         bytes = nEnd < 0 ? QByteArrayView() : bytes.sliced(nEnd + 1);
         ++nLine;
@@ -229,13 +231,14 @@ bool ReadJsonPhrase(const QJsonValue& entry, CPhrase& phrase)
 
 } // namespace
 
-std::optional<QString> CheckTextSource(const QByteArray& bytes, const QString& strSource)
+std::optional<QString> CheckTextSource(const QByteArray& bytes, CPhraseFormat format,
+                                       const QString& strSource)
 {
     if (bytes.isEmpty())
         return std::nullopt;
     if (IsPhraseFile(bytes))
         return FormatString(IDS_CLI_SOURCE_PHRASE_FILE, strSource);
-    if (const qsizetype nLine = FirstLineNotText(bytes))
+    if (const qsizetype nLine = FirstLineNotText(bytes, format == CPhraseFormat::csv))
         return FormatString(IDS_CLI_SOURCE_NOT_TEXT, strSource) + QLatin1Char(' ') +
                FormatString(IDS_CLI_SOURCE_LINE, QString::number(nLine));
     return std::nullopt;
