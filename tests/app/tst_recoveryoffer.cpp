@@ -462,7 +462,7 @@ void TestRecoveryOffer::unusableDataIsKeptAndToldOnce()
     m_dialogs.m_answers = {Answer::No};
     auto pApp = MakeApp();
     QVERIFY(pApp->InitInstance({}));
-    QCOMPARE(Messages(), bOffered ? QStringList{strAsk, strTold} : QStringList{strTold});
+    QCOMPARE(Messages(), bOffered ? (QStringList{strAsk, strTold}) : QStringList{strTold});
     QVERIFY(QFileInfo(QDir(strKept).filePath(strName)).exists());
     if (strCase != QLatin1String("pipe")) {
         QFile::setPermissions(QDir(strKept).filePath(strName), QFileDevice::ReadOwner);
