@@ -351,11 +351,13 @@ void CTellamoApp::RetryRecovery()
     if (!m_pJournal) {
         if (!StartJournal())
             return;
-        // Changes made meanwhile have no file yet.
-        if (m_doc.IsModified())
+        // Changes made meanwhile have no file yet. A new journal reports only a failure, so whether
+        // this first write worked is waited for here, once.
+        if (m_doc.IsModified()) {
             m_pJournal->OnDocumentChanged();
-        else
-            OnRecoveryWriteResult(true);
+            m_pJournal->Flush();
+        }
+        OnRecoveryWriteResult(m_pJournal->IsWritten());
         return;
     }
     m_pJournal->Retry();

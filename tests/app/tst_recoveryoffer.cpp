@@ -535,6 +535,7 @@ void TestRecoveryOffer::unwritableRecoveryIsTold()
     type(QStringLiteral("three"));
     QTest::qWait(600);
     QCOMPARE(frame.GetStatusBar().GetPaneText(0), QStringLiteral("Ready"));
+    frame.GetStatusBar().SetPaneText(0, strNotice);
 
     // Once writing works again, the retry brings every change to the file.
     if (strCase == QLatin1String("folder"))
@@ -546,6 +547,8 @@ void TestRecoveryOffer::unwritableRecoveryIsTold()
     QTRY_COMPARE_WITH_TIMEOUT(
         ReadRecoveryFile(QDir(strFolder).filePath(journalFiles().value(0))).phrases.size(),
         std::size_t(strCase == QLatin1String("file") ? 3 : 2), 15000);
+    // Protected again: the notice goes.
+    QTRY_COMPARE(frame.GetStatusBar().GetPaneText(0), QStringLiteral("Ready"));
     m_dialogs.m_answers = {Answer::No};
     frame.close();
     pApp->ExitInstance();
