@@ -426,7 +426,9 @@ void TestRecoveryOffer::unusableDataIsKeptAndToldOnce()
     if (strCase == QLatin1String("version")) {
         bytes[8] = char(bytes[8] + 1);
     } else if (strCase == QLatin1String("base")) {
-        bytes[RecoveryFileHeader().size() + 14] = char(bytes[RecoveryFileHeader().size() + 14] ^ 1);
+        // A byte of the base's phrases: its checksum fails, the records after it are whole.
+        const qsizetype nAt = RecoveryFileHeader().size() + 12 + 3;
+        bytes[nAt] = char(bytes[nAt] ^ 1);
     } else if (strCase == QLatin1String("middle")) {
         // A record added after the base, damaged, with an intact one behind it.
         CTellamoDoc doc;
