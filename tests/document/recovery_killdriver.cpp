@@ -30,8 +30,8 @@ int main(int argc, char* argv[])
     CRecoveryJournal::COptions options;
     options.nMinRecordBytes = 2048;
     options.batch = std::chrono::milliseconds(250);
-    CRecoveryJournal journal(doc, folder.filePath(QStringLiteral("doc.tlr")), [&strPath] { return strPath; },
-                             options);
+    CRecoveryJournal journal(
+        doc, folder.filePath(QStringLiteral("doc.tlr")), [&strPath] { return strPath; }, options);
     const auto save = [&] {
         if (WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); }).IsOk())
             doc.SetModifiedFlag(false);
