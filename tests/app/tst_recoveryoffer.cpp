@@ -73,7 +73,7 @@ private slots:
     void unusableDataIsKeptAndToldOnce();
     void unwritableRecoveryIsTold_data();
     void unwritableRecoveryIsTold();
-    void unreadableJournalDoesNotStopTheStart();
+    void longJournalDoesNotStopTheStart();
 
 private:
     QString RecoveryFile(const QString& strName) const
@@ -556,7 +556,7 @@ void TestRecoveryOffer::unwritableRecoveryIsTold()
     pApp->ExitInstance();
 }
 
-void TestRecoveryOffer::unreadableJournalDoesNotStopTheStart()
+void TestRecoveryOffer::longJournalDoesNotStopTheStart()
 {
     // A journal of more small records than the system lets a process have mappings, once enough to
     // end every start.
