@@ -24,6 +24,7 @@
 #include <QSessionManager>
 #include <QUrl>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int kRecentFileCount = 9;
 constexpr int kRecentFileDisplayLength = 30;
+constexpr int kRecoveryRetryMs = 5000;
 
 // The local files among the dropped URLs, in their order.
 QStringList DroppedFiles(const QMimeData* pMimeData)
@@ -308,14 +310,17 @@ void CTellamoApp::Unregister(const CCommandLineInfo& cmdInfo)
                              CUserDialogs::Icon::Information, CUserDialogs::Buttons::Ok);
 }
 
+QString CTellamoApp::RecoveryFolder() const
+{
+    return m_strRecoveryFolder.isEmpty() ? CRecoveryFolder::DefaultFolder() : m_strRecoveryFolder;
+}
+
 void CTellamoApp::StartRecovery()
 {
-    const CRecoveryFolder folder(m_strRecoveryFolder.isEmpty() ? CRecoveryFolder::DefaultFolder()
-                                                               : m_strRecoveryFolder);
-    m_pRecoverySlot = folder.CreateSlot();
-    if (m_pRecoverySlot)
-        m_pJournal = std::make_unique<CRecoveryJournal>(m_doc, m_pRecoverySlot->GetFile(),
-                                                        [this] { return m_docManager.GetPathName(); });
+    // While the recovery data cannot be written, the whole document is tried again now and then.
+    m_recoveryRetry.setInterval(kRecoveryRetryMs);
+    connect(&m_recoveryRetry, &QTimer::timeout, this, [this] { RetryRecovery(); });
+    StartJournal();
     m_pSignals = std::make_unique<CTerminationSignals>([this](int nSignal) { OnTerminationSignal(nSignal); });
     // Logging out or shutting down: the changes reach the disk before the session manager ends us.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
@@ -324,16 +329,91 @@ void CTellamoApp::StartRecovery()
     });
 }
 
+bool CTellamoApp::StartJournal()
+{
+    m_pRecoverySlot = CRecoveryFolder(RecoveryFolder()).CreateSlot();
+    if (!m_pRecoverySlot) {
+        OnRecoveryWriteResult(false);
+        return false;
+    }
+    CRecoveryJournal::COptions options;
+    options.onWriteResult = [this](bool bWritten) {
+        QMetaObject::invokeMethod(
+            this, [this, bWritten] { OnRecoveryWriteResult(bWritten); }, Qt::QueuedConnection);
+    };
+    m_pJournal = std::make_unique<CRecoveryJournal>(
+        m_doc, m_pRecoverySlot->GetFile(), [this] { return m_docManager.GetPathName(); }, std::move(options));
+    return true;
+}
+
+void CTellamoApp::RetryRecovery()
+{
+    if (!m_pJournal) {
+        if (!StartJournal())
+            return;
+        // Changes made meanwhile have no file yet. A new journal reports only a failure, so whether
+        // this first write worked is waited for here, once.
+        if (m_doc.IsModified()) {
+            m_pJournal->OnDocumentChanged();
+            m_pJournal->Flush();
+        }
+        OnRecoveryWriteResult(m_pJournal->IsWritten());
+        return;
+    }
+    m_pJournal->Retry();
+}
+
+void CTellamoApp::OnRecoveryWriteResult(bool bWritten)
+{
+    const QString strNotice = LoadString(IDS_RECOVERY_NOT_WRITTEN);
+    if (!bWritten) {
+        m_recoveryRetry.start();
+        // Once, not at every change that cannot be written.
+        if (!m_bRecoveryNoticeShown && m_pMainWnd) {
+            m_pMainWnd->SetMessageText(strNotice);
+            m_bRecoveryNoticeShown = true;
+        }
+        return;
+    }
+    m_recoveryRetry.stop();
+    m_bRecoveryNoticeShown = false;
+    if (m_pMainWnd && m_pMainWnd->GetStatusBar().GetPaneText(0) == strNotice)
+        m_pMainWnd->SetMessageText({});
+    // The document recovered while nothing could be written is now in this run's file.
+    FinishRecoveredSlots();
+}
+
+void CTellamoApp::FinishRecoveredSlots()
+{
+    QStringList kept;
+    for (auto& [pSlot, bReadWhole] : m_recoveredSlots)
+        FinishRecoveredSlot(std::move(pSlot), bReadWhole, kept);
+    m_recoveredSlots.clear();
+}
+
+void CTellamoApp::FinishRecoveredSlot(std::unique_ptr<CRecoverySlot> pSlot, bool bReadWhole,
+                                      QStringList& kept) const
+{
+    if (bReadWhole) {
+        pSlot->Remove();
+        return;
+    }
+    const QString strKept = pSlot->Keep(CRecoveryFolder(RecoveryFolder()).GetKeptFolder());
+    kept.append(strKept.isEmpty() ? pSlot->GetFile() : strKept);
+}
+
 void CTellamoApp::OfferRecovery()
 {
-    const CRecoveryFolder folder(m_strRecoveryFolder.isEmpty() ? CRecoveryFolder::DefaultFolder()
-                                                               : m_strRecoveryFolder);
-    for (const std::unique_ptr<CRecoverySlot>& pSlot : folder.TakeOrphans()) {
+    const CRecoveryFolder folder(RecoveryFolder());
+    QStringList kept;
+    for (std::unique_ptr<CRecoverySlot>& pSlot : folder.TakeOrphans(&kept)) {
         if (m_bEndedAbruptly)
             return;
         CRecoveredDocument recovered = ReadRecoveryFile(pSlot->GetFile());
         if (!recovered.bFound) {
-            pSlot->Remove();
+            // Unreadable now, of another version, damaged from the start, or no recovery file at
+            // all: the user decides what becomes of it.
+            FinishRecoveredSlot(std::move(pSlot), false, kept);
             continue;
         }
         const QString strName = recovered.strPath.isEmpty() ? LoadString(AFX_IDS_UNTITLED)
@@ -342,18 +422,32 @@ void CTellamoApp::OfferRecovery()
             m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), FormatString(IDP_RECOVER_DOCUMENT, strName),
                                  CUserDialogs::Icon::Question, CUserDialogs::Buttons::YesNo);
         if (answer != CUserDialogs::Answer::Yes) {
-            pSlot->Remove();
+            FinishRecoveredSlot(std::move(pSlot), recovered.bReadWhole, kept);
             continue;
         }
         // Cancelled at the question about the document recovered before: this one waits for a later start.
         if (!m_docManager.RestoreDocument(recovered.strPath,
                                           [&] { m_doc.m_phrases = std::move(recovered.phrases); }))
             continue;
-        // This run's own recovery file holds the document before the old one goes.
+        // This run's own recovery file holds the document before the old one goes; while it cannot
+        // be written, the old one stays, locked, until it can.
         if (m_pJournal)
             m_pJournal->Flush();
-        pSlot->Remove();
+        if (m_pJournal && m_pJournal->IsWritten())
+            FinishRecoveredSlot(std::move(pSlot), recovered.bReadWhole, kept);
+        else
+            m_recoveredSlots.emplace_back(std::move(pSlot), recovered.bReadWhole);
     }
+    if (kept.isEmpty())
+        return;
+    const QString strKeptFolder = folder.GetKeptFolder();
+    const bool bAllInKeptFolder = std::all_of(kept.cbegin(), kept.cend(), [&](const QString& strPath) {
+        return QFileInfo(strPath).absolutePath() == QFileInfo(strKeptFolder).absoluteFilePath();
+    });
+    m_dialogs.MessageBox(
+        LoadString(AFX_IDS_APP_TITLE),
+        FormatString(IDP_RECOVERY_KEPT, bAllInKeptFolder ? strKeptFolder : kept.join(QStringLiteral(", "))),
+        CUserDialogs::Icon::Information, CUserDialogs::Buttons::Ok);
 }
 
 void CTellamoApp::OnTerminationSignal(int nSignal)
@@ -378,4 +472,10 @@ void CTellamoApp::EndRecovery(bool bKeep)
             m_pRecoverySlot->Remove();
         m_pRecoverySlot.reset();
     }
+    // Documents recovered while this run's file could not be written: saved or let go now, or
+    // still the only copy of their changes.
+    if (!bKeep)
+        FinishRecoveredSlots();
+    m_recoveredSlots.clear();
+    m_recoveryRetry.stop();
 }

@@ -81,6 +81,8 @@ inline constexpr int IDS_RECENT_FILE = 261;
 // Keeping unsaved phrases safe: the recovery offer at start-up, a file changed by another program.
 inline constexpr int IDP_RECOVER_DOCUMENT = 271;
 inline constexpr int IDP_FILE_CHANGED_ELSEWHERE = 272;
+inline constexpr int IDP_RECOVERY_KEPT = 273;
+inline constexpr int IDS_RECOVERY_NOT_WRITTEN = 274;
 
 // Phrase list: the halves of the day in the time column.
 inline constexpr int IDS_TIME_AM = 301;

@@ -73,6 +73,10 @@ const QHash<int, QString>& Table()
         {IDP_FILE_CHANGED_ELSEWHERE,
          QStringLiteral(
              "%1 was changed by another program since it was opened. Replace it with this document?")},
+        {IDP_RECOVERY_KEPT,
+         QStringLiteral("Recovery data that Tellamo could not use, or did not write, was kept in %1.")},
+        {IDS_RECOVERY_NOT_WRITTEN,
+         QStringLiteral("Changes are not protected against a crash: the recovery file cannot be written")},
 
         // Phrase list: the halves of the day in the time column.
         {IDS_TIME_AM, QStringLiteral("AM")},
