@@ -373,18 +373,9 @@ private:
     mutable std::deque<quint64> m_order;
 };
 
-ListCtrlAccessible::EventObserver& Observer()
-{
-    static ListCtrlAccessible::EventObserver observer;
-    return observer;
-}
-
 void Send(QAccessibleEvent& event)
 {
-    if (Observer())
-        Observer()(&event);
-    else
-        Send(event);
+    QAccessible::updateAccessibility(&event);
 }
 
 QAccessibleInterface* Factory(const QString& /*strClassName*/, QObject* pObject)
@@ -405,14 +396,9 @@ void ListCtrlAccessible::Install()
     Q_UNUSED(bInstalled);
 }
 
-void ListCtrlAccessible::SetEventObserver(EventObserver observer)
-{
-    Observer() = std::move(observer);
-}
-
 bool ListCtrlAccessible::IsListening()
 {
-    return Observer() || QAccessible::isActive();
+    return QAccessible::isActive();
 }
 
 void CListCtrlAccessibleEvents::StateChanged(int nItem, unsigned uOldState, unsigned uNewState)

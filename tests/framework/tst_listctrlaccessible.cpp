@@ -1,3 +1,4 @@
+#include "AccessibilityListener.h"
 #include "ListCtrl.h"
 #include "ListCtrlAccessible.h"
 
@@ -77,7 +78,8 @@ private slots:
 
 void TestListCtrlAccessible::initTestCase()
 {
-    ListCtrlAccessible::SetEventObserver(RecordEvent);
+    ListenToAccessibility(RecordEvent);
+    QVERIFY(QAccessible::isActive());
 }
 
 void TestListCtrlAccessible::init()
