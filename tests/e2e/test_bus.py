@@ -56,7 +56,8 @@ class BusTest(unittest.TestCase):
     def test_rows_clicked_with_the_mouse_are_the_selection(self):
         program = self.program
         program.focus_window()
-        for row, keys, expected in [(1, [], [1]), (2, ["ctrl"], [1, 2]), (0, ["shift"], [0, 1])]:
+        for row, keys, expected in [(1, [], [1]), (2, ["ctrl"], [1, 2]), (0, [], [0]),
+                                    (2, ["shift"], [0, 1, 2])]:
             extents = client.call(program.cell(row, PHRASE_COLUMN).get_extents,
                                   Atspi.CoordType.SCREEN)
             self.assertGreater(extents.width, 0)
