@@ -88,14 +88,17 @@ class OrcaTest(unittest.TestCase):
         self.assertIsNone(self.orca.poll(), "Orca ended at start")
 
     def test_keyboard_walk_is_spoken(self):
+        # The walk goes on past a step Orca got wrong, so one run tells every step that fails.
+        unsaid = []
         for what, keys, pattern in WALK:
             if keys:
                 # A held-off second key makes Orca's double press, not two single ones.
                 self.session.xdotool("key", "--delay", "150", *keys)
-            said = self.speech.wait_for(pattern)
-            self.assertIsNotNone(said, "Orca did not say %s (%r); it said %r"
-                                 % (what, pattern, self.speech.since()))
+            if self.speech.wait_for(pattern) is None:
+                unsaid.append("%s (%r); it said %r" % (what, pattern, self.speech.since()))
+                self.speech.heard = len(self.speech.utterances())
             time.sleep(0.3)
+        self.assertEqual(unsaid, [], "Orca did not say:\n" + "\n".join(unsaid))
 
 
 def main():
