@@ -22,7 +22,7 @@ START_TIMEOUT = 40.0
 SPEECH_TIMEOUT = 10.0
 
 PHRASE = "|".join(phrase for phrase, _date, _time in PHRASES)
-COLUMN = r"(\?|Time|Date|Phrase|Backwards)"
+COLUMN = r"(?<!\w)(\?|Time|Date|Phrase|Backwards)(?!\w)"
 
 # Keys pressed in turn, and what Orca must say after them. Orca's modifier in its desktop layout
 # is Insert; pressed twice, Insert+KP_Enter reads the status bar.
@@ -31,7 +31,7 @@ WALK = [
     ("the list's name on Shift+Tab", ["shift+Tab"], r"^Phrases\b"),
     ("a row's phrase on Down", ["Down"], r"\b(%s)\b" % PHRASE),
     ("another row's phrase on Down", ["Down"], r"\b(%s)\b" % PHRASE),
-    ("a column in where am I", ["KP_Enter"], r"\b%s\b.*\bcolumn \d+ of 5\b" % COLUMN),
+    ("a column in where am I", ["KP_Enter"], r"%s.*\bcolumn \d+ of 5\b" % COLUMN),
     ("the status text", ["Insert+KP_Enter", "Insert+KP_Enter"], r"^Ready\b"),
     ("the phrase field's name on Tab", ["Tab"], r"^Phrase text"),
 ]
