@@ -14,7 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
-from session import Session, START_TIMEOUT, _read_line  # noqa: E402
+from session import Session, START_TIMEOUT, read_line  # noqa: E402
 
 # A client on the bus: it registers for object events and takes each one off the bus.
 CLIENT = """
@@ -52,7 +52,7 @@ def main():
     with Session() as session:
         alone = run_bench(session, bench, rows)
         client = session.spawn([sys.executable, "-c", CLIENT], stdout=subprocess.PIPE)
-        _read_line(client.stdout, START_TIMEOUT, "the accessibility client")
+        read_line(client.stdout, START_TIMEOUT, "the accessibility client")
         watched = run_bench(session, bench, rows)
     print("%d rows, Select All through the accessibility bridge (best of the benchmark's runs):"
           % rows)

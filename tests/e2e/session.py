@@ -22,7 +22,7 @@ class SessionError(Exception):
     pass
 
 
-def _read_line(stream, timeout, what):
+def read_line(stream, timeout, what):
     """The first line a process writes to the pipe, within the timeout."""
     deadline = time.monotonic() + timeout
     data = b""
@@ -106,7 +106,7 @@ class Session:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(writer)
             writer = None
-            env["DISPLAY"] = ":" + _read_line(reader, START_TIMEOUT, "Xvfb")
+            env["DISPLAY"] = ":" + read_line(reader, START_TIMEOUT, "Xvfb")
         finally:
             os.close(reader)
             if writer is not None:
@@ -114,7 +114,7 @@ class Session:
 
         bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(bus.stdout, START_TIMEOUT, "dbus-daemon")
+        env["DBUS_SESSION_BUS_ADDRESS"] = read_line(bus.stdout, START_TIMEOUT, "dbus-daemon")
         self.env = env
 
         # The launcher owns org.a11y.Bus on the session bus and names its bus on the X root

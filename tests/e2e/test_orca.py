@@ -78,7 +78,7 @@ class OrcaTest(unittest.TestCase):
 
         log = self.session.path("orca-debug.log")
         self.orca = self.session.spawn(
-            [sys.executable, os.path.join(HERE, "screenreader.py"),
+            [sys.executable, "-B", os.path.join(HERE, "screenreader.py"),
              self.session.path("orca-prefs"), log],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.speech = Speech(log)
