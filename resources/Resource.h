@@ -178,9 +178,8 @@ inline constexpr int AFX_IDP_FILE_LOCKING = 61868;
 inline constexpr int AFX_IDP_FILE_DISKFULL = 61869;
 inline constexpr int AFX_IDP_FILE_EOF = 61870;
 
-// Names that assistive technology reads for controls and status-bar panes.
+// Names that assistive technology reads for controls; the indicator panes' keys, as descriptions.
 inline constexpr int IDS_NAME_LIST = 281;
-inline constexpr int IDS_NAME_MESSAGE_PANE = 282;
 inline constexpr int IDS_NAME_CAPS_PANE = 283;
 inline constexpr int IDS_NAME_NUM_PANE = 284;
 inline constexpr int IDS_NAME_SCROLL_PANE = 285;

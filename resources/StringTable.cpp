@@ -211,9 +211,8 @@ const QHash<int, QString>& Table()
         {ID_VIEW_TOOLBAR, QStringLiteral("Show or hide the toolbar\nToggle ToolBar")},
         {ID_VIEW_STATUS_BAR, QStringLiteral("Show or hide the status bar\nToggle Status Bar")},
 
-        // Names that assistive technology reads.
+        // Names that assistive technology reads; the indicator panes' keys, read as descriptions.
         {IDS_NAME_LIST, QStringLiteral("Phrases")},
-        {IDS_NAME_MESSAGE_PANE, QStringLiteral("Status")},
         {IDS_NAME_CAPS_PANE, QStringLiteral("Caps Lock")},
         {IDS_NAME_NUM_PANE, QStringLiteral("Num Lock")},
         {IDS_NAME_SCROLL_PANE, QStringLiteral("Scroll Lock")},

@@ -1,6 +1,8 @@
+#include "AccessibilityListener.h"
 #include "MainFrame.h"
 #include "Resource.h"
 #include "TellamoDoc.h"
+#include "TellamoView.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QEventLoop>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -30,6 +33,14 @@ public:
     }
 };
 
+// What reached the bridge, as (object, event type).
+QList<std::pair<QObject*, QAccessible::Event>> g_events;
+
+void RecordEvent(QAccessibleEvent* pEvent)
+{
+    g_events.append({pEvent->object(), pEvent->type()});
+}
+
 QString Name(QObject* pObject)
 {
     QAccessibleInterface* const pInterface = QAccessible::queryAccessibleInterface(pObject);
@@ -42,7 +53,7 @@ void CollectNamed(QAccessibleInterface* pInterface, QList<QAccessibleInterface*>
     static const QList<QAccessible::Role> roles{
         QAccessible::PushButton,   QAccessible::ButtonMenu, QAccessible::CheckBox,
         QAccessible::EditableText, QAccessible::SpinBox,    QAccessible::ComboBox,
-        QAccessible::ToolBar,      QAccessible::Table,      QAccessible::StatusBar};
+        QAccessible::ToolBar,      QAccessible::Table};
     if (roles.contains(pInterface->role()))
         controls.append(pInterface);
     if (pInterface->role() == QAccessible::Table)
@@ -68,10 +79,13 @@ class TestFrameAccessibility : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
     void controlsHaveNames();
+    void statusBarReadsWhatItShows_data();
+    void statusBarReadsWhatItShows();
     void menuItemsHoldTheirStateBeforeTheyOpen();
     void menusKeepTheFieldsSelection_data();
     void menusKeepTheFieldsSelection();
@@ -86,6 +100,11 @@ private:
     std::unique_ptr<CMainFrame> m_pFrame;
     CAppCommands m_app;
 };
+
+void TestFrameAccessibility::initTestCase()
+{
+    ListenToAccessibility(RecordEvent);
+}
 
 void TestFrameAccessibility::init()
 {
@@ -115,7 +134,6 @@ void TestFrameAccessibility::controlsHaveNames()
     QCOMPARE(Name(&frame.GetActiveView()->GetListCtrl()), QStringLiteral("Phrases"));
     QCOMPARE(Name(&frame.GetToolBar()), QStringLiteral("Main Toolbar"));
     QCOMPARE(Name(&frame.GetEntryBar()), QStringLiteral("Input Toolbar"));
-    QCOMPARE(Name(&frame.GetStatusBar()), QStringLiteral("Status Bar"));
 
     QAction* const pNew = frame.GetCommandRouter().GetAction(ID_FILE_NEW);
     QAccessibleInterface* const pNewButton =
@@ -134,14 +152,72 @@ void TestFrameAccessibility::controlsHaveNames()
         QVERIFY2(!strName.contains(QLatin1Char('\t')), qPrintable(strWhat));
     }
 
-    // The panes are named whatever they show; an indicator shows nothing while its key is off.
+    // The panes are named whatever they show; an indicator shows nothing while its key is off, and
+    // its key is the description while it shows.
     CStatusBar& status = frame.GetStatusBar();
     const QList<QLabel*> panes = status.findChildren<QLabel*>();
     QStringList names;
     for (QLabel* pPane : panes)
         names.append(Name(pPane));
     names.sort();
-    QCOMPARE(names, (QStringList{"Caps Lock", "Num Lock", "Scroll Lock", "Status"}));
+    QCOMPARE(names, (QStringList{"", "", "", "Ready"}));
+    status.EnablePane(1, true);
+    const QString strCaps = status.GetPaneText(1);
+    QCOMPARE(strCaps, QStringLiteral("CAP"));
+    const auto it = std::find_if(panes.cbegin(), panes.cend(), [&](QLabel* p) { return Name(p) == strCaps; });
+    QVERIFY(it != panes.cend());
+    QCOMPARE(QAccessible::queryAccessibleInterface(*it)->text(QAccessible::Description),
+             QStringLiteral("Caps Lock"));
+}
+
+void TestFrameAccessibility::statusBarReadsWhatItShows_data()
+{
+    QTest::addColumn<int>("what"); // 0 nothing, 1 a menu item highlighted, 2 a header pressed
+    QTest::addColumn<QString>("strRead");
+    QTest::newRow("at start") << 0 << "Ready";
+    QTest::newRow("a menu item highlighted") << 1 << "Select all phrases";
+    QTest::newRow("a column header pressed") << 2 << "Reverse Sorting...";
+}
+
+void TestFrameAccessibility::statusBarReadsWhatItShows()
+{
+    QFETCH(int, what);
+    QFETCH(QString, strRead);
+    CStatusBar& status = Frame().GetStatusBar();
+    g_events.clear();
+    if (what == 1) {
+        QMenu* const pEdit = Frame().GetMenu(1);
+        Frame().menuBar()->setActiveAction(pEdit->menuAction());
+        QTRY_VERIFY(pEdit->isVisible());
+        pEdit->setActiveAction(Frame().GetCommandRouter().GetAction(ID_SELECT_ALL));
+    } else if (what == 2) {
+        QAccessibleInterface* const pList =
+            QAccessible::queryAccessibleInterface(&Frame().GetActiveView()->GetListCtrl());
+        QAccessibleInterface* const pHeader = pList->child(3);
+        QCOMPARE(pHeader->role(), QAccessible::ColumnHeader);
+        pHeader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+
+    // Read as a screen reader reads a status bar: the bar's name, then its children's.
+    QAccessibleInterface* const pBar = QAccessible::queryAccessibleInterface(&status);
+    QCOMPARE(pBar->role(), QAccessible::StatusBar);
+    QVERIFY(pBar->text(QAccessible::Name).isEmpty());
+    QStringList read;
+    QObject* pMessagePane = nullptr;
+    for (int i = 0; i < pBar->childCount(); ++i) {
+        const QString strName = pBar->child(i)->text(QAccessible::Name);
+        if (!strName.isEmpty()) {
+            read.append(strName);
+            pMessagePane = pBar->child(i)->object();
+        }
+    }
+    QCOMPARE(read, QStringList{strRead});
+    // The client heard of the change.
+    if (what != 0) {
+        QVERIFY(std::any_of(g_events.cbegin(), g_events.cend(), [&](const auto& event) {
+            return event.first == pMessagePane && event.second == QAccessible::NameChanged;
+        }));
+    }
 }
 
 void TestFrameAccessibility::menuItemsHoldTheirStateBeforeTheyOpen()
