@@ -116,11 +116,11 @@ def has_state(node, state):
 
 def do_action(node, action_name):
     """Runs the node's action of that name; the names it has when there is none."""
-    action = node.get_action_iface()
-    names = [call(action.get_action_name, i) for i in range(call(action.get_n_actions))]
+    names = [call(Atspi.Action.get_action_name, node, i)
+             for i in range(call(Atspi.Action.get_n_actions, node))]
     if action_name not in names:
         raise AssertionError("no %r action among %r" % (action_name, names))
-    return call(action.do_action, names.index(action_name))
+    return call(Atspi.Action.do_action, node, names.index(action_name))
 
 
 class Events:
@@ -136,7 +136,10 @@ class Events:
             self._listener.register(event_type)
 
     def _on_event(self, event):
-        value = event.any_data if isinstance(event.any_data, str) else None
+        # A name change carries the new name, which the bindings keep on the source as it arrives.
+        value = None
+        if event.type == "object:property-change:accessible-name" and event.source:
+            value = event.source.get_name()
         with self._lock:
             self.received.append((event.type, event.detail1, event.detail2, value))
 

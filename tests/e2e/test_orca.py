@@ -53,13 +53,15 @@ class Speech:
             return [match.group(1) for match in map(self.LINE.search, log) if match]
 
     def wait_for(self, pattern, timeout=SPEECH_TIMEOUT):
-        """The first utterance since the last one heard that matches; None after the timeout."""
+        """What was said since the last match, once it matches the pattern (Orca may say one
+        thing in several utterances); None after the timeout."""
         def said():
             fresh = self.utterances()[self.heard:]
-            for index, utterance in enumerate(fresh):
-                if re.search(pattern, utterance):
-                    self.heard += index + 1
-                    return utterance
+            for end in range(1, len(fresh) + 1):
+                spoken = "\n".join(fresh[:end])
+                if re.search(pattern, spoken, re.M | re.S):
+                    self.heard += end
+                    return spoken
             return None
         return wait_until(said, timeout)
 
