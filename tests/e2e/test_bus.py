@@ -48,6 +48,9 @@ class BusTest(unittest.TestCase):
         selected = [program.phrase(row) for row in program.selected_rows()]
         self.assertEqual(selected, ["charlie", "alpha"])
         self.assertTrue(client.has_state(program.cell(2, PHRASE_COLUMN), Atspi.StateType.SELECTED))
+        # A screen reader hears of it: the program's events reach the bus.
+        client.until(lambda: self.events_seen("object:state-changed:selected")
+                     or self.events_seen("object:selection-changed"), "a selection event")
 
         self.assertTrue(client.call(table.remove_row_selection, 0))
         client.until(lambda: program.selected_rows() == [2], "row 0 unselected")
