@@ -4,6 +4,7 @@
 #include "AppIcon.h"
 #include "AppSettings.h"
 #include "CommandLineInfo.h"
+#include "KeyAutoRepeat.h"
 #include "MainFrame.h"
 #include "QtUserDialogs.h"
 #include "RecentFileMenu.h"
@@ -79,6 +80,9 @@ bool CTellamoApp::InitInstance(const QStringList& parameters)
     // signal ending the program with the phrases unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setWindowIcon(AppIcon());
+    // A held Return adds its phrase when it comes up: the platform is to say which key events are
+    // the key's own, however late the program reads them.
+    KeyAutoRepeat::EnableDetectable();
 
     m_recentFiles.ReadList(*OpenAppSettings());
     m_recentFiles.SetChangedHandler([this] { UpdateRecentFileMenu(); });

@@ -51,9 +51,8 @@ QString Name(QObject* pObject)
 void CollectNamed(QAccessibleInterface* pInterface, QList<QAccessibleInterface*>& controls)
 {
     static const QList<QAccessible::Role> roles{
-        QAccessible::PushButton,   QAccessible::ButtonMenu, QAccessible::CheckBox,
-        QAccessible::EditableText, QAccessible::SpinBox,    QAccessible::ComboBox,
-        QAccessible::ToolBar,      QAccessible::Table};
+        QAccessible::PushButton, QAccessible::ButtonMenu, QAccessible::CheckBox, QAccessible::EditableText,
+        QAccessible::SpinBox,    QAccessible::ComboBox,   QAccessible::ToolBar,  QAccessible::Table};
     if (roles.contains(pInterface->role()))
         controls.append(pInterface);
     if (pInterface->role() == QAccessible::Table)
@@ -64,11 +63,10 @@ void CollectNamed(QAccessibleInterface* pInterface, QList<QAccessibleInterface*>
     }
 }
 
-void SendKey(QWidget* pWidget, QEvent::Type type, quint64 nTimestamp, bool bAutoRepeat = false)
+void SendKey(QWidget* pWidget, QEvent::Type type, bool bAutoRepeat)
 {
     QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier,
                     type == QEvent::KeyPress ? QStringLiteral("\r") : QString(), bAutoRepeat);
-    event.setTimestamp(nTimestamp);
     QApplication::sendEvent(pWidget, &event);
 }
 
@@ -293,51 +291,55 @@ void TestFrameAccessibility::menusKeepTheFieldsSelection()
 
 void TestFrameAccessibility::heldReturnAddsOnce_data()
 {
-    // Key events of Return as (press?, timestamp); the phrases they should add.
-    QTest::addColumn<QList<std::pair<bool, int>>>("keys");
+    // Key events of Return as (press?, marked as a repeat?), as the platform sends them; the phrases
+    // they should add.
+    using Keys = QList<std::pair<bool, bool>>;
+    QTest::addColumn<Keys>("keys");
     QTest::addColumn<bool>("bQueued");
     QTest::addColumn<int>("nPhrases");
-    const QList<std::pair<bool, int>> held{{true, 100}, {false, 600}, {true, 600}, {false, 633},
-                                           {true, 633}, {false, 666}, {true, 666}, {false, 900}};
-    QTest::newRow("held, events one by one") << held << false << 1;
-    QTest::newRow("held, while busy") << held << true << 1;
-    const QList<std::pair<bool, int>> twice{{true, 100}, {false, 200}, {true, 300}, {false, 400}};
-    QTest::newRow("pressed twice") << twice << false << 2;
-    QTest::newRow("pressed twice, while busy") << twice << true << 2;
+    // Detectable auto-repeat: presses alone while held, Qt marks none of them.
+    const Keys presses{{true, false}, {true, false}, {true, false}, {true, false}, {false, false}};
+    // Plain X11 auto-repeat: release and press pairs that Qt marks as repeats.
+    const Keys pairs{{true, false}, {false, true}, {true, true}, {false, true}, {true, true}, {false, false}};
+    const Keys twice{{true, false}, {false, false}, {true, false}, {false, false}};
+    // The press went elsewhere (Return closed a dialog); the field sees only repeats and the release.
+    const Keys elsewhere{{true, true}, {false, true}, {true, true}, {false, false}};
+    for (const bool bQueued : {false, true}) {
+        const char* const pszBusy = bQueued ? ", while busy" : "";
+        QTest::addRow("held, repeated as presses%s", pszBusy) << presses << bQueued << 1;
+        QTest::addRow("held, repeated as marked pairs%s", pszBusy) << pairs << bQueued << 1;
+        QTest::addRow("pressed twice%s", pszBusy) << twice << bQueued << 2;
+        QTest::addRow("pressed elsewhere%s", pszBusy) << elsewhere << bQueued << 0;
+    }
 }
 
 void TestFrameAccessibility::heldReturnAddsOnce()
 {
-    using Keys = QList<std::pair<bool, int>>;
+    using Keys = QList<std::pair<bool, bool>>;
     QFETCH(Keys, keys);
     QFETCH(bool, bQueued);
     QFETCH(int, nPhrases);
     QLineEdit& edit = Edit();
     edit.setFocus();
     edit.setText(QStringLiteral("held"));
-    for (const auto& [bPress, nTime] : keys) {
+    for (const auto& [bPress, bAutoRepeat] : keys) {
         const QEvent::Type type = bPress ? QEvent::KeyPress : QEvent::KeyRelease;
         if (bQueued) {
-            auto* pEvent = new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier);
-            pEvent->setTimestamp(quint64(nTime));
-            QCoreApplication::postEvent(&edit, pEvent);
+            QCoreApplication::postEvent(&edit, new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier,
+                                                             bPress ? QStringLiteral("\r") : QString(),
+                                                             bAutoRepeat));
         } else {
-            SendKey(&edit, type, quint64(nTime));
+            const size_t nBefore = m_pDoc->m_phrases.size();
+            SendKey(&edit, type, bAutoRepeat);
             QCoreApplication::processEvents();
+            // Only the key coming up adds: nothing while it is down.
+            if (bPress || bAutoRepeat)
+                QCOMPARE(m_pDoc->m_phrases.size(), nBefore);
         }
     }
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCOMPARE(int(m_pDoc->m_phrases.size()), nPhrases);
-
-    // A repeat press that comes only after the release was acted on still adds nothing more.
-    SendKey(&edit, QEvent::KeyPress, 1000);
-    SendKey(&edit, QEvent::KeyRelease, 1100);
-    QCoreApplication::processEvents();
-    SendKey(&edit, QEvent::KeyPress, 1100);
-    SendKey(&edit, QEvent::KeyRelease, 1200);
-    QCoreApplication::processEvents();
-    QCOMPARE(int(m_pDoc->m_phrases.size()), nPhrases + 1);
 }
 
 QTEST_MAIN(TestFrameAccessibility)
