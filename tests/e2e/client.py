@@ -45,7 +45,7 @@ def call(function, *args):
 
 def until(condition, what, timeout=WAIT_TIMEOUT):
     """Polls the condition, whose AT-SPI calls may fail while the program changes; its first true
-    value."""
+    value. What is awaited may be told by a function, called only when nothing came."""
     deadline = time.monotonic() + timeout
     last = None
     while True:
@@ -57,7 +57,8 @@ def until(condition, what, timeout=WAIT_TIMEOUT):
             last = error
         if time.monotonic() >= deadline:
             raise CallTimedOut("%s: nothing within %.0f s%s"
-                               % (what, timeout, " (%s)" % last if last else ""))
+                               % (what() if callable(what) else what, timeout,
+                                  " (%s)" % last if last else ""))
         time.sleep(0.1)
 
 

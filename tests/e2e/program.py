@@ -47,7 +47,12 @@ class Program:
 
     def focus_window(self):
         window = self.window()
+        # The pointer is parked off the window: left over a menu's place, it would pick an item.
+        self.session.xdotool("mousemove", "1279", "799")
         self.session.focus(window)
+        # Keys typed before the program knows it is active would go nowhere.
+        client.until(lambda: client.has_state(self.frame, Atspi.StateType.ACTIVE),
+                     "the main window active")
         return window
 
     def rows(self):

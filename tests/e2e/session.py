@@ -130,6 +130,21 @@ class Session:
             if not wait_until(self._window_manager_running, START_TIMEOUT):
                 raise SessionError("openbox did not start")
 
+    def press(self, *keys):
+        """Presses the keys in turn, as a hand does: a modifier goes down before its key and comes up
+        after it. A chord sent at once can lose its modifier while the program's accessibility
+        bridge hands each key to the screen readers first."""
+        args = []
+        for key in keys:
+            *modifiers, last = key.split("+")
+            for modifier in modifiers:
+                args += ["keydown", modifier, "sleep", "0.05"]
+            args += ["key", last]
+            for modifier in reversed(modifiers):
+                args += ["sleep", "0.05", "keyup", modifier]
+            args += ["sleep", "0.15"]
+        self.xdotool(*args)
+
     def focus(self, window):
         """Gives the window the keyboard: through the window manager when there is one."""
         if self.window_manager:

@@ -65,7 +65,7 @@ class BusTest(unittest.TestCase):
                                   Atspi.CoordType.SCREEN)
             self.assertGreater(extents.width, 0)
             x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
-            self.session.xdotool("mousemove", "--sync", str(x), str(y))
+            self.session.xdotool("mousemove", str(x), str(y))
             for key in keys:
                 self.session.xdotool("keydown", key)
             self.session.xdotool("click", "1")
@@ -107,13 +107,13 @@ class BusTest(unittest.TestCase):
         program = self.program
         client.until(lambda: program.status_text() == "Ready", "Ready in the status bar")
         program.focus_window()
-        self.session.xdotool("key", "alt+f")
-        client.until(lambda: program.status_text() == "Create a new document",
-                     "the prompt of File > New in the status bar")
-        self.session.xdotool("key", "Down")
-        client.until(lambda: program.status_text() == "Open an existing document",
-                     "the prompt of File > Open in the status bar")
-        self.session.xdotool("key", "Escape", "Escape")
+        self.session.press("alt+f")
+        for prompt in ["Create a new document", "Open an existing document"]:
+            client.until(lambda: program.status_text() == prompt,
+                         lambda: "%r in the status bar (it shows %r)"
+                         % (prompt, program.status_text()))
+            self.session.press("Down")
+        self.session.press("Escape", "Escape")
         client.until(lambda: program.status_text() == "Ready", "Ready again")
 
     def test_check_box_toggled_through_its_action(self):
@@ -146,7 +146,7 @@ class BusTest(unittest.TestCase):
         client.until(lambda: client.has_state(field, Atspi.StateType.FOCUSED), "the field focused")
         self.session.xdotool("type", "--delay", "30", "delta")
         client.until(lambda: client.call(field.get_text, 0, -1) == "delta", "the typed text")
-        self.session.xdotool("key", "Return")
+        self.session.press("Return")
         client.until(lambda: program.rows() == 4, "a fourth row")
         self.assertEqual(program.phrases(), ["delta", "charlie", "bravo", "alpha"])
 

@@ -94,8 +94,8 @@ class OrcaTest(unittest.TestCase):
         unsaid = []
         for what, keys, pattern in WALK:
             if keys:
-                # A held-off second key makes Orca's double press, not two single ones.
-                self.session.xdotool("key", "--delay", "150", *keys)
+                # Keys in turn within Orca's double-press time make its double press.
+                self.session.press(*keys)
             if self.speech.wait_for(pattern) is None:
                 unsaid.append("%s (%r); it said %r" % (what, pattern, self.speech.since()))
                 self.speech.heard = len(self.speech.utterances())
