@@ -8,6 +8,7 @@ nothing in time. A program that stops answering is a failure, never a hang.
 import os
 import threading
 import time
+import warnings
 
 import gi
 
@@ -117,8 +118,11 @@ def has_state(node, state):
 
 def do_action(node, action_name):
     """Runs the node's action of that name; the names it has when there is none."""
-    names = [call(Atspi.Action.get_action_name, node, i)
-             for i in range(call(Atspi.Action.get_n_actions, node))]
+    # Its replacement, get_name, is hidden behind the accessible's own get_name in these bindings.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", DeprecationWarning)
+        names = [call(Atspi.Action.get_action_name, node, i)
+                 for i in range(call(Atspi.Action.get_n_actions, node))]
     if action_name not in names:
         raise AssertionError("no %r action among %r" % (action_name, names))
     return call(Atspi.Action.do_action, node, names.index(action_name))

@@ -96,9 +96,12 @@ class OrcaTest(unittest.TestCase):
             if keys:
                 # Keys in turn within Orca's double-press time make its double press.
                 self.session.press(*keys)
-            if self.speech.wait_for(pattern) is None:
+            said = self.speech.wait_for(pattern)
+            if said is None:
                 unsaid.append("%s (%r); it said %r" % (what, pattern, self.speech.since()))
                 self.speech.heard = len(self.speech.utterances())
+            else:
+                print("%-22s -> %r" % (" ".join(keys) or "(start)", said.split("\n")), flush=True)
             time.sleep(0.3)
         self.assertEqual(unsaid, [], "Orca did not say:\n" + "\n".join(unsaid))
 
