@@ -72,8 +72,15 @@ class BusTest(unittest.TestCase):
             for key in keys:
                 self.session.xdotool("keyup", key)
             client.until(lambda: program.selected_rows() == expected,
-                         "rows %s selected by the mouse (now %s)" % (expected,
-                                                                     program.selected_rows()))
+                         lambda: "rows %s selected by the mouse (now %s)"
+                         % (expected, program.selected_rows()))
+            # One cell has the focus, in the row clicked, not each cell of it.
+            focused = [(focus_row, column) for focus_row in range(program.rows())
+                       for column in range(len(COLUMNS))
+                       if client.has_state(program.cell(focus_row, column),
+                                           Atspi.StateType.FOCUSED)]
+            self.assertEqual(len(focused), 1, "focused cells: %s" % focused)
+            self.assertEqual(focused[0][0], row)
 
     def test_column_headers_are_read_and_pressed_to_sort(self):
         program = self.program
