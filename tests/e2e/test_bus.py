@@ -1,0 +1,188 @@
+"""The real program driven through the real accessibility bus, as an assistive technology does:
+the list's rows and columns through the Table interface, header and check box actions, the status
+text, the phrase field found by its name, and the mouse and keyboard on the real window.
+
+Usage: test_bus.py PROGRAM CLI
+"""
+
+import sys
+import time
+import unittest
+
+import client
+from client import Atspi
+from program import COLUMNS, PHRASE_COLUMN, Program
+from session import Session
+
+EXECUTABLE = CLI = None
+
+
+class BusTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session()
+        cls.session.__enter__()
+        client.connect(cls.session.env)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.stop()
+
+    def setUp(self):
+        # A listener of the kinds a screen reader registers: without one the bridge sends nothing.
+        self.events = client.Events("object:state-changed", "object:selection-changed",
+                                    "object:property-change:accessible-name", "focus:")
+        self.addCleanup(self.events.close)
+        self.program = Program(self.session, EXECUTABLE, CLI)
+        self.addCleanup(self.program.close)
+
+    def test_rows_selected_through_the_table_are_read_back(self):
+        program = self.program
+        self.assertEqual(program.phrases(), ["charlie", "bravo", "alpha"])
+        table = program.table
+        self.assertTrue(client.call(table.add_row_selection, 0))
+        self.assertTrue(client.call(table.add_row_selection, 2))
+        client.until(lambda: program.selected_rows() == [0, 2], "rows 0 and 2 selected")
+        self.assertTrue(client.call(table.is_row_selected, 2))
+        self.assertFalse(client.call(table.is_row_selected, 1))
+        selected = [program.phrase(row) for row in program.selected_rows()]
+        self.assertEqual(selected, ["charlie", "alpha"])
+        self.assertTrue(client.has_state(program.cell(2, PHRASE_COLUMN), Atspi.StateType.SELECTED))
+        # A screen reader hears of it: the program's events reach the bus.
+        client.until(lambda: self.events_seen("object:state-changed:selected")
+                     or self.events_seen("object:selection-changed"), "a selection event")
+
+        self.assertTrue(client.call(table.remove_row_selection, 0))
+        client.until(lambda: program.selected_rows() == [2], "row 0 unselected")
+        self.assertFalse(client.has_state(program.cell(0, PHRASE_COLUMN), Atspi.StateType.SELECTED))
+
+    def test_rows_clicked_with_the_mouse_are_the_selection(self):
+        program = self.program
+        program.focus_window()
+        for row, keys, expected in [(1, [], [1]), (2, ["ctrl"], [1, 2]), (0, [], [0]),
+                                    (2, ["shift"], [0, 1, 2])]:
+            extents = client.call(program.cell(row, PHRASE_COLUMN).get_extents,
+                                  Atspi.CoordType.SCREEN)
+            self.assertGreater(extents.width, 0)
+            x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+            self.session.xdotool("mousemove", str(x), str(y))
+            for key in keys:
+                self.session.xdotool("keydown", key)
+            self.session.xdotool("click", "1")
+            for key in keys:
+                self.session.xdotool("keyup", key)
+            client.until(lambda: program.selected_rows() == expected,
+                         lambda: "rows %s selected by the mouse (now %s)"
+                         % (expected, program.selected_rows()))
+            # One cell has the focus, in the row clicked, not each cell of it.
+            focused = [(focus_row, column) for focus_row in range(program.rows())
+                       for column in range(len(COLUMNS))
+                       if client.has_state(program.cell(focus_row, column),
+                                           Atspi.StateType.FOCUSED)]
+            self.assertEqual(len(focused), 1, "focused cells: %s" % focused)
+            self.assertEqual(focused[0][0], row)
+
+    def test_column_headers_are_read_and_pressed_to_sort(self):
+        program = self.program
+        headers = [client.call(program.table.get_column_header, column)
+                   for column in range(len(COLUMNS))]
+        self.assertNotIn(None, headers, "every column has a header object")
+        self.assertEqual([client.name(header) for header in headers], COLUMNS)
+        # Children of the list; a shown one is on screen where a click would hit it.
+        for header in headers:
+            self.assertEqual(client.role(header), Atspi.Role.TABLE_COLUMN_HEADER)
+            self.assertEqual(client.name(client.call(header.get_parent)), "Phrases")
+        phrase_header = headers[PHRASE_COLUMN]
+        self.assertTrue(client.has_state(phrase_header, Atspi.StateType.SHOWING))
+        self.assertGreater(client.call(phrase_header.get_extents, Atspi.CoordType.SCREEN).width, 0)
+
+        # A header cycles the order: reversed first, then ascending, as a click does.
+        for expected, message in [(["alpha", "bravo", "charlie"], "Reverse Sorting..."),
+                                  (["alpha", "bravo", "charlie"], "Ascending Sorting..."),
+                                  (["charlie", "bravo", "alpha"], "Descending Sorting...")]:
+            client.do_action(phrase_header, "Press")
+            client.until(lambda: program.phrases() == expected, "the rows as %s" % expected)
+            # The message shows only a moment; the name change on the bus says it was there.
+            client.until(lambda: self.status_names_seen().count(message),
+                         "%r in the status bar" % message)
+
+    def status_names_seen(self):
+        self.events.pump()
+        return self.events.names()
+
+    def test_status_text_is_ready_and_then_a_highlighted_items_prompt(self):
+        program = self.program
+        client.until(lambda: program.status_text() == "Ready", "Ready in the status bar")
+        program.focus_window()
+        self.session.press("alt+f")
+        for prompt in ["Create a new document", "Open an existing document"]:
+            client.until(lambda: program.status_text() == prompt,
+                         lambda: "%r in the status bar (it shows %r)"
+                         % (prompt, program.status_text()))
+            self.session.press("Down")
+        self.session.press("Escape", "Escape")
+        client.until(lambda: program.status_text() == "Ready", "Ready again")
+
+    def test_check_box_toggled_through_its_action(self):
+        program = self.program
+        # A table cell, so a screen reader reads its row; Qt 6.4's bridge does not pass on the
+        # checkable state, only the checked one.
+        box = program.cell(1, 0)
+        self.assertEqual(client.role(box), Atspi.Role.TABLE_CELL)
+        self.assertFalse(client.has_state(box, Atspi.StateType.CHECKED))
+        client.do_action(box, "Toggle")
+        client.until(lambda: client.has_state(program.cell(1, 0), Atspi.StateType.CHECKED),
+                     "the check box checked")
+        self.assertFalse(client.has_state(program.cell(0, 0), Atspi.StateType.CHECKED))
+        client.until(lambda: self.events_seen("object:state-changed:checked"),
+                     "the checked state changed on the bus")
+        client.do_action(program.cell(1, 0), "Toggle")
+        client.until(lambda: not client.has_state(program.cell(1, 0), Atspi.StateType.CHECKED),
+                     "the check box cleared")
+
+    def events_seen(self, event_type):
+        self.events.pump()
+        return [event for event in self.events.received if event[0] == event_type]
+
+    def test_phrase_typed_into_the_field_found_by_its_name_becomes_the_top_row(self):
+        program = self.program
+        field = program.phrase_field()
+        self.assertIsNotNone(field, "a text field named Phrase")
+        program.focus_window()
+        client.call(field.grab_focus)
+        client.until(lambda: client.has_state(field, Atspi.StateType.FOCUSED), "the field focused")
+        self.session.xdotool("type", "--delay", "30", "delta")
+        client.until(lambda: client.call(field.get_text, 0, -1) == "delta", "the typed text")
+        self.session.press("Return")
+        client.until(lambda: program.rows() == 4, "a fourth row")
+        self.assertEqual(program.phrases(), ["delta", "charlie", "bravo", "alpha"])
+
+    def test_held_return_adds_one_phrase_when_released(self):
+        program = self.program
+        field = program.phrase_field()
+        program.focus_window()
+        client.call(field.grab_focus)
+        client.until(lambda: client.has_state(field, Atspi.StateType.FOCUSED), "the field focused")
+        self.session.xdotool("type", "--delay", "30", "echo")
+        client.until(lambda: client.call(field.get_text, 0, -1) == "echo", "the typed text")
+        # Held for a second the server repeats Return many times; nothing may be added yet.
+        self.session.xdotool("keydown", "Return")
+        time.sleep(1.0)
+        rows_while_held = program.rows()
+        self.session.xdotool("keyup", "Return")
+        self.assertEqual(rows_while_held, 3, "a phrase was added while Return was held")
+        client.until(lambda: program.rows() == 4, "the phrase added on release")
+        time.sleep(0.5)
+        self.assertEqual(program.phrases(), ["echo", "charlie", "bravo", "alpha"])
+
+
+def main():
+    global EXECUTABLE, CLI
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    EXECUTABLE, CLI = sys.argv[1], sys.argv[2]
+    unittest.main(argv=[sys.argv[0], "-v", *sys.argv[3:]])
+
+
+if __name__ == "__main__":
+    main()
