@@ -81,6 +81,7 @@ inline constexpr int IDS_RECENT_FILE = 261;
 // Keeping unsaved phrases safe: the recovery offer at start-up, a file changed by another program.
 inline constexpr int IDP_RECOVER_DOCUMENT = 271;
 inline constexpr int IDP_FILE_CHANGED_ELSEWHERE = 272;
+inline constexpr int IDP_FILE_HELD_ELSEWHERE = 279;
 
 // Phrase list: the halves of the day in the time column.
 inline constexpr int IDS_TIME_AM = 301;

@@ -73,6 +73,9 @@ const QHash<int, QString>& Table()
         {IDP_FILE_CHANGED_ELSEWHERE,
          QStringLiteral(
              "%1 was changed by another program since it was opened. Replace it with this document?")},
+        {IDP_FILE_HELD_ELSEWHERE,
+         QStringLiteral("%1 is being changed by another program (%2, process %3 on %4). The document "
+                        "was not saved; try again in a moment.")},
 
         // Phrase list: the halves of the day in the time column.
         {IDS_TIME_AM, QStringLiteral("AM")},
