@@ -10,6 +10,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <chrono>
 
@@ -124,7 +125,7 @@ void TestSaveLock::saveRacingTellamoCliLosesNoPhrase()
 {
     constexpr int nBase = 20000;
     constexpr int nCliAdds = 30;
-    constexpr int nMinWindowSaves = 10;
+    constexpr int nWindowSaves = 20;
 
     const QTemporaryDir dir;
     const QString strPath = dir.filePath(QStringLiteral("shared.tlq"));
@@ -150,11 +151,9 @@ void TestSaveLock::saveRacingTellamoCliLosesNoPhrase()
     QStringList pending;
     int nQuestions = 0;
     int nHeld = 0;
-    const auto cliRunning = [&cli] {
-        cli.waitForFinished(0);
-        return cli.state() != QProcess::NotRunning;
-    };
-    for (int nSave = 1; nSave <= nMinWindowSaves || cliRunning(); ++nSave) {
+    for (int nSave = 1; nSave <= nWindowSaves; ++nSave) {
+        // A moment between saves, as a user's, lets the other side's waits for the lock end too.
+        QThread::msleep(20);
         const QString strMine = QStringLiteral("window %1").arg(nSave);
         AddPhrase(window.doc, strMine);
         pending.append(strMine);
@@ -184,7 +183,7 @@ void TestSaveLock::saveRacingTellamoCliLosesNoPhrase()
                 AddPhrase(window.doc, strText);
         }
     }
-    QVERIFY(cli.state() == QProcess::NotRunning || cli.waitForFinished(60000));
+    QVERIFY(cli.waitForFinished(60000));
     QStringList cliAdded;
     for (const QByteArray& line : cli.readAllStandardOutput().split('\n')) {
         if (!line.isEmpty())
