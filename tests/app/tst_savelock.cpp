@@ -171,8 +171,11 @@ void TestSaveLock::saveRacingTellamoCliLosesNoPhrase()
             // Not saved: it must not look saved.
             QVERIFY(window.doc.IsModified());
             QCOMPARE(window.dialogs.m_messages.size(), 1);
-            if (window.dialogs.m_messages[0].strText !=
-                strChangedQuestion.arg(QStringLiteral("shared.tlq"))) {
+            const QString& strMessage = window.dialogs.m_messages[0].strText;
+            if (strMessage != strChangedQuestion.arg(QStringLiteral("shared.tlq"))) {
+                QVERIFY2(
+                    strMessage.contains(QLatin1String(" is being changed by another program (tellamo-cli, ")),
+                    qPrintable(strMessage));
                 ++nHeld;
                 continue;
             }
@@ -189,7 +192,8 @@ void TestSaveLock::saveRacingTellamoCliLosesNoPhrase()
         if (!line.isEmpty())
             cliAdded.append(QStringLiteral("cli ") + QString::fromLatin1(line));
     }
-    qInfo("%lld window saves (%d asked first, %d waited past the lock), %lld of %d tellamo-cli adds",
+    qInfo("%lld window saves (%d asked first, %d found the lock held past the wait), %lld of %d tellamo-cli "
+          "adds",
           qint64(saved.size()), nQuestions, nHeld, qint64(cliAdded.size()), nCliAdds);
 
     const QStringList texts = Texts(strPath);
