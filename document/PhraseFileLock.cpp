@@ -1,7 +1,11 @@
 #include "PhraseFileLock.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,7 +25,19 @@ CPhraseFileLock::CPhraseFileLock(const QString& strPath) : m_strPath(strPath), m
 
 bool CPhraseFileLock::TryLock(int nWaitMs)
 {
-    return m_lock.tryLock(nWaitMs);
+    // QLockFile's own wait doubles its pauses up to seconds, so a lock let go and taken again at once,
+    // as by tellamo-cli run in a loop, would seldom be seen free; short even pauses give every waiter
+    // its turn.
+    constexpr qint64 nPollMs = 20;
+    const QDeadlineTimer deadline(nWaitMs);
+    for (;;) {
+        if (m_lock.tryLock(0))
+            return true;
+        if (m_lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        const qint64 nRemainingMs = deadline.remainingTime();
+        QThread::msleep(nRemainingMs < 0 ? nPollMs : std::min(nPollMs, nRemainingMs));
+    }
 }
 
 CFileResult CPhraseFileLock::Failure() const

@@ -27,7 +27,7 @@ public:
     CPhraseFileLock(const CPhraseFileLock&) = delete;
     CPhraseFileLock& operator=(const CPhraseFileLock&) = delete;
 
-    // Waits up to nWaitMs for the lock; true once it is held.
+    // Waits up to nWaitMs for the lock (without end when negative); true once it is held.
     bool TryLock(int nWaitMs);
 
     // After a failed TryLock: a lock violation on the file while another program holds the lock;
