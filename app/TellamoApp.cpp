@@ -4,6 +4,7 @@
 #include "AppIcon.h"
 #include "AppSettings.h"
 #include "CommandLineInfo.h"
+#include "KeyAutoRepeat.h"
 #include "MainFrame.h"
 #include "QtUserDialogs.h"
 #include "RecentFileMenu.h"
@@ -25,6 +26,7 @@
 #include <QSessionManager>
 #include <QUrl>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -32,6 +34,7 @@ namespace {
 
 constexpr int kRecentFileCount = 9;
 constexpr int kRecentFileDisplayLength = 30;
+constexpr int kRecoveryRetryMs = 5000;
 
 // The local files among the dropped URLs, in their order.
 QStringList DroppedFiles(const QMimeData* pMimeData)
@@ -111,6 +114,9 @@ bool CTellamoApp::InitInstance(const QStringList& parameters)
     // signal ending the program with the phrases unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setWindowIcon(AppIcon());
+    // A held Return adds its phrase when it comes up: the platform is to say which key events are
+    // the key's own, however late the program reads them.
+    KeyAutoRepeat::EnableDetectable();
 
     m_recentFiles.ReadList(*OpenAppSettings());
     m_recentFiles.SetChangedHandler([this] { UpdateRecentFileMenu(); });
@@ -340,16 +346,17 @@ void CTellamoApp::Unregister(const CCommandLineInfo& cmdInfo)
                              CUserDialogs::Icon::Information, CUserDialogs::Buttons::Ok);
 }
 
+QString CTellamoApp::RecoveryFolder() const
+{
+    return m_strRecoveryFolder.isEmpty() ? CRecoveryFolder::DefaultFolder() : m_strRecoveryFolder;
+}
+
 void CTellamoApp::StartRecovery()
 {
-    const CRecoveryFolder folder(m_strRecoveryFolder.isEmpty() ? CRecoveryFolder::DefaultFolder()
-                                                               : m_strRecoveryFolder);
-    m_pRecoverySlot = folder.CreateSlot();
-    if (m_pRecoverySlot) {
-        m_pJournal = std::make_unique<CRecoveryJournal>(m_doc, m_pRecoverySlot->GetFile(),
-                                                        [this] { return m_docManager.GetPathName(); });
-        m_pJournal->SetFileStateOf([this] { return RecordedState(m_docManager.GetFileSignature()); });
-    }
+    // While the recovery data cannot be written, the whole document is tried again now and then.
+    m_recoveryRetry.setInterval(kRecoveryRetryMs);
+    connect(&m_recoveryRetry, &QTimer::timeout, this, [this] { RetryRecovery(); });
+    StartJournal();
     m_pSignals = std::make_unique<CTerminationSignals>([this](int nSignal) { OnTerminationSignal(nSignal); });
     // Logging out or shutting down: the changes reach the disk before the session manager ends us.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
@@ -358,16 +365,92 @@ void CTellamoApp::StartRecovery()
     });
 }
 
+bool CTellamoApp::StartJournal()
+{
+    m_pRecoverySlot = CRecoveryFolder(RecoveryFolder()).CreateSlot();
+    if (!m_pRecoverySlot) {
+        OnRecoveryWriteResult(false);
+        return false;
+    }
+    CRecoveryJournal::COptions options;
+    options.onWriteResult = [this](bool bWritten) {
+        QMetaObject::invokeMethod(
+            this, [this, bWritten] { OnRecoveryWriteResult(bWritten); }, Qt::QueuedConnection);
+    };
+    m_pJournal = std::make_unique<CRecoveryJournal>(
+        m_doc, m_pRecoverySlot->GetFile(), [this] { return m_docManager.GetPathName(); }, std::move(options));
+    m_pJournal->SetFileStateOf([this] { return RecordedState(m_docManager.GetFileSignature()); });
+    return true;
+}
+
+void CTellamoApp::RetryRecovery()
+{
+    if (!m_pJournal) {
+        if (!StartJournal())
+            return;
+        // Changes made meanwhile have no file yet. A new journal reports only a failure, so whether
+        // this first write worked is waited for here, once.
+        if (m_doc.IsModified()) {
+            m_pJournal->OnDocumentChanged();
+            m_pJournal->Flush();
+        }
+        OnRecoveryWriteResult(m_pJournal->IsWritten());
+        return;
+    }
+    m_pJournal->Retry();
+}
+
+void CTellamoApp::OnRecoveryWriteResult(bool bWritten)
+{
+    const QString strNotice = LoadString(IDS_RECOVERY_NOT_WRITTEN);
+    if (!bWritten) {
+        m_recoveryRetry.start();
+        // Once, not at every change that cannot be written.
+        if (!m_bRecoveryNoticeShown && m_pMainWnd) {
+            m_pMainWnd->SetMessageText(strNotice);
+            m_bRecoveryNoticeShown = true;
+        }
+        return;
+    }
+    m_recoveryRetry.stop();
+    m_bRecoveryNoticeShown = false;
+    if (m_pMainWnd && m_pMainWnd->GetStatusBar().GetPaneText(0) == strNotice)
+        m_pMainWnd->SetMessageText({});
+    // The document recovered while nothing could be written is now in this run's file.
+    FinishRecoveredSlots();
+}
+
+void CTellamoApp::FinishRecoveredSlots()
+{
+    QStringList kept;
+    for (auto& [pSlot, bReadWhole] : m_recoveredSlots)
+        FinishRecoveredSlot(std::move(pSlot), bReadWhole, kept);
+    m_recoveredSlots.clear();
+}
+
+void CTellamoApp::FinishRecoveredSlot(std::unique_ptr<CRecoverySlot> pSlot, bool bReadWhole,
+                                      QStringList& kept) const
+{
+    if (bReadWhole) {
+        pSlot->Remove();
+        return;
+    }
+    const QString strKept = pSlot->Keep(CRecoveryFolder(RecoveryFolder()).GetKeptFolder());
+    kept.append(strKept.isEmpty() ? pSlot->GetFile() : strKept);
+}
+
 void CTellamoApp::OfferRecovery()
 {
-    const CRecoveryFolder folder(m_strRecoveryFolder.isEmpty() ? CRecoveryFolder::DefaultFolder()
-                                                               : m_strRecoveryFolder);
-    for (const std::unique_ptr<CRecoverySlot>& pSlot : folder.TakeOrphans()) {
+    const CRecoveryFolder folder(RecoveryFolder());
+    QStringList kept;
+    for (std::unique_ptr<CRecoverySlot>& pSlot : folder.TakeOrphans(&kept)) {
         if (m_bEndedAbruptly)
             return;
         CRecoveredDocument recovered = ReadRecoveryFile(pSlot->GetFile());
         if (!recovered.bFound) {
-            pSlot->Remove();
+            // Unreadable now, of another version, damaged from the start, or no recovery file at
+            // all: the user decides what becomes of it.
+            FinishRecoveredSlot(std::move(pSlot), false, kept);
             continue;
         }
         const auto answer =
@@ -375,7 +458,7 @@ void CTellamoApp::OfferRecovery()
                                  FormatString(IDP_RECOVER_DOCUMENT, RecoveredName(recovered.strPath)),
                                  CUserDialogs::Icon::Question, CUserDialogs::Buttons::YesNo);
         if (answer != CUserDialogs::Answer::Yes) {
-            pSlot->Remove();
+            FinishRecoveredSlot(std::move(pSlot), recovered.bReadWhole, kept);
             continue;
         }
         // Cancelled at the question about the document recovered before: this one waits for a later start.
@@ -383,11 +466,25 @@ void CTellamoApp::OfferRecovery()
                 recovered.strPath, [&] { m_doc.m_phrases = std::move(recovered.phrases); },
                 SignatureOf(recovered.fileState)))
             continue;
-        // This run's own recovery file holds the document before the old one goes.
+        // This run's own recovery file holds the document before the old one goes; while it cannot
+        // be written, the old one stays, locked, until it can.
         if (m_pJournal)
             m_pJournal->Flush();
-        pSlot->Remove();
+        if (m_pJournal && m_pJournal->IsWritten())
+            FinishRecoveredSlot(std::move(pSlot), recovered.bReadWhole, kept);
+        else
+            m_recoveredSlots.emplace_back(std::move(pSlot), recovered.bReadWhole);
     }
+    if (kept.isEmpty())
+        return;
+    const QString strKeptFolder = folder.GetKeptFolder();
+    const bool bAllInKeptFolder = std::all_of(kept.cbegin(), kept.cend(), [&](const QString& strPath) {
+        return QFileInfo(strPath).absolutePath() == QFileInfo(strKeptFolder).absoluteFilePath();
+    });
+    m_dialogs.MessageBox(
+        LoadString(AFX_IDS_APP_TITLE),
+        FormatString(IDP_RECOVERY_KEPT, bAllInKeptFolder ? strKeptFolder : kept.join(QStringLiteral(", "))),
+        CUserDialogs::Icon::Information, CUserDialogs::Buttons::Ok);
 }
 
 void CTellamoApp::OnTerminationSignal(int nSignal)
@@ -412,4 +509,10 @@ void CTellamoApp::EndRecovery(bool bKeep)
             m_pRecoverySlot->Remove();
         m_pRecoverySlot.reset();
     }
+    // Documents recovered while this run's file could not be written: saved or let go now, or
+    // still the only copy of their changes.
+    if (!bKeep)
+        FinishRecoveredSlots();
+    m_recoveredSlots.clear();
+    m_recoveryRetry.stop();
 }

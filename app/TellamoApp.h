@@ -9,8 +9,11 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CCommandLineInfo;
 class CMainFrame;
@@ -82,8 +85,19 @@ private:
     void Unregister(const CCommandLineInfo& cmdInfo);
     // This run's recovery file, and the handling of SIGTERM, SIGHUP and the session's end.
     void StartRecovery();
-    // Offers, one by one, the unsaved documents of runs that did not end normally.
+    // Offers, one by one, the unsaved documents of runs that did not end normally. Files that were
+    // not this program's, or that it could not read whole, are kept out of the way and the user is
+    // told where, once.
     void OfferRecovery();
+    QString RecoveryFolder() const;
+    // This run's slot and journal; false (and the user told) when the folder cannot be written.
+    bool StartJournal();
+    void RetryRecovery();
+    // The journal's writing failed (the status bar says so, once, and a retry follows) or works again.
+    void OnRecoveryWriteResult(bool bWritten);
+    // Deletes an ended run's file that was read whole, else moves it to the kept folder.
+    void FinishRecoveredSlot(std::unique_ptr<CRecoverySlot> pSlot, bool bReadWhole, QStringList& kept) const;
+    void FinishRecoveredSlots();
     // SIGTERM or SIGHUP: the unsaved changes go to the disk and the program ends, keeping them.
     void OnTerminationSignal(int nSignal);
     // Keeps the recovery data (bKeep) or deletes it, and stops recording.
@@ -104,6 +118,11 @@ private:
     // The slot's lock is held while its journal writes.
     std::unique_ptr<CRecoverySlot> m_pRecoverySlot;
     std::unique_ptr<CRecoveryJournal> m_pJournal;
+    // Ended runs' files of documents recovered while this run's file could not be written.
+    // Each with whether it was read whole.
+    std::vector<std::pair<std::unique_ptr<CRecoverySlot>, bool>> m_recoveredSlots;
+    QTimer m_recoveryRetry;
+    bool m_bRecoveryNoticeShown = false;
     std::unique_ptr<CTerminationSignals> m_pSignals;
     // The frame was closed by the user, so whatever is unsaved was let go.
     bool m_bClosedNormally = false;

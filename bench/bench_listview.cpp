@@ -8,7 +8,7 @@
 #include "PhraseFile.h"
 #include "BenchMeasure.h"
 #include "CommandRouter.h"
-#include "ListCtrlAccessible.h"
+#include "AccessibilityListener.h"
 #include "MenuResource.h"
 #include "Resource.h"
 #include "PhraseFileGenerator.h"
@@ -170,7 +170,7 @@ CMeasure TimeAdds(CHost& host, int nAdds, bool bPaint)
     return best;
 }
 
-// A stand-in for a screen reader's bridge: it resolves each event to its interface and reads what
+// A client behind Qt's bridge call: it resolves each event to its interface and reads what
 // the event is about, as a bridge does before passing it on.
 void AccessibilityClient(QAccessibleEvent* pEvent)
 {
@@ -473,10 +473,10 @@ int main(int argc, char* argv[])
     host.m_view.FillList(false);
     QApplication::processEvents();
     const CMeasure selectAlone = TimeSelectAll(host);
-    ListCtrlAccessible::SetEventObserver(AccessibilityClient);
+    ListenToAccessibility(AccessibilityClient);
     QAccessible::queryAccessibleInterface(&list); // the client has looked at the list
     const CMeasure selectWatched = TimeSelectAll(host);
-    ListCtrlAccessible::SetEventObserver({});
+    ListenToAccessibility(nullptr);
     Print("Select All, accessibility client", selectWatched, "Select All, no client", selectAlone, 1.0, "ms",
           "<= 2");
 

@@ -5,6 +5,7 @@
 #include "StringTable.h"
 
 #include <array>
+#include <new>
 #include <optional>
 
 namespace {
@@ -153,5 +154,13 @@ int RunCli(const QStringList& arguments)
     CCliArguments parsed;
     if (const std::optional<QString> error = ParseArguments(*pCommand, words, parsed))
         return Finish(CCliOutcome::UsageError(*error), pCommand);
-    return Finish(pCommand->m_pHandler(parsed), pCommand);
+    CCliOutcome outcome = CCliOutcome::Done();
+    try {
+        outcome = pCommand->m_pHandler(parsed);
+    } catch (const std::bad_alloc&) {
+        // Qt's containers throw it too. Unwinding drops an unfinished save and the lock, so a file
+        // being changed keeps its old contents.
+        outcome = CCliOutcome::FileError(LoadString(IDS_CLI_OUT_OF_MEMORY));
+    }
+    return Finish(outcome, pCommand);
 }

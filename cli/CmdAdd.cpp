@@ -50,6 +50,9 @@ CCliOutcome OnAdd(const CCliArguments& arguments)
         QByteArray bytes;
         if (const std::optional<QString> readError = ReadSource(words.front(), bytes))
             return CCliOutcome::FileError(*readError);
+        if (const std::optional<QString> sourceError =
+                CheckTextSource(bytes, CPhraseFormat::text, SourceName(words.front())))
+            return CCliOutcome::FileError(*sourceError);
         ReadTextPhrases(bytes, now, added);
     } else {
         added.push_back(std::make_unique<CPhrase>());

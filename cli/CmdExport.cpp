@@ -4,6 +4,8 @@
 #include "CommandSupport.h"
 #include "PhraseFileAccess.h"
 #include "PhraseOutput.h"
+#include "Resource.h"
+#include "StringTable.h"
 
 CCliOutcome OnExport(const CCliArguments& arguments)
 {
@@ -16,9 +18,12 @@ CCliOutcome OnExport(const CCliArguments& arguments)
         return CCliOutcome::UsageError(*error);
 
     const QString& strPath = arguments.m_positional.front();
+    const QString strOut = arguments.Value("o");
+    if (!strOut.isEmpty() && IsSameFile(strOut, strPath))
+        return CCliOutcome::UsageError(FormatString(IDS_CLI_OUTPUT_IS_FILE, strOut));
     CPhraseList phrases;
     const CFileResult result = LoadPhrases(strPath, phrases);
     if (!result.IsOk())
         return CCliOutcome::FileError(OpenFailure(result, strPath));
-    return OutputPhrases(phrases, format, CPhraseSelection{}, arguments.Value("o"));
+    return OutputPhrases(phrases, format, CPhraseSelection{}, strOut);
 }

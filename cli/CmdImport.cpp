@@ -20,6 +20,8 @@ CCliOutcome OnImport(const CCliArguments& arguments)
     QByteArray bytes;
     if (const std::optional<QString> readError = ReadSource(strSource, bytes))
         return CCliOutcome::FileError(*readError);
+    if (const std::optional<QString> sourceError = CheckTextSource(bytes, format, SourceName(strSource)))
+        return CCliOutcome::FileError(*sourceError);
     CPhraseList imported;
     std::optional<QString> formatError;
     switch (format) {

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString OptionText(const char* pszOption, const QString& strValue)
@@ -70,10 +72,10 @@ std::optional<QString> ParseTime(const CCliArguments& arguments, const char* psz
     if (!arguments.Has(pszOption))
         return std::nullopt;
     const QString strValue = arguments.Value(pszOption);
-    const QTime clock = QTime::fromString(strValue, Qt::ISODate);
-    if (!clock.isValid())
-        return FormatString(IDS_CLI_BAD_VALUE, OptionText(pszOption, strValue));
-    time = clock;
+    time = TimeOfDayFromText(strValue);
+    if (!time)
+        return FormatString(IDS_CLI_BAD_VALUE, OptionText(pszOption, strValue)) + QLatin1Char(' ') +
+               LoadString(IDS_CLI_EXPECTED_TIME);
     return std::nullopt;
 }
 
@@ -117,4 +119,13 @@ std::optional<QString> ReadSource(const QString& strSource, QByteArray& bytes)
     if (!result.IsOk())
         return OpenFailure(result, strSource);
     return std::nullopt;
+}
+
+bool IsSameFile(const QString& strFirst, const QString& strSecond)
+{
+    struct stat first = {};
+    struct stat second = {};
+    return ::stat(QFile::encodeName(strFirst).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(strSecond).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }

@@ -41,3 +41,7 @@ QString CheckIndices(const std::set<std::int64_t>& indices, std::int64_t nRecord
 std::optional<QString> ReadSource(const QString& strSource, QByteArray& bytes);
 // The name a source is told by in messages.
 QString SourceName(const QString& strSource);
+
+// Whether two paths name one file, also through other names, symbolic links or hard links; false
+// when either cannot be reached.
+bool IsSameFile(const QString& strFirst, const QString& strSecond);

@@ -1,9 +1,12 @@
 #include "OpenFormatReaders.h"
 
+#include "Archive.h"
+#include "PhraseFile.h"
 #include "PhraseFormats.h"
 #include "Resource.h"
 #include "StringTable.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +25,40 @@ QString SourceError(const QString& strSource, qsizetype nRecord, const QString& 
     if (!strDetail.isEmpty())
         strText += QLatin1Char(' ') + strDetail;
     return strText;
+}
+
+// Whether the bytes read as a phrase file from the count to the last byte. The format has no
+// signature, but text seldom gets through a count and its records without a byte left over.
+bool IsPhraseFile(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CArchive ar(&buffer, CArchive::load);
+    const std::int32_t nCount = ReadPhraseCount(ar);
+    for (std::int32_t i = 0; i < nCount && ar.IsOk(); ++i)
+        SkipPhrase(ar);
+    return ar.IsOk() && ar.GetRemaining() == 0;
+}
+
+// The line, from 1, of the first byte that is not UTF-8, or NUL when bNulAllowed is not set; 0 when
+// there is none. A line feed is never part of a longer UTF-8 sequence, so lines can be checked alone.
+qsizetype FirstLineNotText(QByteArrayView bytes, bool bNulAllowed)
+{
+    const auto isText = [&](QByteArrayView part) {
+        return (bNulAllowed || !part.contains('\0')) && part.isValidUtf8();
+    };
+    if (isText(bytes))
+        return 0;
+    qsizetype nLine = 1;
+    while (!bytes.isEmpty()) {
+        const qsizetype nEnd = bytes.indexOf('\n');
+        if (!isText(nEnd < 0 ? bytes : bytes.first(nEnd)))
+            return nLine;
+        bytes = nEnd < 0 ? QByteArrayView() : bytes.sliced(nEnd + 1);
+        ++nLine;
+    }
+    return 0;
 }
 
 QString Decode(const QByteArray& bytes)
@@ -48,11 +85,8 @@ bool ParseTimeText(const QString& strText, std::optional<QTime>& time)
 {
     if (strText.isEmpty())
         return true;
-    const QTime clock = QTime::fromString(strText, Qt::ISODate);
-    if (!clock.isValid())
-        return false;
-    time = clock;
-    return true;
+    time = TimeOfDayFromText(strText);
+    return time.has_value();
 }
 
 bool ParseCheckText(const QString& strText, bool& bChecked)
@@ -196,6 +230,19 @@ bool ReadJsonPhrase(const QJsonValue& entry, CPhrase& phrase)
 }
 
 } // namespace
+
+std::optional<QString> CheckTextSource(const QByteArray& bytes, CPhraseFormat format,
+                                       const QString& strSource)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    if (IsPhraseFile(bytes))
+        return FormatString(IDS_CLI_SOURCE_PHRASE_FILE, strSource);
+    if (const qsizetype nLine = FirstLineNotText(bytes, format == CPhraseFormat::csv))
+        return FormatString(IDS_CLI_SOURCE_NOT_TEXT, strSource) + QLatin1Char(' ') +
+               FormatString(IDS_CLI_SOURCE_LINE, QString::number(nLine));
+    return std::nullopt;
+}
 
 std::optional<QString> ReadTextPhrases(const QByteArray& bytes, const QDateTime& now, CPhraseList& phrases)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PhraseFormats.h"
 #include "TellamoDoc.h"
 
 #include <QByteArray>
@@ -10,6 +11,12 @@
 
 // Phrases from the open formats, appended to phrases. Each returns, when the bytes do not fit the
 // format, a text naming strSource and the record, and appends nothing.
+
+// A text naming strSource when its bytes are not text that the reader of format could take: a phrase
+// file (bytes that read whole as one), bytes that are not UTF-8, or a NUL byte, which CSV alone holds
+// (export writes a zero unit as it is). Nothing for no bytes.
+std::optional<QString> CheckTextSource(const QByteArray& bytes, CPhraseFormat format,
+                                       const QString& strSource);
 
 // One phrase a line (UTF-8, LF or CR LF), each dated and timed now, unchecked.
 std::optional<QString> ReadTextPhrases(const QByteArray& bytes, const QDateTime& now, CPhraseList& phrases);

@@ -266,6 +266,17 @@ bool NeedsValidUtf16(CPhraseFormat format)
     return format != CPhraseFormat::text && format != CPhraseFormat::json;
 }
 
+std::optional<QTime> TimeOfDayFromText(const QString& strText)
+{
+    // Qt reads 24:00 as the midnight that starts the same day, not the one that ends it.
+    if (strText.startsWith(QLatin1String("24")))
+        return std::nullopt;
+    const QTime time = QTime::fromString(strText, Qt::ISODate);
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
 std::optional<QDate> DayOf(const COleDateTime& value)
 {
     const std::optional<CDateTimeFields> fields = value.GetFields();

@@ -25,6 +25,9 @@ std::optional<CPhraseFormat> PhraseFormatFromName(const QString& strName);
 // JSON escapes such units; text shows them as replacement characters.
 bool NeedsValidUtf16(CPhraseFormat format);
 
+// A time of day in ISO 8601 (14:30, 14:30:05), from 00:00 to 23:59:59; nothing for any other text.
+std::optional<QTime> TimeOfDayFromText(const QString& strText);
+
 // The calendar day of a value, or nothing when it does not convert.
 std::optional<QDate> DayOf(const COleDateTime& value);
 

@@ -219,6 +219,12 @@ CPhrasePtr ReadBufferedPhrase(CArchive& ar, CPhraseBlockWriter& blocks)
 
 } // namespace
 
+namespace {
+
+void ReadPhraseRecords(CArchive& ar, std::int32_t nCount, CPhraseList& phrases, CPhraseBlockWriter& blocks);
+
+} // namespace
+
 void ReadPhrases(CArchive& ar, CPhraseList& phrases)
 {
     const std::int32_t nCount = ReadPhraseCount(ar);
@@ -232,6 +238,24 @@ void ReadPhrases(CArchive& ar, CPhraseList& phrases)
 
     // Each phrase is read straight into its final place, behind the one before it.
     CPhraseBlockWriter blocks(nRemaining);
+    ReadPhraseRecords(ar, nCount, phrases, blocks);
+}
+
+void ReadPhrases(CArchive& ar, CPhraseList& phrases, CPhraseBlockWriter& blocks)
+{
+    const std::int32_t nCount = ReadPhraseCount(ar);
+    if (nCount <= 0 || !ar.IsOk())
+        return;
+    const qint64 nRemaining = ar.GetRemaining();
+    if (nRemaining > 0)
+        phrases.reserve(phrases.size() + std::min<std::size_t>(nCount, nRemaining / nMinRecordSize));
+    ReadPhraseRecords(ar, nCount, phrases, blocks);
+}
+
+namespace {
+
+void ReadPhraseRecords(CArchive& ar, std::int32_t nCount, CPhraseList& phrases, CPhraseBlockWriter& blocks)
+{
     for (std::int32_t i = 0; i < nCount; ++i) {
         if (CPhrasePtr pPhrase = ReadBufferedPhrase(ar, blocks)) {
             phrases.push_back(std::move(pPhrase));
@@ -265,6 +289,8 @@ void ReadPhrases(CArchive& ar, CPhraseList& phrases)
         phrases.push_back(std::move(pPhrase));
     }
 }
+
+} // namespace
 
 CFileResult ArchiveResult(const CArchive& ar, const QString& strPath)
 {

@@ -2,12 +2,15 @@
 
 #include "Archive.h"
 #include "Checksum.h"
+#include "PhraseBlocks.h"
 #include "PhraseFile.h"
 
 #include <QBuffer>
 #include <QtEndian>
 
 #include <algorithm>
+#include <bit>
+#include <new>
 
 #include <sys/mman.h>
 
@@ -45,9 +48,120 @@ bool WriteAll(QIODevice& device, const QByteArray& bytes)
     return device.write(bytes) == bytes.size();
 }
 
+// The phrases being recovered. A removal leaves a gap where the phrase was instead of moving all
+// after it, and a tree of counts (each node the phrases left in its range of places) finds the
+// place of a position past the gaps: a journal of many removals replays in time near its length.
+class CReplayList
+{
+public:
+    std::size_t Size() const { return m_nAlive; }
+
+    void Append(CPhrasePtr pPhrase)
+    {
+        m_places.push_back(std::move(pPhrase));
+        const std::size_t i = m_places.size();
+        const std::size_t nLow = i & (~i + 1);
+        // The node covers places (i - nLow, i]; without gaps all of them are taken.
+        m_tree.push_back(m_nAlive + 1 == i ? nLow : 1 + Prefix(i - 1) - Prefix(i - nLow));
+        ++m_nAlive;
+    }
+
+    // The place of the phrase at position nAt (below Size()).
+    std::size_t PlaceOf(std::size_t nAt) const
+    {
+        std::size_t nNode = 0;
+        std::size_t nLeft = nAt + 1;
+        for (std::size_t nStep = std::bit_floor(m_places.size()); nStep != 0; nStep >>= 1) {
+            if (nNode + nStep <= m_places.size() && m_tree[nNode + nStep - 1] < nLeft) {
+                nNode += nStep;
+                nLeft -= m_tree[nNode - 1];
+            }
+        }
+        return nNode;
+    }
+
+    CPhrase& At(std::size_t nPlace) { return *m_places[nPlace]; }
+
+    void Erase(std::size_t nPlace)
+    {
+        m_places[nPlace].reset();
+        for (std::size_t i = nPlace + 1; i <= m_places.size(); i += i & (~i + 1))
+            --m_tree[i - 1];
+        --m_nAlive;
+    }
+
+    // The phrases left, in their order. Blocks keep their memory until their last phrase ends: when
+    // most of what was laid is gone, the rest is laid again, so that the document costs what reading
+    // it from a file would.
+    CPhraseList Take()
+    {
+        CPhraseList phrases;
+        phrases.reserve(m_nAlive);
+        const bool bRelay = m_nAlive < m_places.size() / 2;
+        qint64 nBytes = 0;
+        if (bRelay) {
+            for (const CPhrasePtr& pPhrase : m_places)
+                nBytes += pPhrase ? qint64(sizeof(CPhrase)) + 2 * pPhrase->m_strPhrase.size() : 0;
+        }
+        CPhraseBlockWriter blocks(nBytes);
+        for (CPhrasePtr& pPhrase : m_places) {
+            if (!pPhrase)
+                continue;
+            if (bRelay)
+                pPhrase = Relay(std::move(pPhrase), blocks);
+            phrases.push_back(std::move(pPhrase));
+        }
+        m_places = std::vector<CPhrasePtr>();
+        m_tree = std::vector<std::size_t>();
+        m_nAlive = 0;
+        return phrases;
+    }
+
+private:
+    std::size_t Prefix(std::size_t i) const
+    {
+        std::size_t nSum = 0;
+        for (; i != 0; i &= i - 1)
+            nSum += m_tree[i - 1];
+        return nSum;
+    }
+
+    static CPhrasePtr Relay(CPhrasePtr pPhrase, CPhraseBlockWriter& blocks)
+    {
+        const auto nUnits = std::uint32_t(pPhrase->m_strPhrase.size());
+        char16_t* const pUnits = blocks.Room(nUnits);
+        if (!pUnits)
+            return pPhrase;
+        std::copy_n(pPhrase->m_strPhrase.data(), nUnits, pUnits);
+        CPhrasePtr pCopy = blocks.Commit(nUnits);
+        pCopy->m_date = pPhrase->m_date;
+        pCopy->m_time = pPhrase->m_time;
+        pCopy->m_bQuestion = pPhrase->m_bQuestion;
+        return pCopy;
+    }
+
+    std::vector<CPhrasePtr> m_places; // null where a phrase was removed
+    std::vector<std::size_t> m_tree;  // node i (from 1) at i - 1
+    std::size_t m_nAlive = 0;
+};
+
+// A journal being read: what it has recovered so far.
+struct CReplay
+{
+    bool bFound = false;
+    QString strPath;
+    CRecordedFileState fileState;
+    CReplayList phrases;
+    // One writer for every record, so that a journal of many small records fills blocks as a file
+    // of as many phrases does, instead of starting a block for each record.
+    CPhraseBlockWriter blocks;
+
+    explicit CReplay(qint64 nFileSize) : blocks(nFileSize) {}
+};
+
 // Applies one record's bytes to the document being recovered; false, changing nothing, when they
 // do not make a valid record for it.
-bool Apply(const QByteArray& payload, CRecoveredDocument& doc)
+bool Apply(const QByteArray& payload, CReplay& doc)
 {
     QBuffer buffer;
     buffer.setData(payload);
@@ -60,13 +174,15 @@ bool Apply(const QByteArray& payload, CRecoveredDocument& doc)
 
     const auto ended = [&ar] { return ar.IsOk() && ar.GetRemaining() == 0; };
     switch (nType) {
-    case recordBase: {
+    case recordBase:
+    case recordAppend: {
         QString strPath;
+        if (nType == recordBase)
+            ar >> strPath;
         CPhraseList phrases;
-        ar >> strPath;
-        ReadPhrases(ar, phrases);
+        ReadPhrases(ar, phrases, doc.blocks);
         CRecordedFileState fileState;
-        if (ar.IsOk() && ar.GetRemaining() != 0) {
+        if (nType == recordBase && ar.IsOk() && ar.GetRemaining() != 0) {
             std::uint8_t nTag = 0;
             std::uint8_t nExists = 0;
             std::uint64_t nSize = 0;
@@ -84,18 +200,13 @@ bool Apply(const QByteArray& payload, CRecoveredDocument& doc)
         }
         if (!ended())
             return false;
-        doc.strPath = std::move(strPath);
-        doc.fileState = fileState;
-        doc.phrases = std::move(phrases);
-        doc.bFound = true;
-        return true;
-    }
-    case recordAppend: {
-        CPhraseList phrases;
-        ReadPhrases(ar, phrases);
-        if (!ended())
-            return false;
-        std::move(phrases.begin(), phrases.end(), std::back_inserter(doc.phrases));
+        if (nType == recordBase) {
+            doc.strPath = std::move(strPath);
+            doc.fileState = fileState;
+            doc.bFound = true;
+        }
+        for (CPhrasePtr& pPhrase : phrases)
+            doc.phrases.Append(std::move(pPhrase));
         return true;
     }
     case recordRemove: {
@@ -103,28 +214,20 @@ bool Apply(const QByteArray& payload, CRecoveredDocument& doc)
         // Each position takes at least two bytes, so the count cannot claim more room than is there.
         if (!ar.IsOk() || nCount > std::uint64_t(ar.GetRemaining()) / 2)
             return false;
-        std::vector<std::size_t> positions;
-        positions.reserve(nCount);
+        std::vector<std::size_t> places;
+        places.reserve(nCount);
+        std::uint64_t nLast = 0;
         for (std::uint64_t i = 0; i < nCount; ++i) {
             const std::uint64_t nAt = ar.ReadCount();
-            if (nAt >= doc.phrases.size() || (!positions.empty() && nAt <= positions.back()))
+            if (!ar.IsOk() || nAt >= doc.phrases.Size() || (i != 0 && nAt <= nLast))
                 return false;
-            positions.push_back(std::size_t(nAt));
+            nLast = nAt;
+            places.push_back(doc.phrases.PlaceOf(std::size_t(nAt)));
         }
         if (!ended())
             return false;
-        auto next = positions.begin();
-        std::size_t nKept = 0;
-        for (std::size_t i = 0; i < doc.phrases.size(); ++i) {
-            if (next != positions.end() && *next == i) {
-                ++next;
-                continue;
-            }
-            if (nKept != i)
-                doc.phrases[nKept] = std::move(doc.phrases[i]);
-            ++nKept;
-        }
-        doc.phrases.resize(nKept);
+        for (const std::size_t nPlace : places)
+            doc.phrases.Erase(nPlace);
         return true;
     }
     case recordPut: {
@@ -137,14 +240,14 @@ bool Apply(const QByteArray& payload, CRecoveredDocument& doc)
             const std::uint64_t nAt = ar.ReadCount();
             CPhrase phrase;
             ReadPhrase(ar, phrase);
-            if (!ar.IsOk() || nAt >= doc.phrases.size())
+            if (!ar.IsOk() || nAt >= doc.phrases.Size())
                 return false;
-            puts.emplace_back(std::size_t(nAt), std::move(phrase));
+            puts.emplace_back(doc.phrases.PlaceOf(std::size_t(nAt)), std::move(phrase));
         }
         if (!ended())
             return false;
-        for (auto& [nAt, phrase] : puts)
-            *doc.phrases[nAt] = std::move(phrase);
+        for (auto& [nPlace, phrase] : puts)
+            doc.phrases.At(nPlace) = std::move(phrase);
         return true;
     }
     default:
@@ -275,31 +378,52 @@ bool WriteBaseRecord(QIODevice& device, const QByteArray& record, const std::fun
 CRecoveredDocument ReadRecoveryFile(const QString& strFile)
 {
     CRecoveredDocument doc;
-    ReadPhraseFile(strFile, [&doc](CArchive& ar) {
-        char header[nHeaderSize];
-        if (!ar.Read(header, nHeaderSize) || QByteArray(header, nHeaderSize) != RecoveryFileHeader())
-            return;
-        for (;;) {
-            const qint64 nRemaining = ar.GetRemaining();
-            if (nRemaining == 0)
+    try {
+        std::unique_ptr<CReplay> pReplay;
+        ReadPhraseFile(strFile, [&](CArchive& ar) {
+            pReplay = std::make_unique<CReplay>(ar.GetRemaining());
+            CReplay& replay = *pReplay;
+            char header[nHeaderSize];
+            if (!ar.Read(header, nHeaderSize) || QByteArray(header, nHeaderSize) != RecoveryFileHeader())
                 return;
-            std::uint64_t nSize = 0;
-            std::uint32_t nCrc = 0;
-            ar >> nSize >> nCrc;
-            // A size the file cannot back is a torn or damaged record: nothing is allocated for it.
-            if (!ar.IsOk() || nSize == 0 || nSize > std::uint64_t(ar.GetRemaining())) {
-                doc.bDamaged = true;
-                return;
+            for (;;) {
+                const qint64 nRemaining = ar.GetRemaining();
+                // A record running past the end is one whose writing was cut short: all that was
+                // written before it was read.
+                if (nRemaining < nFrameSize) {
+                    doc.bDamaged = nRemaining != 0;
+                    doc.bReadWhole = replay.bFound;
+                    return;
+                }
+                std::uint64_t nSize = 0;
+                std::uint32_t nCrc = 0;
+                ar >> nSize >> nCrc;
+                // A size the file cannot back is a torn or damaged record: nothing is allocated for it.
+                if (!ar.IsOk() || nSize == 0 || nSize > std::uint64_t(ar.GetRemaining())) {
+                    doc.bDamaged = true;
+                    doc.bReadWhole = replay.bFound && ar.IsOk() && nSize != 0;
+                    return;
+                }
+                QByteArray payload(qsizetype(nSize), Qt::Uninitialized);
+                const bool bChange = replay.bFound;
+                if (!ar.Read(payload.data(), payload.size()) ||
+                    Crc32(0, payload.constData(), payload.size()) != nCrc || !Apply(payload, replay)) {
+                    doc.bDamaged = true;
+                    return;
+                }
+                doc.nChanges += bChange;
             }
-            QByteArray payload(qsizetype(nSize), Qt::Uninitialized);
-            const bool bChange = doc.bFound;
-            if (!ar.Read(payload.data(), payload.size()) ||
-                Crc32(0, payload.constData(), payload.size()) != nCrc || !Apply(payload, doc)) {
-                doc.bDamaged = true;
-                return;
-            }
-            doc.nChanges += bChange;
+        });
+        if (pReplay) {
+            doc.bFound = pReplay->bFound;
+            doc.strPath = std::move(pReplay->strPath);
+            doc.fileState = pReplay->fileState;
+            doc.phrases = pReplay->phrases.Take();
         }
-    });
+    } catch (const std::bad_alloc&) {
+        // Nothing of a journal too large for the memory left is offered; the file stays.
+        doc = CRecoveredDocument();
+        doc.bDamaged = true;
+    }
     return doc;
 }

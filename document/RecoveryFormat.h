@@ -82,6 +82,9 @@ struct CRecoveredDocument
     CRecordedFileState fileState;
     CPhraseList phrases;
     int nChanges = 0; // the change records replayed over the base
+    // The file is one this program wrote, read to its end (a last record cut short by the end of
+    // the file aside): deleting it loses nothing that could be read.
+    bool bReadWhole = false;
 };
 
 // Reads strFile as warily as a phrase file: nothing is allocated beyond what its bytes can hold.

@@ -6,7 +6,8 @@
 
 CRecoveryJournal::CRecoveryJournal(CTellamoDoc& doc, const QString& strFile, std::function<QString()> pathOf,
                                    COptions options)
-    : m_doc(doc), m_pathOf(std::move(pathOf)), m_options(options), m_writer(strFile, options.batch)
+    : m_doc(doc), m_pathOf(std::move(pathOf)), m_options(options),
+      m_writer(strFile, options.batch, options.onWriteResult)
 {
     m_doc.m_pListener = this;
 }
@@ -46,17 +47,26 @@ void CRecoveryJournal::OnDocumentChanged()
     TakeSnapshot();
 }
 
+void CRecoveryJournal::Retry()
+{
+    if (m_bHasBase && m_writer.NeedsSnapshot())
+        TakeSnapshot();
+}
+
 void CRecoveryJournal::OnDocumentClean()
 {
     m_writer.Remove();
     m_bHasBase = false;
     m_nRecordBytes = 0;
+    m_nRecords = 0;
 }
 
 void CRecoveryJournal::Record(QByteArrayView record)
 {
     m_nRecordBytes += record.size();
-    if (m_nRecordBytes > std::max(m_options.nMinRecordBytes, m_nBaseBytes) || m_writer.NeedsSnapshot())
+    ++m_nRecords;
+    if (m_nRecordBytes > std::max(m_options.nMinRecordBytes, m_nBaseBytes) ||
+        m_nRecords > std::max(m_options.nMinRecords, m_nBasePhrases) || m_writer.NeedsSnapshot())
         TakeSnapshot();
     else
         m_writer.Append(record);
@@ -77,5 +87,7 @@ void CRecoveryJournal::TakeSnapshot()
     m_writer.WriteSnapshot(std::move(pSnapshot));
     m_bHasBase = true;
     m_nBaseBytes = nBytes;
+    m_nBasePhrases = qint64(m_doc.m_phrases.size());
     m_nRecordBytes = 0;
+    m_nRecords = 0;
 }

@@ -22,6 +22,11 @@ public:
         qint64 nMinRecordBytes = 4 * 1024 * 1024;
         // How long changes are gathered before they are written and synced together.
         std::chrono::milliseconds batch{250};
+        // So may their number grow to the snapshot's phrases, and at least to this: each record
+        // costs the next start a step of its own, however small it is.
+        qint64 nMinRecords = 16 * 1024;
+        // Told on the writer's thread when writing the file starts failing (false) or works again.
+        std::function<void(bool bWritten)> onWriteResult;
     };
 
     // Listens to doc, which must outlive the journal; pathOf tells the document's file (empty
@@ -46,6 +51,10 @@ public:
 
     // Returns once every change so far is on the disk.
     void Flush() { m_writer.Flush(); }
+    // After a failed write, writes the whole document again.
+    void Retry();
+    // After Flush(): the file holds every change so far.
+    bool IsWritten() const { return !m_writer.NeedsSnapshot(); }
     // Deletes the recovery file: the document's changes are saved or let go.
     void Discard() { OnDocumentClean(); }
 
@@ -70,4 +79,6 @@ private:
     bool m_bHasBase = false;
     qint64 m_nBaseBytes = 0;
     qint64 m_nRecordBytes = 0;
+    qint64 m_nBasePhrases = 0;
+    qint64 m_nRecords = 0;
 };

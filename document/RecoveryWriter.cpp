@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -18,9 +19,20 @@ constexpr std::chrono::milliseconds carryInterval{200};
 
 } // namespace
 
-CRecoveryWriter::CRecoveryWriter(QString strFile, std::chrono::milliseconds batch)
-    : m_strFile(std::move(strFile)), m_batch(batch), m_thread([this] { Run(); })
+CRecoveryWriter::CRecoveryWriter(QString strFile, std::chrono::milliseconds batch,
+                                 std::function<void(bool bWritten)> onWriteResult)
+    : m_strFile(std::move(strFile)), m_batch(batch), m_onWriteResult(std::move(onWriteResult)),
+      m_thread([this] { Run(); })
 {
+}
+
+void CRecoveryWriter::Report(bool bWritten)
+{
+    if (bWritten == !m_bFailing)
+        return;
+    m_bFailing = !bWritten;
+    if (m_onWriteResult)
+        m_onWriteResult(bWritten);
 }
 
 CRecoveryWriter::~CRecoveryWriter()
@@ -115,12 +127,15 @@ void CRecoveryWriter::Do(CTask& task)
             CloseFile();
             m_bNeedsSnapshot = true;
             qWarning("Could not write the recovery file %s", qPrintable(m_strFile));
+            Report(false);
         }
         break;
     case CTask::Kind::Remove:
         CloseFile();
         if (::unlink(QFile::encodeName(m_strFile).constData()) == 0)
             SyncFolder();
+        // Nothing is left to protect.
+        Report(true);
         break;
     }
 }
@@ -130,7 +145,9 @@ void CRecoveryWriter::DoSnapshot(const CSnapshot& snapshot)
     m_carried.clear();
     m_lastCarry = std::chrono::steady_clock::now();
     QSaveFile file(m_strFile);
-    bool bOk = file.open(QIODevice::WriteOnly) && file.write(RecoveryFileHeader()) > 0 &&
+    // The file holds the whole document and its path: for its owner's eyes only, whatever the umask.
+    bool bOk = file.open(QIODevice::WriteOnly) && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) == 0 &&
+               file.write(RecoveryFileHeader()) > 0 &&
                WriteBaseRecord(file, snapshot.baseRecord, [this] { CarryAppends(); });
     if (bOk && !m_carried.isEmpty())
         bOk = file.write(m_carried) == m_carried.size();
@@ -142,10 +159,12 @@ void CRecoveryWriter::DoSnapshot(const CSnapshot& snapshot)
     if (!bOk) {
         file.cancelWriting();
         qWarning("Could not write the recovery file %s", qPrintable(m_strFile));
+        Report(false);
         return;
     }
     m_fd = ::open(QFile::encodeName(m_strFile).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     SyncFolder();
+    Report(true);
 }
 
 void CRecoveryWriter::CarryAppends()

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -28,7 +29,10 @@ public:
         QByteArray baseRecord; // as EncodeBaseRecord() makes it
     };
 
-    CRecoveryWriter(QString strFile, std::chrono::milliseconds batch);
+    // onWriteResult (if any) is told on the writing thread when writing starts failing (false) and
+    // when it works again.
+    CRecoveryWriter(QString strFile, std::chrono::milliseconds batch,
+                    std::function<void(bool bWritten)> onWriteResult = {});
     // Finishes the work given, then stops.
     ~CRecoveryWriter();
     CRecoveryWriter(const CRecoveryWriter&) = delete;
@@ -70,9 +74,11 @@ private:
     void CloseFile();
     void SyncFolder() const;
     void Push(CTask task);
+    void Report(bool bWritten);
 
     const QString m_strFile;
     const std::chrono::milliseconds m_batch;
+    const std::function<void(bool)> m_onWriteResult;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -87,6 +93,7 @@ private:
     int m_fd = -1;
     QByteArray m_carried;
     std::chrono::steady_clock::time_point m_lastCarry;
+    bool m_bFailing = false;
 
     std::thread m_thread;
 };

@@ -84,10 +84,9 @@ void CMainFrame::OnCreate()
                                   LoadString(IDS_INDICATOR_NUM), LoadString(IDS_INDICATOR_SCRL)});
     for (const int nPane : {PaneCaps, PaneNum, PaneScroll})
         m_wndStatusBar.EnablePane(nPane, false);
-    m_wndStatusBar.SetPaneName(PaneMessage, LoadString(IDS_NAME_MESSAGE_PANE));
-    m_wndStatusBar.SetPaneName(PaneCaps, LoadString(IDS_NAME_CAPS_PANE));
-    m_wndStatusBar.SetPaneName(PaneNum, LoadString(IDS_NAME_NUM_PANE));
-    m_wndStatusBar.SetPaneName(PaneScroll, LoadString(IDS_NAME_SCROLL_PANE));
+    m_wndStatusBar.SetPaneDescription(PaneCaps, LoadString(IDS_NAME_CAPS_PANE));
+    m_wndStatusBar.SetPaneDescription(PaneNum, LoadString(IDS_NAME_NUM_PANE));
+    m_wndStatusBar.SetPaneDescription(PaneScroll, LoadString(IDS_NAME_SCROLL_PANE));
     setStatusBar(&m_wndStatusBar);
 
     // Each bar is called what the View menu calls it; its buttons what their tooltips say.
@@ -100,7 +99,8 @@ void CMainFrame::OnCreate()
         if (auto* pMore = pBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
             pMore->setAccessibleName(LoadString(IDS_NAME_MORE_BUTTONS));
     }
-    m_wndStatusBar.setAccessibleName(PlainMenuText(m_router.GetAction(ID_VIEW_STATUS_BAR)->text()));
+    // The status bar is read by its panes' names, which are what they show; a name of the bar's own
+    // would be read in their place.
     NameToolBarButtons(m_wndToolBar);
     // The input bar's own button carries a command of no text: it is the bar's button.
     if (m_wndEntryBar.GetButton().accessibleName().isEmpty())

@@ -30,9 +30,6 @@ CTellamoEdit::CTellamoEdit(QWidget* pParent) : QLineEdit(pParent)
     // as textChanged, and is never cut.
     connect(this, &QLineEdit::textEdited, this, [this] { LimitToWidth(); });
     connect(this, &QLineEdit::textChanged, this, [this] { m_strLastText = text(); });
-    m_releaseTimer.setSingleShot(true);
-    m_releaseTimer.setInterval(0);
-    connect(&m_releaseTimer, &QTimer::timeout, this, [this] { AddPhrase(); });
 }
 
 CTellamoEdit::~CTellamoEdit() = default;
@@ -63,20 +60,9 @@ bool CTellamoEdit::event(QEvent* pEvent)
 
 void CTellamoEdit::keyPressEvent(QKeyEvent* pEvent)
 {
-    // X11 repeats a held key as releases each followed at once by a press with the release's
-    // timestamp, and Qt marks them as repeats only when it sees both together. A timestamp of 0
-    // is no timestamp at all.
-    const bool bReturnRepeat =
-        IsReturn(*pEvent) &&
-        (pEvent->isAutoRepeat() || (pEvent->timestamp() != 0 && pEvent->timestamp() == m_nReleaseTime));
-    if (m_releaseTimer.isActive()) {
-        m_releaseTimer.stop();
-        if (bReturnRepeat)
-            m_bReturnDown = true; // the release before was one of the repeats
-        else
-            AddPhrase(); // it was real: the phrase goes before this key acts
-    }
-    if (IsReturn(*pEvent) && !bReturnRepeat)
+    // A held key repeats as presses alone (detectable auto-repeat, KeyAutoRepeat) or as release and
+    // press pairs marked as repeats; either way Return stays down until a release of its own.
+    if (IsReturn(*pEvent) && !pEvent->isAutoRepeat())
         m_bReturnDown = true;
     QLineEdit::keyPressEvent(pEvent);
 }
@@ -109,22 +95,10 @@ void CTellamoEdit::focusOutEvent(QFocusEvent* pEvent)
 
 void CTellamoEdit::OnKeyUp(QKeyEvent* pEvent)
 {
-    // A held key repeats its press and release; only the real release counts. A release whose press
-    // went elsewhere (Return that closed a dialog) adds nothing.
-    if (IsReturn(*pEvent) && !pEvent->isAutoRepeat()) {
-        const bool bPressedHere = std::exchange(m_bReturnDown, false);
-        m_nReleaseTime = pEvent->timestamp();
-        if (bPressedHere) {
-            // A press that follows with this timestamp makes it a repeat: the phrase waits for the
-            // events already there.
-            if (m_nReleaseTime != 0) {
-                m_releaseTimer.start();
-                return;
-            }
-            if (AddPhrase())
-                return;
-        }
-    }
+    // Only the release that is no repeat is the key coming up. A release whose press went elsewhere
+    // (Return that closed a dialog) adds nothing.
+    if (IsReturn(*pEvent) && !pEvent->isAutoRepeat() && std::exchange(m_bReturnDown, false) && AddPhrase())
+        return;
     QLineEdit::keyReleaseEvent(pEvent);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QTimer>
 
 class CAccelerators;
 class CMainFrame;
@@ -39,8 +38,6 @@ private:
 
     CMainFrame* m_pFrame = nullptr;
     const CAccelerators* m_pAccelerators = nullptr;
-    QString m_strLastText; // the text before the user's latest edit
-    bool m_bReturnDown = false;
-    quint64 m_nReleaseTime = 0; // of the latest release of Return
-    QTimer m_releaseTimer;      // adds the phrase once the events after a release are seen
+    QString m_strLastText;      // the text before the user's latest edit
+    bool m_bReturnDown = false; // Return went down here and has not come up
 };

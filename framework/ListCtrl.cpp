@@ -13,6 +13,9 @@
 
 CListCtrl::CListCtrl(QWidget* pParent) : QTableView(pParent), d(std::make_unique<CPrivate>(this))
 {
+    // Before setModel: with a client listening, its events make the list's interface then, and
+    // that interface is kept for the list's life.
+    ListCtrlAccessible::Install();
     d->m_model.SetCheckHandler([this](int nRow, bool bCheck) { SetCheck(nRow, bCheck); });
     setModel(&d->m_model);
 
@@ -49,7 +52,6 @@ CListCtrl::CListCtrl(QWidget* pParent) : QTableView(pParent), d(std::make_unique
 
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     d->UpdateRowHeight();
-    ListCtrlAccessible::Install();
 }
 
 CListCtrl::~CListCtrl()

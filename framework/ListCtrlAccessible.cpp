@@ -10,8 +10,9 @@
 #include <QTimer>
 
 #include <deque>
-#include <utility>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,9 @@ bool IsCheckColumn(const CListCtrl& list, int nRow, int nColumn)
     const QAbstractItemModel* const pModel = list.model();
     return pModel && pModel->flags(pModel->index(nRow, nColumn)) & Qt::ItemIsUserCheckable;
 }
+
+// The header cell of a column, made the first time it is asked for; null while the header is hidden.
+QAccessibleInterface* HeaderCellOf(CListCtrl* pList, int nColumn);
 
 // One cell. It holds its place, not its contents: every answer is read from the list when asked.
 class CCellAccessible : public QAccessibleInterface,
@@ -91,11 +95,9 @@ public:
         return QRect(m_pList->viewport()->mapToGlobal(cell.topLeft()), cell.size());
     }
 
-    QAccessible::Role role() const override
-    {
-        return isValid() && IsCheckColumn(*m_pList, m_nRow, m_nColumn) ? QAccessible::CheckBox
-                                                                       : QAccessible::Cell;
-    }
+    // A check box cell is a cell too, as in Qt's item views: screen readers read a whole row, with its
+    // column names, only while the focus is on a table cell.
+    QAccessible::Role role() const override { return QAccessible::Cell; }
 
     QAccessible::State state() const override
     {
@@ -111,7 +113,9 @@ public:
         state.extSelectable = true;
         state.selected = (uState & LVIS_SELECTED) != 0;
         state.focusable = true;
-        state.focused = (uState & LVIS_FOCUSED) && m_pList->hasFocus();
+        // Only the cell that is the list's focus child: the row's other cells are not focused.
+        state.focused =
+            (uState & LVIS_FOCUSED) && m_pList->hasFocus() && m_nColumn == FirstShownColumn(*m_pList);
         if (IsCheckColumn(*m_pList, m_nRow, m_nColumn)) {
             state.checkable = true;
             state.checked = (uState & LVIS_STATEIMAGEMASK) == LVIS_CHECKED;
@@ -137,7 +141,11 @@ public:
 
     // QAccessibleTableCellInterface
     bool isSelected() const override { return isValid() && m_pList->GetItemState(m_nRow, LVIS_SELECTED); }
-    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override
+    {
+        QAccessibleInterface* const pHeader = isValid() ? HeaderCellOf(m_pList, m_nColumn) : nullptr;
+        return pHeader ? QList<QAccessibleInterface*>{pHeader} : QList<QAccessibleInterface*>{};
+    }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return m_nColumn; }
     int rowIndex() const override { return m_nRow; }
@@ -179,12 +187,112 @@ private:
     int m_nColumn;
 };
 
-// The list as a table. Children are the cells, row by row; none is made before it is asked for.
+// A column's header. Pressing it does what a click on it does: the header's sectionClicked is the one
+// path both take.
+class CHeaderCellAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    CHeaderCellAccessible(CListCtrl* pList, int nColumn) : m_pList(pList), m_nColumn(nColumn) {}
+
+    bool isValid() const override { return m_pList && m_nColumn < ColumnCount(*m_pList); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_pList ? m_pList->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_pList); }
+    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
+    QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (!isValid() || type != QAccessible::Name)
+            return {};
+        return m_pList->model()->headerData(m_nColumn, Qt::Horizontal).toString();
+    }
+    void setText(QAccessible::Text /*type*/, const QString& /*text*/) override {}
+
+    // Where the section is on screen; a hidden column has no width there.
+    QRect rect() const override
+    {
+        if (!isValid() || m_pList->GetHeaderCtrl()->isHidden())
+            return {};
+        const QHeaderView* const pHeader = m_pList->GetHeaderCtrl();
+        const QPoint origin = pHeader->viewport()->mapToGlobal(QPoint(0, 0));
+        const int nWidth = IsColumnShown(*m_pList, m_nColumn) ? pHeader->sectionSize(m_nColumn) : 0;
+        return QRect(origin.x() + pHeader->sectionViewportPosition(m_nColumn), origin.y(), nWidth,
+                     pHeader->viewport()->height());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        const QHeaderView* const pHeader = m_pList->GetHeaderCtrl();
+        if (!pHeader->isVisible() || !IsColumnShown(*m_pList, m_nColumn)) {
+            state.invisible = true;
+            state.offscreen = true;
+        } else {
+            const int nLeft = pHeader->sectionViewportPosition(m_nColumn);
+            const int nRight = nLeft + pHeader->sectionSize(m_nColumn);
+            if (nRight <= 0 || nLeft >= pHeader->viewport()->width())
+                state.offscreen = true;
+        }
+        state.disabled = !pHeader->isEnabled();
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    // QAccessibleActionInterface: a press is a click, offered where a click could land.
+    QStringList actionNames() const override
+    {
+        if (!CanPress())
+            return {};
+        return {pressAction()};
+    }
+    void doAction(const QString& strAction) override
+    {
+        if (strAction == pressAction() && CanPress())
+            emit m_pList->GetHeaderCtrl()->sectionClicked(m_nColumn);
+    }
+    QStringList keyBindingsForAction(const QString& /*actionName*/) const override { return {}; }
+
+    int Column() const { return m_nColumn; }
+
+private:
+    bool CanPress() const
+    {
+        if (!isValid())
+            return false;
+        const QHeaderView* const pHeader = m_pList->GetHeaderCtrl();
+        return !pHeader->isHidden() && pHeader->isEnabled() && pHeader->sectionsClickable() &&
+               IsColumnShown(*m_pList, m_nColumn);
+    }
+
+    QPointer<CListCtrl> m_pList;
+    int m_nColumn;
+};
+
+// The list as a table. Children are the column headers while the header shows, then the cells, row
+// by row; none is made before it is asked for.
 class CListAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
     explicit CListAccessible(CListCtrl* pList) : QAccessibleWidget(pList, QAccessible::Table) {}
-    ~CListAccessible() override { ClearCells(); }
+    ~CListAccessible() override
+    {
+        ClearCells();
+        ClearHeaders();
+    }
 
     CListCtrl* List() const { return static_cast<CListCtrl*>(object()); }
 
@@ -205,7 +313,7 @@ public:
 
     int childCount() const override
     {
-        const qint64 nCells = qint64(List()->GetItemCount()) * ColumnCount(*List());
+        const qint64 nCells = HeaderCount() + qint64(List()->GetItemCount()) * ColumnCount(*List());
         return int(std::min<qint64>(nCells, std::numeric_limits<int>::max()));
     }
     QAccessibleInterface* child(int nIndex) const override
@@ -213,12 +321,17 @@ public:
         const int nColumns = ColumnCount(*List());
         if (nIndex < 0 || nColumns == 0)
             return nullptr;
+        if (nIndex < HeaderCount())
+            return HeaderCell(nIndex);
+        nIndex -= HeaderCount();
         return cellAt(nIndex / nColumns, nIndex % nColumns);
     }
     int indexOfChild(const QAccessibleInterface* pChild) const override
     {
         if (!pChild || pChild->parent() != this)
             return -1;
+        if (const auto* pHeader = dynamic_cast<const CHeaderCellAccessible*>(pChild))
+            return pHeader->Column() < HeaderCount() ? pHeader->Column() : -1;
         const auto* pCell = dynamic_cast<const CCellAccessible*>(pChild);
         if (!pCell)
             return -1;
@@ -226,6 +339,12 @@ public:
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
+        const QHeaderView* const pHeader = List()->GetHeaderCtrl();
+        const QPoint inHeader = pHeader->viewport()->mapFromGlobal(QPoint(x, y));
+        if (HeaderCount() > 0 && pHeader->viewport()->rect().contains(inHeader)) {
+            const int nColumn = pHeader->logicalIndexAt(inHeader);
+            return nColumn >= 0 ? HeaderCell(nColumn) : nullptr;
+        }
         const QPoint point = List()->viewport()->mapFromGlobal(QPoint(x, y));
         const QModelIndex index = List()->indexAt(point);
         return index.isValid() ? cellAt(index.row(), index.column()) : nullptr;
@@ -240,8 +359,25 @@ public:
 
     int ChildIndex(int nRow, int nColumn) const
     {
-        const qint64 nIndex = qint64(nRow) * ColumnCount(*List()) + nColumn;
+        const qint64 nIndex = HeaderCount() + qint64(nRow) * ColumnCount(*List()) + nColumn;
         return nIndex > std::numeric_limits<int>::max() ? -1 : int(nIndex);
+    }
+
+    // The header's cells come first among the children while the header shows.
+    int HeaderCount() const { return List()->GetHeaderCtrl()->isHidden() ? 0 : ColumnCount(*List()); }
+
+    // One per column, kept as long as the columns stay: the tools that found a header keep it.
+    QAccessibleInterface* HeaderCell(int nColumn) const
+    {
+        if (nColumn < 0 || nColumn >= HeaderCount())
+            return nullptr;
+        if (int(m_headers.size()) <= nColumn)
+            m_headers.resize(size_t(nColumn) + 1, 0);
+        if (QAccessibleInterface* pHeader = QAccessible::accessibleInterface(m_headers[size_t(nColumn)]))
+            return pHeader;
+        auto* pHeader = new CHeaderCellAccessible(List(), nColumn);
+        m_headers[size_t(nColumn)] = QAccessible::registerAccessibleInterface(pHeader);
+        return pHeader;
     }
 
     // QAccessibleTableInterface
@@ -351,8 +487,14 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent* pEvent) override
     {
         // Cells know their place only: after rows or columns moved, the kept ones stand elsewhere.
-        if (pEvent->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
+        const auto type = pEvent->modelChangeType();
+        if (type != QAccessibleTableModelChangeEvent::DataChanged)
             ClearCells();
+        if (type == QAccessibleTableModelChangeEvent::ColumnsInserted ||
+            type == QAccessibleTableModelChangeEvent::ColumnsRemoved ||
+            (type == QAccessibleTableModelChangeEvent::ModelReset &&
+             int(m_headers.size()) > ColumnCount(*List())))
+            ClearHeaders();
     }
 
 private:
@@ -369,22 +511,29 @@ private:
         m_order.clear();
     }
 
+    void ClearHeaders()
+    {
+        for (const QAccessible::Id id : std::as_const(m_headers)) {
+            if (id != 0)
+                QAccessible::deleteAccessibleInterface(id);
+        }
+        m_headers.clear();
+    }
+
     mutable QHash<quint64, QAccessible::Id> m_cells;
     mutable std::deque<quint64> m_order;
+    mutable std::vector<QAccessible::Id> m_headers; // 0 for a column not asked for yet
 };
 
-ListCtrlAccessible::EventObserver& Observer()
+QAccessibleInterface* HeaderCellOf(CListCtrl* pList, int nColumn)
 {
-    static ListCtrlAccessible::EventObserver observer;
-    return observer;
+    const auto* pTable = dynamic_cast<CListAccessible*>(QAccessible::queryAccessibleInterface(pList));
+    return pTable ? pTable->HeaderCell(nColumn) : nullptr;
 }
 
 void Send(QAccessibleEvent& event)
 {
-    if (Observer())
-        Observer()(&event);
-    else
-        Send(event);
+    QAccessible::updateAccessibility(&event);
 }
 
 QAccessibleInterface* Factory(const QString& /*strClassName*/, QObject* pObject)
@@ -405,14 +554,9 @@ void ListCtrlAccessible::Install()
     Q_UNUSED(bInstalled);
 }
 
-void ListCtrlAccessible::SetEventObserver(EventObserver observer)
-{
-    Observer() = std::move(observer);
-}
-
 bool ListCtrlAccessible::IsListening()
 {
-    return Observer() || QAccessible::isActive();
+    return QAccessible::isActive();
 }
 
 void CListCtrlAccessibleEvents::StateChanged(int nItem, unsigned uOldState, unsigned uNewState)

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <functional>
-
 class CListCtrl;
-class QAccessibleEvent;
 
 // What assistive technology is told about a CListCtrl: the list answers as a table of cells from
 // its own row states (selection, focus, check boxes) and acts through its own selection code.
@@ -12,12 +9,8 @@ namespace ListCtrlAccessible {
 // Installs the accessible interface factory for CListCtrl, once per process.
 void Install();
 
-// The lists' events go to the platform's bridge while an assistive technology listens
-// (QAccessible::isActive), or to this observer while one is set: it stands in for such a client
-// where the platform has no bridge (tests, benchmarks). An empty observer removes it.
-using EventObserver = std::function<void(QAccessibleEvent* pEvent)>;
-void SetEventObserver(EventObserver observer);
-// Whether anything listens to the lists' events.
+// Whether an assistive technology listens (QAccessible::isActive): the lists' events go to the
+// platform's bridge then, and are not gathered otherwise.
 bool IsListening();
 
 } // namespace ListCtrlAccessible

@@ -9,17 +9,21 @@ CStatusBar::CStatusBar(QWidget* pParent) : QStatusBar(pParent)
 
 CStatusBar::~CStatusBar() = default;
 
+// The pane has no accessible name of its own, so its name is its text: what is seen is what a
+// screen reader reads, and QLabel tells it of each change.
 void CStatusBar::ShowText(CPane& pane, const QString& strText)
 {
     pane.m_pLabel->setText(strText);
-    // A named pane's name is what a screen reader reads first; its text follows as the description.
-    pane.m_pLabel->setAccessibleDescription(strText);
+    pane.m_pLabel->setAccessibleDescription(strText.isEmpty() ? QString() : pane.m_strDescription);
 }
 
-void CStatusBar::SetPaneName(int nIndex, const QString& strName)
+void CStatusBar::SetPaneDescription(int nIndex, const QString& strDescription)
 {
-    if (nIndex >= 0 && nIndex < GetPaneCount())
-        m_panes[size_t(nIndex)].m_pLabel->setAccessibleName(strName);
+    if (nIndex < 0 || nIndex >= GetPaneCount())
+        return;
+    CPane& pane = m_panes[size_t(nIndex)];
+    pane.m_strDescription = strDescription;
+    ShowText(pane, pane.m_pLabel->text());
 }
 
 void CStatusBar::SetIndicators(const QStringList& texts)

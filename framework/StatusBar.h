@@ -24,14 +24,16 @@ public:
     // An indicator pane shows its text only while enabled.
     void EnablePane(int nIndex, bool bEnable);
     bool IsPaneEnabled(int nIndex) const;
-    // The name assistive technology reads for the pane, whatever it shows.
-    void SetPaneName(int nIndex, const QString& strName);
+    // Assistive technology reads each pane by what it shows; this is the longer word it may add
+    // while the pane shows anything (an indicator's key).
+    void SetPaneDescription(int nIndex, const QString& strDescription);
 
 private:
     struct CPane
     {
         QLabel* m_pLabel = nullptr; // owned by the status bar's widget tree
         QString m_strText;
+        QString m_strDescription;
         bool m_bEnabled = true;
     };
     static void ShowText(CPane& pane, const QString& strText);

@@ -81,7 +81,9 @@ inline constexpr int IDS_RECENT_FILE = 261;
 // Keeping unsaved phrases safe: the recovery offer at start-up, a file changed by another program.
 inline constexpr int IDP_RECOVER_DOCUMENT = 271;
 inline constexpr int IDP_FILE_CHANGED_ELSEWHERE = 272;
-inline constexpr int IDP_FILE_HELD_ELSEWHERE = 279;
+inline constexpr int IDP_RECOVERY_KEPT = 273;
+inline constexpr int IDS_RECOVERY_NOT_WRITTEN = 274;
+inline constexpr int IDP_FILE_HELD_ELSEWHERE = 275;
 
 // Phrase list: the halves of the day in the time column.
 inline constexpr int IDS_TIME_AM = 301;
@@ -140,6 +142,12 @@ inline constexpr int IDS_CLI_NOT_UTF16 = 541;
 inline constexpr int IDS_CLI_SOURCE_FORMAT = 542;
 inline constexpr int IDS_CLI_SOURCE_RECORD = 543;
 inline constexpr int IDS_CLI_STANDARD_INPUT = 544;
+inline constexpr int IDS_CLI_SOURCE_PHRASE_FILE = 545;
+inline constexpr int IDS_CLI_SOURCE_NOT_TEXT = 546;
+inline constexpr int IDS_CLI_SOURCE_LINE = 547;
+inline constexpr int IDS_CLI_OUTPUT_IS_FILE = 548;
+inline constexpr int IDS_CLI_EXPECTED_TIME = 549;
+inline constexpr int IDS_CLI_OUT_OF_MEMORY = 550;
 inline constexpr int IDS_CLI_STATS_PHRASES = 551;
 inline constexpr int IDS_CLI_STATS_CHECKED = 552;
 inline constexpr int IDS_CLI_STATS_UNCHECKED = 553;
@@ -179,9 +187,8 @@ inline constexpr int AFX_IDP_FILE_LOCKING = 61868;
 inline constexpr int AFX_IDP_FILE_DISKFULL = 61869;
 inline constexpr int AFX_IDP_FILE_EOF = 61870;
 
-// Names that assistive technology reads for controls and status-bar panes.
+// Names that assistive technology reads for controls; the indicator panes' keys, as descriptions.
 inline constexpr int IDS_NAME_LIST = 281;
-inline constexpr int IDS_NAME_MESSAGE_PANE = 282;
 inline constexpr int IDS_NAME_CAPS_PANE = 283;
 inline constexpr int IDS_NAME_NUM_PANE = 284;
 inline constexpr int IDS_NAME_SCROLL_PANE = 285;

@@ -73,6 +73,10 @@ const QHash<int, QString>& Table()
         {IDP_FILE_CHANGED_ELSEWHERE,
          QStringLiteral(
              "%1 was changed by another program since it was opened. Replace it with this document?")},
+        {IDP_RECOVERY_KEPT,
+         QStringLiteral("Recovery data that Tellamo could not use, or did not write, was kept in %1.")},
+        {IDS_RECOVERY_NOT_WRITTEN,
+         QStringLiteral("Changes are not protected against a crash: the recovery file cannot be written")},
         {IDP_FILE_HELD_ELSEWHERE,
          QStringLiteral("%1 is being changed by another program (%2, process %3 on %4). The document "
                         "was not saved; try again in a moment.")},
@@ -164,6 +168,15 @@ const QHash<int, QString>& Table()
         {IDS_CLI_SOURCE_FORMAT, QStringLiteral("%1 is not in the expected format.")},
         {IDS_CLI_SOURCE_RECORD, QStringLiteral("See record %1.")},
         {IDS_CLI_STANDARD_INPUT, QStringLiteral("the standard input")},
+        {IDS_CLI_SOURCE_PHRASE_FILE, QStringLiteral("%1 is a phrase file, not CSV, JSON or text.")},
+        {IDS_CLI_SOURCE_NOT_TEXT,
+         QStringLiteral("%1 is not text: it holds a NUL byte or bytes that are not UTF-8.")},
+        {IDS_CLI_SOURCE_LINE, QStringLiteral("See line %1.")},
+        {IDS_CLI_OUTPUT_IS_FILE,
+         QStringLiteral("The output %1 is the phrase file itself, which export would overwrite.")},
+        {IDS_CLI_EXPECTED_TIME,
+         QStringLiteral("Expected a time of day from 00:00 to 23:59:59, as HH:MM or HH:MM:SS.")},
+        {IDS_CLI_OUT_OF_MEMORY, QStringLiteral("Out of memory: the command stopped.")},
         {IDS_CLI_STATS_PHRASES, QStringLiteral("Phrases: %1")},
         {IDS_CLI_STATS_CHECKED, QStringLiteral("Checked: %1")},
         {IDS_CLI_STATS_UNCHECKED, QStringLiteral("Unchecked: %1")},
@@ -214,9 +227,8 @@ const QHash<int, QString>& Table()
         {ID_VIEW_TOOLBAR, QStringLiteral("Show or hide the toolbar\nToggle ToolBar")},
         {ID_VIEW_STATUS_BAR, QStringLiteral("Show or hide the status bar\nToggle Status Bar")},
 
-        // Names that assistive technology reads.
+        // Names that assistive technology reads; the indicator panes' keys, read as descriptions.
         {IDS_NAME_LIST, QStringLiteral("Phrases")},
-        {IDS_NAME_MESSAGE_PANE, QStringLiteral("Status")},
         {IDS_NAME_CAPS_PANE, QStringLiteral("Caps Lock")},
         {IDS_NAME_NUM_PANE, QStringLiteral("Num Lock")},
         {IDS_NAME_SCROLL_PANE, QStringLiteral("Scroll Lock")},

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
+    qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev libx11-dev
     xvfb xauth xdotool x11-utils
     fonts-dejavu-core shared-mime-info desktop-file-utils
     fonts-liberation2

@@ -248,10 +248,14 @@ void TestEndToEnd::heldReturnAddsOnePhrase()
     QVERIFY2(Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                       QStringLiteral("x")}),
              qPrintable(m_strError));
-    // Held for a second, the server repeats Return as release and press pairs.
+    // Held for a second, the server repeats Return; saved while it is still down, the file holds no
+    // phrase yet.
     QVERIFY2(Xdotool({QStringLiteral("keydown"), QStringLiteral("Return"), QStringLiteral("sleep"),
-                      QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("Return")}),
+                      QStringLiteral("1"), QStringLiteral("key"), QStringLiteral("ctrl+s")}),
              qPrintable(m_strError));
+    const qint64 nNoPhrase = 2; // the count alone
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(strPath).size(), nNoPhrase, kStepTimeoutMs);
+    QVERIFY2(Xdotool({QStringLiteral("keyup"), QStringLiteral("Return")}), qPrintable(m_strError));
     QVERIFY2(Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}), qPrintable(m_strError));
 
     // One phrase of one unit: the count, two date-time values, the text with its length, the check.

@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QSysInfo>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +24,10 @@
 
 #include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +72,11 @@ private slots:
     void changedFileIsAskedAbout();
     void changedSinceTheCrashIsAskedAbout_data();
     void changedSinceTheCrashIsAskedAbout();
+    void unusableDataIsKeptAndToldOnce_data();
+    void unusableDataIsKeptAndToldOnce();
+    void unwritableRecoveryIsTold_data();
+    void unwritableRecoveryIsTold();
+    void longJournalDoesNotStopTheStart();
 
 private:
     QString RecoveryFile(const QString& strName) const
@@ -168,8 +180,13 @@ void TestRecoveryOffer::offersAtStartUp_data()
         << QStringList{"/n/first.tlq|a"} << QList<Answer>{Answer::Yes, Answer::No} << true
         << QStringList{strAsk.arg("/n/first.tlq"), QStringLiteral("Save changes to first.tlq?")}
         << "other.tlq - Tellamo" << QStringList{"x"} << 0;
-    QTest::newRow("damaged beyond use") << QStringList{"damaged"} << QList<Answer>() << false << QStringList()
-                                        << "Untitled - Tellamo" << QStringList() << 0;
+    // Kept out of the way, for the user to decide about.
+    QTest::newRow("damaged beyond use")
+        << QStringList{"damaged"} << QList<Answer>() << false
+        << QStringList{QStringLiteral(
+               "Recovery data that Tellamo could not use, or did not write, was kept in "
+               "<recovery>/kept.")}
+        << "Untitled - Tellamo" << QStringList() << 0;
 }
 
 void TestRecoveryOffer::offersAtStartUp()
@@ -181,6 +198,7 @@ void TestRecoveryOffer::offersAtStartUp()
     QFETCH(QString, strCaption);
     QFETCH(QStringList, rows);
     QFETCH(int, nLeftAfter);
+    messages.replaceInStrings(QStringLiteral("<recovery>"), m_pRecovery->path());
 
     for (int i = 0; i < left.size(); ++i) {
         const QString strFile = RecoveryFile(QStringLiteral("ended%1").arg(i));
@@ -443,6 +461,205 @@ void TestRecoveryOffer::changedSinceTheCrashIsAskedAbout()
             pApp->ExitInstance();
         }
     }
+}
+
+void TestRecoveryOffer::unusableDataIsKeptAndToldOnce_data()
+{
+    QTest::addColumn<QString>("strCase");
+    QTest::addColumn<QString>("strName"); // the file left, and kept
+    QTest::addColumn<bool>("bOffered");
+
+    QTest::newRow("another format version") << "version"
+                                            << "ended.tlr" << false;
+    QTest::newRow("first record damaged, later ones intact") << "base"
+                                                             << "ended.tlr" << false;
+    QTest::newRow("damaged in the middle: offered, then kept") << "middle"
+                                                               << "ended.tlr" << true;
+    QTest::newRow("a person's copy") << "copy"
+                                     << "ended.tlr.bak" << false;
+    QTest::newRow("a pipe named like a journal") << "pipe"
+                                                 << "ended.tlr" << false;
+    QTest::newRow("unreadable now") << "mode 000"
+                                    << "ended.tlr" << false;
+}
+
+void TestRecoveryOffer::unusableDataIsKeptAndToldOnce()
+{
+    QFETCH(QString, strCase);
+    QFETCH(QString, strName);
+    QFETCH(bool, bOffered);
+
+    if (strCase == QLatin1String("mode 000") && ::geteuid() == 0)
+        QSKIP("the superuser reads a file of mode 000");
+    const QString strFile = RecoveryFile(QStringLiteral("ended"));
+    LeaveRecoveryFile(strFile, QStringLiteral("/n/diary.tlq|one,two,three"));
+    QFile file(strFile);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype nBaseEnd = RecoveryFileHeader().size() + 12 +
+                               qFromLittleEndian<qint64>(bytes.constData() + RecoveryFileHeader().size());
+    if (strCase == QLatin1String("version")) {
+        bytes[8] = char(bytes[8] + 1);
+    } else if (strCase == QLatin1String("base")) {
+        // A byte of the base's phrases: its checksum fails, the records after it are whole.
+        const qsizetype nAt = RecoveryFileHeader().size() + 12 + 3;
+        bytes[nAt] = char(bytes[nAt] ^ 1);
+    } else if (strCase == QLatin1String("middle")) {
+        // A record added after the base, damaged, with an intact one behind it.
+        CTellamoDoc doc;
+        doc.m_phrases.push_back(
+            std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("four"), {}, false, {}}));
+        CRecordEncoder encoder;
+        QByteArray damaged = encoder.Append(doc.m_phrases, 0).toByteArray();
+        damaged[damaged.size() - 2] = 'X';
+        bytes.truncate(nBaseEnd);
+        bytes += damaged + encoder.Append(doc.m_phrases, 0).toByteArray();
+    }
+    file.resize(0);
+    file.write(bytes);
+    file.close();
+    if (strCase == QLatin1String("copy")) {
+        QVERIFY(QFile::rename(strFile, m_pRecovery->filePath(strName)));
+    } else if (strCase == QLatin1String("pipe")) {
+        QVERIFY(QFile::remove(strFile));
+        QVERIFY(::mkfifo(QFile::encodeName(strFile).constData(), 0600) == 0);
+        QFile lock(strFile + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("999999999\ntellamo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    } else if (strCase == QLatin1String("mode 000")) {
+        QVERIFY(QFile::setPermissions(strFile, {}));
+    }
+    const QString strKept = QDir(m_pRecovery->path()).filePath(QStringLiteral("kept"));
+    const QString strTold =
+        QStringLiteral("Recovery data that Tellamo could not use, or did not write, was kept in %1.")
+            .arg(strKept);
+    const QString strAsk =
+        QStringLiteral("Tellamo did not close normally. Recover the unsaved phrases of /n/diary.tlq?");
+
+    m_dialogs.m_answers = {Answer::No};
+    auto pApp = MakeApp();
+    QVERIFY(pApp->InitInstance({}));
+    QCOMPARE(Messages(), bOffered ? (QStringList{strAsk, strTold}) : QStringList{strTold});
+    QVERIFY(QFileInfo(QDir(strKept).filePath(strName)).exists());
+    if (strCase != QLatin1String("pipe")) {
+        QFile::setPermissions(QDir(strKept).filePath(strName), QFileDevice::ReadOwner);
+        QFile kept(QDir(strKept).filePath(strName));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+    }
+    pApp->GetMainWnd()->close();
+    pApp->ExitInstance();
+    pApp.reset();
+
+    // Told once: the next start finds nothing to say.
+    m_dialogs = CFakeUserDialogs();
+    pApp = MakeApp();
+    QVERIFY(pApp->InitInstance({}));
+    QCOMPARE(Messages(), QStringList());
+}
+
+void TestRecoveryOffer::unwritableRecoveryIsTold_data()
+{
+    QTest::addColumn<QString>("strCase");
+    QTest::newRow("the folder cannot be made") << "folder";
+    QTest::newRow("the file stops being written") << "file";
+}
+
+void TestRecoveryOffer::unwritableRecoveryIsTold()
+{
+    QFETCH(QString, strCase);
+
+    const QString strNotice =
+        QStringLiteral("Changes are not protected against a crash: the recovery file cannot be written");
+    // A folder inside a file cannot be made, not even by the superuser.
+    const QString strBlocker = m_pFiles->filePath(QStringLiteral("blocker"));
+    const QString strFolder = strCase == QLatin1String("folder")
+                                  ? strBlocker + QStringLiteral("/recovery")
+                                  : m_pFiles->filePath(QStringLiteral("recovery"));
+    if (strCase == QLatin1String("folder")) {
+        QFile blocker(strBlocker);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    auto pApp = std::make_unique<CTellamoApp>(&m_dialogs);
+    pApp->SetRecoveryFolder(strFolder);
+    QVERIFY(pApp->InitInstance({}));
+    CMainFrame& frame = *pApp->GetMainWnd();
+    const auto type = [&frame](const QString& strText) {
+        frame.GetEntryBar().GetEdit().setText(strText);
+        frame.GetActiveView()->AddPhrase();
+    };
+    type(QStringLiteral("one"));
+    const auto journalFiles = [&strFolder] {
+        return QDir(strFolder).entryList({QStringLiteral("*.tlr")}, QDir::Files);
+    };
+    rlimit limit = {};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &limit) == 0);
+    const rlim_t nOldLimit = limit.rlim_cur;
+    if (strCase == QLatin1String("file")) {
+        QTRY_COMPARE(journalFiles().size(), 1);
+        // No file may grow past the journal's size now, as on a full disk.
+        limit.rlim_cur = rlim_t(QFileInfo(QDir(strFolder).filePath(journalFiles().value(0))).size());
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        type(QStringLiteral("two"));
+    }
+    auto restoreLimit = qScopeGuard([&] {
+        limit.rlim_cur = nOldLimit;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    QTRY_COMPARE(frame.GetStatusBar().GetPaneText(0), strNotice);
+    // Said once, not at every change.
+    frame.GetStatusBar().SetPaneText(0, QStringLiteral("Ready"));
+    type(QStringLiteral("three"));
+    QTest::qWait(600);
+    QCOMPARE(frame.GetStatusBar().GetPaneText(0), QStringLiteral("Ready"));
+    frame.GetStatusBar().SetPaneText(0, strNotice);
+
+    // Once writing works again, the retry brings every change to the file.
+    if (strCase == QLatin1String("folder"))
+        QVERIFY(QFile::remove(strBlocker));
+    restoreLimit.dismiss();
+    limit.rlim_cur = nOldLimit;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+    QTRY_COMPARE_WITH_TIMEOUT(journalFiles().size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        ReadRecoveryFile(QDir(strFolder).filePath(journalFiles().value(0))).phrases.size(),
+        std::size_t(strCase == QLatin1String("file") ? 3 : 2), 15000);
+    // Protected again: the notice goes.
+    QTRY_COMPARE(frame.GetStatusBar().GetPaneText(0), QStringLiteral("Ready"));
+    m_dialogs.m_answers = {Answer::No};
+    frame.close();
+    pApp->ExitInstance();
+}
+
+void TestRecoveryOffer::longJournalDoesNotStopTheStart()
+{
+    // A journal of more small records than the system lets a process have mappings, once enough to
+    // end every start.
+    const QString strFile = RecoveryFile(QStringLiteral("long"));
+    {
+        CTellamoDoc doc;
+        QFile file(strFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(RecoveryFileHeader());
+        QVERIFY(WriteBaseRecord(file, EncodeBaseRecord(QStringLiteral("/n/long.tlq"), doc.m_phrases)));
+        CRecordEncoder encoder;
+        for (int i = 0; i < 66'000; ++i) {
+            doc.m_phrases.push_back(
+                std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("phrase %1").arg(i), {}, false, {}}));
+            const QByteArrayView record = encoder.Append(doc.m_phrases, doc.m_phrases.size() - 1);
+            file.write(record.data(), record.size());
+        }
+    }
+    m_dialogs.m_answers = {Answer::Yes};
+    auto pApp = MakeApp();
+    QVERIFY(pApp->InitInstance({}));
+    QCOMPARE(Messages(), QStringList{QStringLiteral(
+                             "Tellamo did not close normally. Recover the unsaved phrases of /n/long.tlq?")});
+    QCOMPARE(pApp->GetDocument().m_phrases.size(), std::size_t(66'000));
+    QTRY_COMPARE(RecoveryFiles().size(), 1);
+    m_dialogs.m_answers = {Answer::No};
+    pApp->GetMainWnd()->close();
+    pApp->ExitInstance();
 }
 
 QTEST_MAIN(TestRecoveryOffer)

@@ -12,16 +12,29 @@
 #include <iterator>
 #include <limits>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TELLAMO_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TELLAMO_ADDRESS_SANITIZER
+#endif
+#endif
+
 namespace {
 
 struct CRun
 {
-    int m_nExit = -1;
+    int m_nExit = -1; // -1: killed by a signal, as an abort
     QByteArray m_out;
     QByteArray m_err;
 };
 
-CRun RunCli(const QStringList& arguments, const QByteArray& input = {}, const QString& strDefaultFile = {})
+// nDataLimit: when given, the most memory the run may take for its data (RLIMIT_DATA).
+CRun RunCli(const QStringList& arguments, const QByteArray& input = {}, const QString& strDefaultFile = {},
+            rlim_t nDataLimit = RLIM_INFINITY)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -29,12 +42,26 @@ CRun RunCli(const QStringList& arguments, const QByteArray& input = {}, const QS
     if (!strDefaultFile.isEmpty())
         environment.insert(QStringLiteral("TELLAMO_FILE"), strDefaultFile);
     process.setProcessEnvironment(environment);
+    if (nDataLimit != RLIM_INFINITY) {
+        process.setChildProcessModifier([nDataLimit] {
+            const rlimit limit{nDataLimit, nDataLimit};
+            if (::setrlimit(RLIMIT_DATA, &limit) != 0)
+                ::_exit(127);
+        });
+    }
     process.start(QStringLiteral(TELLAMO_CLI_EXECUTABLE), arguments);
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(-1))
         qFatal("tellamo-cli did not finish");
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    const int nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return {nExit, process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// Everything in the folder, hidden files too.
+QStringList Entries(const QString& strFolder)
+{
+    return QDir(strFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 QByteArray ReadFile(const QString& strPath)
@@ -181,6 +208,10 @@ private slots:
     void errors();
     void jsonRoundTripGivesTheSavedBytes_data();
     void jsonRoundTripGivesTheSavedBytes();
+    void exportRefusesThePhraseFileThroughALink_data();
+    void exportRefusesThePhraseFileThroughALink();
+    void outOfMemoryEndsWithAMessage_data();
+    void outOfMemoryEndsWithAMessage();
     void csvRoundTripKeepsValidPhrases();
     void untouchedRecordsKeepTheirBytes();
     void twoProcessesAddingKeepEveryPhrase();
@@ -352,6 +383,29 @@ void TestCli::errors_data()
                                  << QByteArray() << 2 << QStringLiteral("Invalid value --date=2026-02-30.");
     QTest::newRow("no such time") << fixture << QStringList{"add", "FILE", "x", "--time", "25:00"}
                                   << QByteArray() << 2 << QStringLiteral("Invalid value --time=25:00.");
+    // Qt reads 24:00 as the midnight that starts the day.
+    QTest::newRow("hour 24") << fixture << QStringList{"add", "FILE", "x", "--time", "24:00"} << QByteArray()
+                             << 2
+                             << QStringLiteral(
+                                    "Invalid value --time=24:00. Expected a time of day from 00:00 "
+                                    "to 23:59:59, as HH:MM or HH:MM:SS.");
+    QTest::newRow("hour 24 with seconds")
+        << fixture << QStringList{"add", "FILE", "x", "--time=24:00:00"} << QByteArray() << 2
+        << QStringLiteral("Invalid value --time=24:00:00. Expected a time of day");
+    QTest::newRow("minute 60") << fixture << QStringList{"add", "FILE", "x", "--time", "23:60"}
+                               << QByteArray() << 2
+                               << QStringLiteral("Invalid value --time=23:60. Expected a time of day");
+    QTest::newRow("second 60") << fixture << QStringList{"add", "FILE", "x", "--time", "12:00:60"}
+                               << QByteArray() << 2
+                               << QStringLiteral("Invalid value --time=12:00:60. Expected a time of day");
+    QTest::newRow("csv time 24:00") << fixture << QStringList{"import", "FILE", "--format", "csv"}
+                                    << QByteArray("phrase,time\na,08:00\nb,24:00\n") << 1
+                                    << QStringLiteral(
+                                           "the standard input is not in the expected format. See record 3.");
+    QTest::newRow("json time 24:00:00")
+        << fixture << QStringList{"import", "FILE", "--format", "json"}
+        << QByteArray(R"([{"phrase": "j", "time": "24:00:00"}])") << 1
+        << QStringLiteral("the standard input is not in the expected format. See record 1.");
     QTest::newRow("negative limit") << fixture << QStringList{"list", "FILE", "--limit", "-1"} << QByteArray()
                                     << 2 << QStringLiteral("Invalid value --limit=-1.");
     QTest::newRow("index 0") << fixture << QStringList{"check", "FILE", "0"} << QByteArray() << 2
@@ -390,6 +444,39 @@ void TestCli::errors_data()
     QTest::newRow("csv with a bad date")
         << fixture << QStringList{"import", "FILE", "--format", "csv"}
         << QByteArray("phrase,date\na,2026-12-15\nb,15.12.2026\n") << 1 << QStringLiteral("See record 3.");
+    QTest::newRow("export onto the phrase file")
+        << fixture << QStringList{"export", "FILE", "--format", "json", "-o", "FILE"} << QByteArray() << 2
+        << QStringLiteral("The output FILE is the phrase file itself, which export would overwrite.");
+    QTest::newRow("export onto the phrase file by another path")
+        << fixture << QStringList{"export", "FILE", "--format", "csv", "-o", "DIR/./notes.tlq"}
+        << QByteArray() << 2 << QStringLiteral("The output DIR/./notes.tlq is the phrase file itself");
+    QTest::newRow("phrase file imported into itself as text")
+        << fixture << QStringList{"import", "FILE", "--format", "text", "FILE"} << QByteArray() << 1
+        << QStringLiteral("FILE is a phrase file, not CSV, JSON or text.");
+    QTest::newRow("phrase file as csv")
+        << fixture << QStringList{"import", "FILE", "--format", "csv"} << fixture << 1
+        << QStringLiteral("the standard input is a phrase file");
+    QTest::newRow("phrase file of no phrases as json")
+        << fixture << QStringList{"import", "FILE", "--format", "json"} << Hex("0000") << 1
+        << QStringLiteral("the standard input is a phrase file");
+    QTest::newRow("binary bytes as text") << fixture << QStringList{"import", "FILE", "--format", "text"}
+                                          << QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR") << 1
+                                          << QStringLiteral("the standard input is not text: it holds a NUL "
+                                                            "byte or bytes that are not UTF-8. See line 1.");
+    QTest::newRow("text with a NUL byte")
+        << fixture << QStringList{"import", "FILE", "--format", "text"}
+        << QByteArrayLiteral("one\ntwo\0three\n") << 1
+        << QStringLiteral("the standard input is not text: it holds a NUL byte");
+    QTest::newRow("Latin-1 text as csv")
+        << fixture << QStringList{"import", "FILE", "--format", "csv"} << QByteArray("phrase\ncaf\xE9\n") << 1
+        << QStringLiteral("bytes that are not UTF-8. See line 2.");
+    QTest::newRow("UTF-16 text") << fixture << QStringList{"import", "FILE", "--format", "text"}
+                                 << QByteArrayLiteral("\xFF\xFEh\0i\0\n\0") << 1
+                                 << QStringLiteral("See line 1.");
+    QTest::newRow("lines to add that are not text")
+        << fixture << QStringList{"add", "FILE", "-"} << QByteArray("fine\n\xFF\xFE") << 1
+        << QStringLiteral("the standard input is not text: it holds a NUL byte or bytes that are not UTF-8. "
+                          "See line 2.");
     QTest::newRow("missing source") << fixture
                                     << QStringList{"import", "FILE", "--format", "text", "DIR/no.txt"}
                                     << QByteArray() << 1 << QStringLiteral("DIR/no.txt was not found.");
@@ -431,6 +518,82 @@ void TestCli::errors()
     QCOMPARE(ReadFile(strFile), file);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("notes.tlq")});
+}
+
+void TestCli::exportRefusesThePhraseFileThroughALink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("symbolic link") << QStringLiteral("symbolic");
+    QTest::newRow("hard link") << QStringLiteral("hard");
+    QTest::newRow("folder reached through a symbolic link") << QStringLiteral("folder");
+}
+
+void TestCli::exportRefusesThePhraseFileThroughALink()
+{
+    QFETCH(QString, link);
+
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    WriteFile(strFile, Fixture());
+    QString strOut;
+    if (link == QLatin1String("symbolic")) {
+        strOut = dir.filePath(QStringLiteral("notes.json"));
+        QVERIFY(QFile::link(strFile, strOut));
+    } else if (link == QLatin1String("hard")) {
+        strOut = dir.filePath(QStringLiteral("notes.json"));
+        QCOMPARE(::link(QFile::encodeName(strFile).constData(), QFile::encodeName(strOut).constData()), 0);
+    } else {
+        QVERIFY(QFile::link(dir.path(), dir.filePath(QStringLiteral("here"))));
+        strOut = dir.filePath(QStringLiteral("here/notes.tlq"));
+    }
+    const QStringList entries = Entries(dir.path());
+
+    const CRun run = RunCli({"export", strFile, "--format", "json", "-o", strOut});
+    QCOMPARE(run.m_nExit, 2);
+    QVERIFY2(run.m_err.contains("is the phrase file itself"), run.m_err.constData());
+    QCOMPARE(ReadFile(strFile), Fixture());
+    // The link still leads to the phrase file: a replaced hard link would leave the file whole but
+    // part the two names.
+    QCOMPARE(ReadFile(strOut), Fixture());
+    QCOMPARE(Entries(dir.path()), entries);
+}
+
+void TestCli::outOfMemoryEndsWithAMessage_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+
+    // A million phrases: 35 MB in the file, more once read; a million lines to add cost more still.
+    const QByteArray large = Hex("ffff 40420f00") + Record(abcWide).repeated(1000000);
+    const QByteArray lines = QByteArray("a line\n").repeated(2000000);
+    QTest::newRow("list a large file") << large << QStringList{"list", "FILE"} << QByteArray();
+    QTest::newRow("export a large file")
+        << large << QStringList{"export", "FILE", "--format", "json", "-o", "DIR/out.json"} << QByteArray();
+    QTest::newRow("import many lines")
+        << Fixture() << QStringList{"import", "FILE", "--format", "text"} << lines;
+    QTest::newRow("add many lines to a large file") << large << QStringList{"add", "FILE", "-"} << lines;
+}
+
+void TestCli::outOfMemoryEndsWithAMessage()
+{
+#ifdef TELLAMO_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer maps more than the limit leaves, and ends the program itself when out of memory");
+#endif
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+
+    // Room for the program and a small file, not for the large ones.
+    constexpr rlim_t nDataLimit = 32 << 20;
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    WriteFile(strFile, file);
+    const CRun run = RunCli(Substitute(arguments, strFile, dir.path()), input, {}, nDataLimit);
+    QCOMPARE(run.m_nExit, 1);
+    QCOMPARE(run.m_err, QByteArray("tellamo-cli: Out of memory: the command stopped.\n"));
+    QVERIFY(ReadFile(strFile) == file);
+    QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("notes.tlq")});
 }
 
 void TestCli::jsonRoundTripGivesTheSavedBytes_data()

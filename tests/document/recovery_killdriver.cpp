@@ -27,8 +27,11 @@ int main(int argc, char* argv[])
 
     CTellamoDoc doc;
     // Small snapshots, so that kills land in them often.
-    CRecoveryJournal journal(doc, folder.filePath(QStringLiteral("doc.tlr")), [&strPath] { return strPath; },
-                             {2048, std::chrono::milliseconds(250)});
+    CRecoveryJournal::COptions options;
+    options.nMinRecordBytes = 2048;
+    options.batch = std::chrono::milliseconds(250);
+    CRecoveryJournal journal(
+        doc, folder.filePath(QStringLiteral("doc.tlr")), [&strPath] { return strPath; }, options);
     const auto save = [&] {
         if (WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); }).IsOk())
             doc.SetModifiedFlag(false);

@@ -3,7 +3,10 @@
 #include "RecoveryJournal.h"
 #include "TellamoDoc.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -11,7 +14,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +97,13 @@ private slots:
     void damagedFileKeepsWhatCameBefore_data();
     void damagedFileKeepsWhatCameBefore();
     void runningProgramsFileIsNotTaken();
+    void longJournalReplaysInBoundedMemory();
+    void removalsReplayInLinearTime();
+    void compactionCountsRecords();
+    void filesAreTheOwnersOnly();
+    void foreignFilesAreKept();
+    void locksNamingNoLiveProgramAreTaken_data();
+    void locksNamingNoLiveProgramAreTaken();
 
 private:
     QString File() const { return m_pDir->filePath(QStringLiteral("doc.tlr")); }
@@ -125,6 +141,17 @@ void TestRecovery::replaysTheChanges_data()
     QTest::newRow("saved, then changed") << ""
                                          << "a:one a:two s a:three t:0" << nLarge;
     QTest::newRow("unicode") << "" << QStringLiteral("a:\u00e9t\u00e9 a:\U0001F600x t:1") << nLarge;
+    // Removals leave gaps during the replay: later positions must still find their phrases.
+    QString strMixed;
+    for (int i = 0; i < 300; ++i)
+        strMixed += QStringLiteral("a:p%1 ").arg(i);
+    for (int i = 0; i < 200; ++i)
+        strMixed += QStringLiteral("r:%1 c:%2 t:%3 a:q%4 ")
+                        .arg((i * 37) % 250)
+                        .arg((i * 11) % 240)
+                        .arg(i % 230)
+                        .arg(i);
+    QTest::newRow("many removals among changes") << "a:old s" << strMixed << nLarge;
 }
 
 void TestRecovery::replaysTheChanges()
@@ -136,8 +163,11 @@ void TestRecovery::replaysTheChanges()
     CTellamoDoc doc;
     Run(doc, strBefore);
     {
-        CRecoveryJournal journal(doc, File(), [] { return QStringLiteral("/notes/my.tlq"); },
-                                 {nMinRecordBytes, std::chrono::milliseconds(1)});
+        CRecoveryJournal::COptions options;
+        options.nMinRecordBytes = nMinRecordBytes;
+        options.batch = std::chrono::milliseconds(1);
+        CRecoveryJournal journal(
+            doc, File(), [] { return QStringLiteral("/notes/my.tlq"); }, options);
         Run(doc, strScript);
         journal.Flush();
         const CRecoveredDocument recovered = ReadRecoveryFile(File());
@@ -168,8 +198,10 @@ void TestRecovery::keepsTheFileStateOfEachSnapshot()
     CTellamoDoc doc;
     CRecordedFileState state{true, true, 1234, 5'000'000'001, 6'000'000'002, 77, 88};
     // A snapshot after every record: each must keep the state.
-    CRecoveryJournal journal(doc, File(), [] { return QStringLiteral("/notes/my.tlq"); },
-                             {1, std::chrono::milliseconds(1)});
+    CRecoveryJournal::COptions options;
+    options.nMinRecordBytes = 1;
+    options.batch = std::chrono::milliseconds(1);
+    CRecoveryJournal journal(doc, File(), [] { return QStringLiteral("/notes/my.tlq"); }, options);
     journal.SetFileStateOf([&state] { return state; });
     Run(doc, QStringLiteral("a:one a:two c:0"));
     journal.Flush();
@@ -246,16 +278,21 @@ void TestRecovery::damagedFileKeepsWhatCameBefore_data()
     QTest::addColumn<bool>("bFound");
     QTest::addColumn<QString>("strTexts");
     QTest::addColumn<bool>("bDamaged");
+    // Whether deleting the file loses nothing that could be read: a write cut short by the end of
+    // the file is the only damage that keeps it so.
+    QTest::addColumn<bool>("bReadWhole");
 
-    QTest::newRow("intact") << "none" << true << "one two three four" << false;
-    QTest::newRow("last record torn") << "cut last" << true << "one two three" << true;
-    QTest::newRow("a record's frame torn") << "cut frame" << true << "one two three" << true;
-    QTest::newRow("a byte changed in the third") << "flip third" << true << "one two" << true;
-    QTest::newRow("the third claims more than the file holds") << "huge third" << true << "one two" << true;
-    QTest::newRow("base damaged") << "flip base" << false << "" << true;
-    QTest::newRow("foreign header") << "header" << false << "" << false;
-    QTest::newRow("empty file") << "empty" << false << "" << false;
-    QTest::newRow("a phrase file") << "phrase file" << false << "" << false;
+    QTest::newRow("intact") << "none" << true << "one two three four" << false << true;
+    QTest::newRow("last record torn") << "cut last" << true << "one two three" << true << true;
+    QTest::newRow("a record's frame torn") << "cut frame" << true << "one two three" << true << true;
+    QTest::newRow("a byte changed in the third") << "flip third" << true << "one two" << true << false;
+    QTest::newRow("the third claims more than the file holds")
+        << "huge third" << true << "one two" << true << true;
+    QTest::newRow("base damaged") << "flip base" << false << "" << true << false;
+    QTest::newRow("foreign header") << "header" << false << "" << false << false;
+    QTest::newRow("another format version") << "version" << false << "" << false << false;
+    QTest::newRow("empty file") << "empty" << false << "" << false << false;
+    QTest::newRow("a phrase file") << "phrase file" << false << "" << false << false;
 }
 
 void TestRecovery::damagedFileKeepsWhatCameBefore()
@@ -264,6 +301,7 @@ void TestRecovery::damagedFileKeepsWhatCameBefore()
     QFETCH(bool, bFound);
     QFETCH(QString, strTexts);
     QFETCH(bool, bDamaged);
+    QFETCH(bool, bReadWhole);
 
     QList<qsizetype> starts;
     QByteArray bytes = FourRecords(starts);
@@ -280,6 +318,8 @@ void TestRecovery::damagedFileKeepsWhatCameBefore()
         bytes[starts[0] + 14] = char(bytes[starts[0] + 14] ^ 0x01);
     else if (strDamage == QLatin1String("header"))
         bytes[0] = 'X';
+    else if (strDamage == QLatin1String("version"))
+        bytes[8] = char(bytes[8] + 1);
     else if (strDamage == QLatin1String("empty"))
         bytes.clear();
     else if (strDamage == QLatin1String("phrase file"))
@@ -293,6 +333,7 @@ void TestRecovery::damagedFileKeepsWhatCameBefore()
     const CRecoveredDocument recovered = ReadRecoveryFile(File());
     QCOMPARE(recovered.bFound, bFound);
     QCOMPARE(recovered.bDamaged, bDamaged);
+    QCOMPARE(recovered.bReadWhole, bReadWhole);
     QStringList texts;
     for (const auto& pPhrase : recovered.phrases)
         texts.append(pPhrase->m_strPhrase.ToString());
@@ -348,6 +389,250 @@ void TestRecovery::runningProgramsFileIsNotTaken()
     QVERIFY(folder.TakeOrphans().empty());
     QCOMPARE(QDir(folder.GetFolder()).entryList(QDir::Files),
              QStringList{QFileInfo(pRunning->GetFile()).fileName() + QStringLiteral(".lock")});
+}
+
+namespace {
+
+// Sets a file's times nSeconds back.
+bool MakeOlder(const QString& strFile, int nSeconds)
+{
+    timespec times[2] = {};
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= nSeconds;
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, QFile::encodeName(strFile).constData(), times, 0) == 0;
+}
+
+// Mappings and resident memory of this process, from /proc.
+struct CMemory
+{
+    qint64 nMappings = 0;
+    qint64 nResidentKiB = 0;
+};
+
+CMemory MeasureMemory()
+{
+    CMemory memory;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (maps.open(QIODevice::ReadOnly))
+        memory.nMappings = maps.readAll().count('\n');
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                memory.nResidentKiB = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return memory;
+}
+
+// Writes a journal as a run records it: a base of nBase phrases, then what addRecords() adds.
+void WriteJournal(const QString& strFile, std::size_t nBase,
+                  const std::function<void(CTellamoDoc&, CRecordEncoder&, QFile&)>& addRecords)
+{
+    CTellamoDoc doc;
+    for (std::size_t i = 0; i < nBase; ++i)
+        doc.m_phrases.push_back(
+            std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("base%1").arg(i), {}, false, {}}));
+    QFile file(strFile);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(RecoveryFileHeader());
+    QVERIFY(WriteBaseRecord(file, EncodeBaseRecord(QStringLiteral("/notes/long.tlq"), doc.m_phrases)));
+    CRecordEncoder encoder;
+    addRecords(doc, encoder, file);
+}
+
+} // namespace
+
+void TestRecovery::longJournalReplaysInBoundedMemory()
+{
+    // About 70,000 phrases typed one by one without a save: more records than the system lets a
+    // process have mappings.
+    constexpr std::size_t nRecords = 70'000;
+    WriteJournal(File(), 0, [](CTellamoDoc& doc, CRecordEncoder& encoder, QFile& file) {
+        for (std::size_t i = 0; i < nRecords; ++i) {
+            doc.m_phrases.push_back(
+                std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("p%1").arg(i), {}, false, {}}));
+            const QByteArrayView record = encoder.Append(doc.m_phrases, doc.m_phrases.size() - 1);
+            QCOMPARE(file.write(record.data(), record.size()), record.size());
+        }
+    });
+
+    const CMemory before = MeasureMemory();
+    const CRecoveredDocument recovered = ReadRecoveryFile(File());
+    const CMemory after = MeasureMemory();
+    QVERIFY(recovered.bFound);
+    QVERIFY(recovered.bReadWhole);
+    QCOMPARE(recovered.phrases.size(), nRecords);
+    QCOMPARE(recovered.phrases.back()->m_strPhrase.ToString(), QStringLiteral("p69999"));
+    // What reading as many phrases from a file costs: a few blocks, some megabytes.
+    QVERIFY2(after.nMappings - before.nMappings < 100, qPrintable(QString::number(after.nMappings)));
+    QVERIFY2(after.nResidentKiB - before.nResidentKiB < 48 * 1024,
+             qPrintable(QString::number(after.nResidentKiB - before.nResidentKiB)));
+}
+
+void TestRecovery::removalsReplayInLinearTime()
+{
+    // Each removal passing over the whole list takes many seconds here; one proportionate to the journal
+    // takes well under a second.
+    constexpr std::size_t nBase = 400'000;
+    constexpr std::size_t nRemovals = 40'000;
+    WriteJournal(File(), nBase, [](CTellamoDoc& doc, CRecordEncoder& encoder, QFile& file) {
+        for (std::size_t i = 0; i < nRemovals; ++i) {
+            // Near the end, where making the journal here costs little.
+            const std::size_t nAt = doc.m_phrases.size() - 1 - (i * 7919) % 5000;
+            doc.m_phrases.erase(doc.m_phrases.begin() + qsizetype(nAt));
+            const QByteArrayView record = encoder.Remove({nAt});
+            QCOMPARE(file.write(record.data(), record.size()), record.size());
+        }
+        // A change after all the gaps must find its phrase.
+        doc.m_phrases[1000]->m_bQuestion = true;
+        const QByteArrayView record = encoder.Put(doc.m_phrases, {1000});
+        QCOMPARE(file.write(record.data(), record.size()), record.size());
+        QFile expected(file.fileName() + QStringLiteral(".expected"));
+        QVERIFY(expected.open(QIODevice::WriteOnly));
+        expected.write(Describe(doc.m_phrases).toUtf8());
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    const CRecoveredDocument recovered = ReadRecoveryFile(File());
+    const qint64 nMs = clock.elapsed();
+    QCOMPARE(recovered.nChanges, int(nRemovals + 1));
+    QCOMPARE(recovered.phrases.size(), nBase - nRemovals);
+    QFile expected(File() + QStringLiteral(".expected"));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    QCOMPARE(Describe(recovered.phrases), QString::fromUtf8(expected.readAll()));
+    QVERIFY2(nMs < 5000, qPrintable(QStringLiteral("%1 ms").arg(nMs)));
+}
+
+void TestRecovery::compactionCountsRecords()
+{
+    CTellamoDoc doc;
+    CRecoveryJournal::COptions options;
+    options.batch = std::chrono::milliseconds(1);
+    options.nMinRecords = 100;
+    {
+        CRecoveryJournal journal(doc, File(), {}, options);
+        for (int i = 0; i < 1000; ++i)
+            Run(doc, QStringLiteral("a:x"));
+        journal.Flush();
+    }
+    // Small records far below the size a snapshot would be taken at: their number decides.
+    const CRecoveredDocument recovered = ReadRecoveryFile(File());
+    QCOMPARE(recovered.phrases.size(), std::size_t(1000));
+    // No more records than the last snapshot had phrases: at most half of them.
+    QVERIFY2(recovered.nChanges <= 500, qPrintable(QString::number(recovered.nChanges)));
+}
+
+void TestRecovery::filesAreTheOwnersOnly()
+{
+    const mode_t oldMask = ::umask(022);
+    const auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
+    const QString strFolder = m_pDir->filePath(QStringLiteral("recovery"));
+    // A folder made by an earlier version with the umask's modes is closed too.
+    QVERIFY(QDir().mkpath(strFolder));
+    QVERIFY(QFile::setPermissions(strFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                 QFileDevice::ExeOther));
+    const CRecoveryFolder folder(strFolder);
+    const std::unique_ptr<CRecoverySlot> pSlot = folder.CreateSlot();
+    QVERIFY(pSlot);
+    CTellamoDoc doc;
+    {
+        CRecoveryJournal journal(doc, pSlot->GetFile(), {});
+        Run(doc, QStringLiteral("a:secret"));
+        journal.Flush();
+    }
+    const auto modeOf = [](const QString& strPath) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(strPath).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    QCOMPARE(modeOf(strFolder), 0700);
+    QCOMPARE(modeOf(pSlot->GetFile()), 0600);
+    QCOMPARE(modeOf(pSlot->GetFile() + QStringLiteral(".lock")), 0600);
+}
+
+void TestRecovery::foreignFilesAreKept()
+{
+    const CRecoveryFolder folder(m_pDir->filePath(QStringLiteral("recovery")));
+    const QDir dir(folder.GetFolder());
+    QVERIFY(dir.mkpath(QStringLiteral(".")));
+    const auto write = [&dir](const QString& strName, const QByteArray& bytes) {
+        QFile file(dir.filePath(strName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    // A person's copy, a pipe named like a recovery file, and the temporary file of a snapshot cut
+    // short, which alone is the program's own.
+    write(QStringLiteral("a.tlr.bak"), RecoveryFileHeader() + "copy");
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("b.tlr"))).constData(), 0600) == 0);
+    write(QStringLiteral("b.tlr.lock"), "");
+    QVERIFY(MakeOlder(dir.filePath(QStringLiteral("b.tlr.lock")), 60));
+    write(QStringLiteral("c.tlr.Ab12Cd"), RecoveryFileHeader() + "cut short");
+
+    QStringList kept;
+    std::vector<std::unique_ptr<CRecoverySlot>> orphans = folder.TakeOrphans(&kept);
+    // The pipe is offered like any journal: reading it fails, and the caller keeps it.
+    QCOMPARE(orphans.size(), std::size_t(1));
+    QCOMPARE(orphans[0]->GetFile(), dir.filePath(QStringLiteral("b.tlr")));
+    QVERIFY(!ReadRecoveryFile(orphans[0]->GetFile()).bReadWhole);
+    const QString strPipe = orphans[0]->Keep(folder.GetKeptFolder());
+    QCOMPARE(strPipe, QDir(folder.GetKeptFolder()).filePath(QStringLiteral("b.tlr")));
+    QVERIFY(QFileInfo(strPipe).exists());
+    QCOMPARE(kept, QStringList{QDir(folder.GetKeptFolder()).filePath(QStringLiteral("a.tlr.bak"))});
+    QFile copy(kept[0]);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), RecoveryFileHeader() + "copy");
+    QCOMPARE(dir.entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList());
+    // Told once: a later start finds nothing.
+    kept.clear();
+    QVERIFY(folder.TakeOrphans(&kept).empty());
+    QVERIFY(kept.isEmpty());
+}
+
+void TestRecovery::locksNamingNoLiveProgramAreTaken_data()
+{
+    QTest::addColumn<QByteArray>("lock");
+    QTest::addColumn<int>("nAgeSeconds");
+    QTest::addColumn<bool>("bTaken");
+
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    QTest::newRow("empty") << QByteArray() << 60 << true;
+    QTest::newRow("empty, being written this moment") << QByteArray() << 0 << false;
+    QTest::newRow("unparsable") << QByteArray("\x01\x02garbage\n") << 60 << true;
+    QTest::newRow("another host, no such process here")
+        << QByteArray("999999999\ntellamo\nelsewhere.example\n") << 60 << true;
+    QTest::newRow("this host, running")
+        << QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+               QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + "\n" + host + "\n"
+        << 60 << false;
+}
+
+void TestRecovery::locksNamingNoLiveProgramAreTaken()
+{
+    QFETCH(QByteArray, lock);
+    QFETCH(int, nAgeSeconds);
+    QFETCH(bool, bTaken);
+
+    const CRecoveryFolder folder(m_pDir->filePath(QStringLiteral("recovery")));
+    QVERIFY(QDir().mkpath(folder.GetFolder()));
+    const QString strFile = QDir(folder.GetFolder()).filePath(QStringLiteral("ended.tlr"));
+    CTellamoDoc doc;
+    {
+        CRecoveryJournal journal(doc, strFile, {});
+        Run(doc, QStringLiteral("a:one"));
+        journal.Flush();
+    }
+    {
+        QFile file(strFile + QStringLiteral(".lock"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lock);
+    }
+    QVERIFY(MakeOlder(strFile + QStringLiteral(".lock"), nAgeSeconds));
+    const std::vector<std::unique_ptr<CRecoverySlot>> orphans = folder.TakeOrphans();
+    QCOMPARE(orphans.size(), std::size_t(bTaken ? 1 : 0));
+    QVERIFY(QFileInfo::exists(strFile));
 }
 
 QTEST_GUILESS_MAIN(TestRecovery)

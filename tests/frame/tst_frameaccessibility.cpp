@@ -1,6 +1,8 @@
+#include "AccessibilityListener.h"
 #include "MainFrame.h"
 #include "Resource.h"
 #include "TellamoDoc.h"
+#include "TellamoView.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QEventLoop>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -30,6 +33,14 @@ public:
     }
 };
 
+// What reached the bridge, as (object, event type).
+QList<std::pair<QObject*, QAccessible::Event>> g_events;
+
+void RecordEvent(QAccessibleEvent* pEvent)
+{
+    g_events.append({pEvent->object(), pEvent->type()});
+}
+
 QString Name(QObject* pObject)
 {
     QAccessibleInterface* const pInterface = QAccessible::queryAccessibleInterface(pObject);
@@ -40,9 +51,8 @@ QString Name(QObject* pObject)
 void CollectNamed(QAccessibleInterface* pInterface, QList<QAccessibleInterface*>& controls)
 {
     static const QList<QAccessible::Role> roles{
-        QAccessible::PushButton,   QAccessible::ButtonMenu, QAccessible::CheckBox,
-        QAccessible::EditableText, QAccessible::SpinBox,    QAccessible::ComboBox,
-        QAccessible::ToolBar,      QAccessible::Table,      QAccessible::StatusBar};
+        QAccessible::PushButton, QAccessible::ButtonMenu, QAccessible::CheckBox, QAccessible::EditableText,
+        QAccessible::SpinBox,    QAccessible::ComboBox,   QAccessible::ToolBar,  QAccessible::Table};
     if (roles.contains(pInterface->role()))
         controls.append(pInterface);
     if (pInterface->role() == QAccessible::Table)
@@ -53,11 +63,10 @@ void CollectNamed(QAccessibleInterface* pInterface, QList<QAccessibleInterface*>
     }
 }
 
-void SendKey(QWidget* pWidget, QEvent::Type type, quint64 nTimestamp, bool bAutoRepeat = false)
+void SendKey(QWidget* pWidget, QEvent::Type type, bool bAutoRepeat)
 {
     QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier,
                     type == QEvent::KeyPress ? QStringLiteral("\r") : QString(), bAutoRepeat);
-    event.setTimestamp(nTimestamp);
     QApplication::sendEvent(pWidget, &event);
 }
 
@@ -68,10 +77,13 @@ class TestFrameAccessibility : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
     void controlsHaveNames();
+    void statusBarReadsWhatItShows_data();
+    void statusBarReadsWhatItShows();
     void menuItemsHoldTheirStateBeforeTheyOpen();
     void menusKeepTheFieldsSelection_data();
     void menusKeepTheFieldsSelection();
@@ -86,6 +98,11 @@ private:
     std::unique_ptr<CMainFrame> m_pFrame;
     CAppCommands m_app;
 };
+
+void TestFrameAccessibility::initTestCase()
+{
+    ListenToAccessibility(RecordEvent);
+}
 
 void TestFrameAccessibility::init()
 {
@@ -115,7 +132,6 @@ void TestFrameAccessibility::controlsHaveNames()
     QCOMPARE(Name(&frame.GetActiveView()->GetListCtrl()), QStringLiteral("Phrases"));
     QCOMPARE(Name(&frame.GetToolBar()), QStringLiteral("Main Toolbar"));
     QCOMPARE(Name(&frame.GetEntryBar()), QStringLiteral("Input Toolbar"));
-    QCOMPARE(Name(&frame.GetStatusBar()), QStringLiteral("Status Bar"));
 
     QAction* const pNew = frame.GetCommandRouter().GetAction(ID_FILE_NEW);
     QAccessibleInterface* const pNewButton =
@@ -134,14 +150,72 @@ void TestFrameAccessibility::controlsHaveNames()
         QVERIFY2(!strName.contains(QLatin1Char('\t')), qPrintable(strWhat));
     }
 
-    // The panes are named whatever they show; an indicator shows nothing while its key is off.
+    // The panes are named whatever they show; an indicator shows nothing while its key is off, and
+    // its key is the description while it shows.
     CStatusBar& status = frame.GetStatusBar();
     const QList<QLabel*> panes = status.findChildren<QLabel*>();
     QStringList names;
     for (QLabel* pPane : panes)
         names.append(Name(pPane));
     names.sort();
-    QCOMPARE(names, (QStringList{"Caps Lock", "Num Lock", "Scroll Lock", "Status"}));
+    QCOMPARE(names, (QStringList{"", "", "", "Ready"}));
+    status.EnablePane(1, true);
+    const QString strCaps = status.GetPaneText(1);
+    QCOMPARE(strCaps, QStringLiteral("CAP"));
+    const auto it = std::find_if(panes.cbegin(), panes.cend(), [&](QLabel* p) { return Name(p) == strCaps; });
+    QVERIFY(it != panes.cend());
+    QCOMPARE(QAccessible::queryAccessibleInterface(*it)->text(QAccessible::Description),
+             QStringLiteral("Caps Lock"));
+}
+
+void TestFrameAccessibility::statusBarReadsWhatItShows_data()
+{
+    QTest::addColumn<int>("what"); // 0 nothing, 1 a menu item highlighted, 2 a header pressed
+    QTest::addColumn<QString>("strRead");
+    QTest::newRow("at start") << 0 << "Ready";
+    QTest::newRow("a menu item highlighted") << 1 << "Select all phrases";
+    QTest::newRow("a column header pressed") << 2 << "Reverse Sorting...";
+}
+
+void TestFrameAccessibility::statusBarReadsWhatItShows()
+{
+    QFETCH(int, what);
+    QFETCH(QString, strRead);
+    CStatusBar& status = Frame().GetStatusBar();
+    g_events.clear();
+    if (what == 1) {
+        QMenu* const pEdit = Frame().GetMenu(1);
+        Frame().menuBar()->setActiveAction(pEdit->menuAction());
+        QTRY_VERIFY(pEdit->isVisible());
+        pEdit->setActiveAction(Frame().GetCommandRouter().GetAction(ID_SELECT_ALL));
+    } else if (what == 2) {
+        QAccessibleInterface* const pList =
+            QAccessible::queryAccessibleInterface(&Frame().GetActiveView()->GetListCtrl());
+        QAccessibleInterface* const pHeader = pList->child(3);
+        QCOMPARE(pHeader->role(), QAccessible::ColumnHeader);
+        pHeader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+
+    // Read as a screen reader reads a status bar: the bar's name, then its children's.
+    QAccessibleInterface* const pBar = QAccessible::queryAccessibleInterface(&status);
+    QCOMPARE(pBar->role(), QAccessible::StatusBar);
+    QVERIFY(pBar->text(QAccessible::Name).isEmpty());
+    QStringList read;
+    QObject* pMessagePane = nullptr;
+    for (int i = 0; i < pBar->childCount(); ++i) {
+        const QString strName = pBar->child(i)->text(QAccessible::Name);
+        if (!strName.isEmpty()) {
+            read.append(strName);
+            pMessagePane = pBar->child(i)->object();
+        }
+    }
+    QCOMPARE(read, QStringList{strRead});
+    // The client heard of the change.
+    if (what != 0) {
+        QVERIFY(std::any_of(g_events.cbegin(), g_events.cend(), [&](const auto& event) {
+            return event.first == pMessagePane && event.second == QAccessible::NameChanged;
+        }));
+    }
 }
 
 void TestFrameAccessibility::menuItemsHoldTheirStateBeforeTheyOpen()
@@ -217,51 +291,55 @@ void TestFrameAccessibility::menusKeepTheFieldsSelection()
 
 void TestFrameAccessibility::heldReturnAddsOnce_data()
 {
-    // Key events of Return as (press?, timestamp); the phrases they should add.
-    QTest::addColumn<QList<std::pair<bool, int>>>("keys");
+    // Key events of Return as (press?, marked as a repeat?), as the platform sends them; the phrases
+    // they should add.
+    using Keys = QList<std::pair<bool, bool>>;
+    QTest::addColumn<Keys>("keys");
     QTest::addColumn<bool>("bQueued");
     QTest::addColumn<int>("nPhrases");
-    const QList<std::pair<bool, int>> held{{true, 100}, {false, 600}, {true, 600}, {false, 633},
-                                           {true, 633}, {false, 666}, {true, 666}, {false, 900}};
-    QTest::newRow("held, events one by one") << held << false << 1;
-    QTest::newRow("held, while busy") << held << true << 1;
-    const QList<std::pair<bool, int>> twice{{true, 100}, {false, 200}, {true, 300}, {false, 400}};
-    QTest::newRow("pressed twice") << twice << false << 2;
-    QTest::newRow("pressed twice, while busy") << twice << true << 2;
+    // Detectable auto-repeat: presses alone while held, Qt marks none of them.
+    const Keys presses{{true, false}, {true, false}, {true, false}, {true, false}, {false, false}};
+    // Plain X11 auto-repeat: release and press pairs that Qt marks as repeats.
+    const Keys pairs{{true, false}, {false, true}, {true, true}, {false, true}, {true, true}, {false, false}};
+    const Keys twice{{true, false}, {false, false}, {true, false}, {false, false}};
+    // The press went elsewhere (Return closed a dialog); the field sees only repeats and the release.
+    const Keys elsewhere{{true, true}, {false, true}, {true, true}, {false, false}};
+    for (const bool bQueued : {false, true}) {
+        const char* const pszBusy = bQueued ? ", while busy" : "";
+        QTest::addRow("held, repeated as presses%s", pszBusy) << presses << bQueued << 1;
+        QTest::addRow("held, repeated as marked pairs%s", pszBusy) << pairs << bQueued << 1;
+        QTest::addRow("pressed twice%s", pszBusy) << twice << bQueued << 2;
+        QTest::addRow("pressed elsewhere%s", pszBusy) << elsewhere << bQueued << 0;
+    }
 }
 
 void TestFrameAccessibility::heldReturnAddsOnce()
 {
-    using Keys = QList<std::pair<bool, int>>;
+    using Keys = QList<std::pair<bool, bool>>;
     QFETCH(Keys, keys);
     QFETCH(bool, bQueued);
     QFETCH(int, nPhrases);
     QLineEdit& edit = Edit();
     edit.setFocus();
     edit.setText(QStringLiteral("held"));
-    for (const auto& [bPress, nTime] : keys) {
+    for (const auto& [bPress, bAutoRepeat] : keys) {
         const QEvent::Type type = bPress ? QEvent::KeyPress : QEvent::KeyRelease;
         if (bQueued) {
-            auto* pEvent = new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier);
-            pEvent->setTimestamp(quint64(nTime));
-            QCoreApplication::postEvent(&edit, pEvent);
+            QCoreApplication::postEvent(&edit, new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier,
+                                                             bPress ? QStringLiteral("\r") : QString(),
+                                                             bAutoRepeat));
         } else {
-            SendKey(&edit, type, quint64(nTime));
+            const size_t nBefore = m_pDoc->m_phrases.size();
+            SendKey(&edit, type, bAutoRepeat);
             QCoreApplication::processEvents();
+            // Only the key coming up adds: nothing while it is down.
+            if (bPress || bAutoRepeat)
+                QCOMPARE(m_pDoc->m_phrases.size(), nBefore);
         }
     }
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCOMPARE(int(m_pDoc->m_phrases.size()), nPhrases);
-
-    // A repeat press that comes only after the release was acted on still adds nothing more.
-    SendKey(&edit, QEvent::KeyPress, 1000);
-    SendKey(&edit, QEvent::KeyRelease, 1100);
-    QCoreApplication::processEvents();
-    SendKey(&edit, QEvent::KeyPress, 1100);
-    SendKey(&edit, QEvent::KeyRelease, 1200);
-    QCoreApplication::processEvents();
-    QCOMPARE(int(m_pDoc->m_phrases.size()), nPhrases + 1);
 }
 
 QTEST_MAIN(TestFrameAccessibility)

@@ -1,8 +1,10 @@
+#include "AccessibilityListener.h"
 #include "ListCtrl.h"
 #include "ListCtrlAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 
 #include <algorithm>
@@ -30,6 +32,16 @@ public:
     QList<NMLISTVIEW> m_changes;
 };
 
+// A list that records the header clicks that reach it.
+class CClickedList : public CListCtrl
+{
+public:
+    QList<int> m_clicked;
+
+protected:
+    void OnHeaderItemClick(int iItem) override { m_clicked.append(iItem); }
+};
+
 // A list of nRows rows under three columns: a check-box column, a text and a hidden one.
 struct CFixture
 {
@@ -52,7 +64,7 @@ struct CFixture
     QAccessibleInterface* Table() { return QAccessible::queryAccessibleInterface(&list); }
     QAccessibleTableInterface* TableInterface() { return Table()->tableInterface(); }
 
-    CListCtrl list;
+    CClickedList list;
     CNotifyRecorder notify;
 };
 
@@ -71,13 +83,17 @@ private slots:
     void selectingThroughTheInterface();
     void checkBoxCells();
     void hiddenColumnIsNotShowing();
+    void columnHeaders();
+    void childIndexesAgree_data();
+    void childIndexesAgree();
     void eventsFollowTheRows();
     void cellsAreKeptWithABound();
 };
 
 void TestListCtrlAccessible::initTestCase()
 {
-    ListCtrlAccessible::SetEventObserver(RecordEvent);
+    ListenToAccessibility(RecordEvent);
+    QVERIFY(QAccessible::isActive());
 }
 
 void TestListCtrlAccessible::init()
@@ -112,6 +128,9 @@ void TestListCtrlAccessible::selectionIsWhatTheListHolds()
     QVERIFY(pFocus);
     QCOMPARE(pFocus->tableCellInterface()->rowIndex(), 4);
     QVERIFY(pFocus->state().focused);
+    // The focus is one cell, not the whole row.
+    QVERIFY(!pTable->cellAt(4, 1)->state().focused);
+    QVERIFY(pTable->cellAt(4, 1)->state().selected);
 
     list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
     QCOMPARE(pTable->selectedColumns(), (QList<int>{0, 1, 2}));
@@ -169,11 +188,14 @@ void TestListCtrlAccessible::checkBoxCells()
     CListCtrl& list = fixture.list;
     list.SetCheck(1, true);
     QAccessibleInterface* const pBox = fixture.TableInterface()->cellAt(1, 0);
-    QCOMPARE(pBox->role(), QAccessible::CheckBox);
+    // A table cell that can be checked, as Qt's item views give a checkable item.
+    QCOMPARE(pBox->role(), QAccessible::Cell);
+    QVERIFY(pBox->tableCellInterface());
     QVERIFY(pBox->state().checkable);
     QVERIFY(pBox->state().checked);
     QVERIFY(!fixture.TableInterface()->cellAt(2, 0)->state().checked);
     QCOMPARE(fixture.TableInterface()->cellAt(1, 1)->role(), QAccessible::Cell);
+    QVERIFY(!fixture.TableInterface()->cellAt(1, 1)->state().checkable);
 
     fixture.notify.m_changes.clear();
     QVERIFY(pBox->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
@@ -201,6 +223,77 @@ void TestListCtrlAccessible::hiddenColumnIsNotShowing()
     QVERIFY(pShown->state().invisible);
 }
 
+void TestListCtrlAccessible::columnHeaders()
+{
+    CFixture fixture(4);
+    CListCtrl& list = fixture.list;
+    QAccessibleInterface* const pTable = fixture.Table();
+    QCOMPARE(pTable->childCount(), 3 + 4 * 3);
+    const QStringList names{QStringLiteral("?"), QStringLiteral("Text"), QStringLiteral("Hidden")};
+    for (int nColumn = 0; nColumn < 3; ++nColumn) {
+        QAccessibleInterface* const pHeader = pTable->child(nColumn);
+        QCOMPARE(pHeader->role(), QAccessible::ColumnHeader);
+        QCOMPARE(pHeader->text(QAccessible::Name), names[nColumn]);
+        QCOMPARE(pHeader->parent(), pTable);
+        // Each cell and the table name the same header for the column.
+        QCOMPARE(fixture.TableInterface()->cellAt(2, nColumn)->tableCellInterface()->columnHeaderCells(),
+                 QList<QAccessibleInterface*>{pHeader});
+    }
+
+    // On screen where the section is; a hidden column has no width and is not showing.
+    QAccessibleInterface* const pText = pTable->child(1);
+    const QRect textRect = pText->rect();
+    QCOMPARE(textRect.width(), 100);
+    QCOMPARE(textRect.left(), fixture.TableInterface()->cellAt(0, 1)->rect().left());
+    QVERIFY(textRect.bottom() < fixture.TableInterface()->cellAt(0, 1)->rect().top());
+    QCOMPARE(pTable->childAt(textRect.center().x(), textRect.center().y()), pText);
+    QVERIFY(!pText->state().invisible);
+    QAccessibleInterface* const pHidden = pTable->child(2);
+    QCOMPARE(pHidden->rect().width(), 0);
+    QVERIFY(pHidden->state().invisible);
+    QVERIFY(pHidden->actionInterface()->actionNames().isEmpty()); // nothing there to click
+
+    // Pressing a header is a click on it, and reaches the list as a click does.
+    QCOMPARE(pText->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    pText->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(fixture.list.m_clicked, QList<int>{1});
+    QTest::mouseClick(list.GetHeaderCtrl()->viewport(), Qt::LeftButton, {},
+                      list.GetHeaderCtrl()->viewport()->mapFromGlobal(textRect.center()));
+    QCOMPARE(fixture.list.m_clicked, (QList<int>{1, 1}));
+
+    // A hidden header leaves the tree; the cells come first then.
+    list.GetHeaderCtrl()->hide();
+    QCOMPARE(pTable->childCount(), 4 * 3);
+    QCOMPARE(pTable->child(0)->role(), QAccessible::Cell);
+    QVERIFY(fixture.TableInterface()->cellAt(0, 1)->tableCellInterface()->columnHeaderCells().isEmpty());
+}
+
+void TestListCtrlAccessible::childIndexesAgree_data()
+{
+    QTest::addColumn<bool>("bHeaderShown");
+    QTest::newRow("header shown") << true;
+    QTest::newRow("header hidden") << false;
+}
+
+void TestListCtrlAccessible::childIndexesAgree()
+{
+    QFETCH(bool, bHeaderShown);
+    CFixture fixture(1000000);
+    fixture.list.GetHeaderCtrl()->setVisible(bHeaderShown);
+    QAccessibleInterface* const pTable = fixture.Table();
+    const int nCount = pTable->childCount();
+    QCOMPARE(nCount, (bHeaderShown ? 3 : 0) + 3000000);
+    for (const int nIndex : {0, 1, 2, 3, 4, 5, 1500001, nCount - 1}) {
+        QAccessibleInterface* const pChild = pTable->child(nIndex);
+        QVERIFY2(pChild, qPrintable(QString::number(nIndex)));
+        QCOMPARE(pTable->indexOfChild(pChild), nIndex);
+    }
+    QVERIFY(!pTable->child(nCount));
+    QAccessibleInterface* const pLast = pTable->child(nCount - 1);
+    QCOMPARE(pLast->tableCellInterface()->rowIndex(), 999999);
+    QCOMPARE(pLast->tableCellInterface()->columnIndex(), 2);
+}
+
 void TestListCtrlAccessible::eventsFollowTheRows()
 {
     CFixture fixture(2000);
@@ -215,7 +308,8 @@ void TestListCtrlAccessible::eventsFollowTheRows()
         return std::any_of(g_events.cbegin(), g_events.cend(),
                            [&](const CRecordedEvent& e) { return e.type == type && e.nChild == nChild; });
     };
-    const int nCell = 7 * 3; // row 7, column 0
+    const int nCell = pTable->indexOfChild(fixture.TableInterface()->cellAt(7, 0));
+    QCOMPARE(nCell, 3 + 7 * 3); // after the three headers
     QVERIFY(has(QAccessible::SelectionAdd, nCell));
     QVERIFY(has(QAccessible::Focus, nCell));
     QCOMPARE(pTable->child(nCell)->tableCellInterface()->rowIndex(), 7);
@@ -232,7 +326,7 @@ void TestListCtrlAccessible::eventsFollowTheRows()
     list.SetCheck(9, true);
     QApplication::processEvents();
     QVERIFY(has(QAccessible::SelectionRemove, nCell));
-    QVERIFY(has(QAccessible::StateChanged, 9 * 3));
+    QVERIFY(has(QAccessible::StateChanged, pTable->indexOfChild(fixture.TableInterface()->cellAt(9, 0))));
 }
 
 void TestListCtrlAccessible::cellsAreKeptWithABound()

@@ -1,5 +1,6 @@
 #include "ViewHost.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
@@ -83,6 +84,7 @@ private slots:
     void selectionAndChecksStayWithTheirRows();
     void stateSurvivesNewOpenAndAdd();
     void inconsistentValuesKeepEveryRow();
+    void headerClickSorts_data();
     void headerClickSorts();
 };
 
@@ -336,8 +338,16 @@ void TestSortCycle::inconsistentValuesKeepEveryRow()
     }
 }
 
+void TestSortCycle::headerClickSorts_data()
+{
+    QTest::addColumn<bool>("bPressAction");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("the header cell's press action") << true;
+}
+
 void TestSortCycle::headerClickSorts()
 {
+    QFETCH(bool, bPressAction);
     CFixture fixture;
     fixture.AddFruit();
     CTellamoView& view = fixture.m_view;
@@ -346,11 +356,24 @@ void TestSortCycle::headerClickSorts()
 
     QHeaderView* const pHeader = view.GetListCtrl().GetHeaderCtrl();
     const QPoint ptPhrase(pHeader->sectionViewportPosition(3) + 30, pHeader->height() / 2);
-    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, ptPhrase);
+    QAccessibleInterface* const pPhraseHeader =
+        QAccessible::queryAccessibleInterface(&view.GetListCtrl())->child(3);
+    QCOMPARE(pPhraseHeader->role(), QAccessible::ColumnHeader);
+    QCOMPARE(pPhraseHeader->text(QAccessible::Name), QStringLiteral("Phrase"));
+    const auto click = [&] {
+        if (bPressAction)
+            pPhraseHeader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        else
+            QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, ptPhrase);
+    };
+    click();
     QCOMPARE(view.GetSortCycle().GetColumn(), 3);
     QCOMPARE(fixture.Order(), strDocumentOrder);
-    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, ptPhrase);
+    QCOMPARE(fixture.Message(), QStringLiteral("Reverse Sorting..."));
+    click();
     QCOMPARE(fixture.Order(), QStringLiteral("Apple apple banana papaya"));
+    QCOMPARE(fixture.Message(), QStringLiteral("Ascending Sorting..."));
+    QTRY_COMPARE(fixture.Message(), QStringLiteral("Ready"));
 }
 
 QTEST_MAIN(TestSortCycle)

@@ -1,0 +1,13 @@
+#include "AccessibilityListener.h"
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+void ListenToAccessibility(QAccessible::UpdateHandler pHandler)
+{
+    QAccessible::installUpdateHandler(pHandler);
+    QPlatformIntegration* const pIntegration = QGuiApplicationPrivate::platformIntegration();
+    if (QPlatformAccessibility* const pAccessibility = pIntegration ? pIntegration->accessibility() : nullptr)
+        pAccessibility->setActive(pHandler != nullptr);
+}
