@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMenu>
@@ -46,6 +47,37 @@ QStringList DroppedFiles(const QMimeData* pMimeData)
             paths.append(url.toLocalFile());
     }
     return paths;
+}
+
+CRecordedFileState RecordedState(const CFileSignature& signature)
+{
+    return {true,
+            signature.bExists,
+            signature.nSize,
+            signature.nModifiedNs,
+            signature.nChangedNs,
+            signature.nDevice,
+            signature.nInode};
+}
+
+std::optional<CFileSignature> SignatureOf(const CRecordedFileState& state)
+{
+    if (!state.bKnown)
+        return std::nullopt;
+    return CFileSignature{state.bExists,    state.nSize,   state.nModifiedNs,
+                          state.nChangedNs, state.nDevice, state.nInode};
+}
+
+// The recovered document as the offer names it: the file's name when it lies in the current folder,
+// else its whole path, so that two files of one name are told apart.
+QString RecoveredName(const QString& strPath)
+{
+    if (strPath.isEmpty())
+        return LoadString(AFX_IDS_UNTITLED);
+    const QFileInfo info(strPath);
+    if (info.absolutePath() == QDir::currentPath())
+        return info.fileName();
+    return QDir::toNativeSeparators(strPath);
 }
 
 } // namespace
@@ -347,6 +379,7 @@ bool CTellamoApp::StartJournal()
     };
     m_pJournal = std::make_unique<CRecoveryJournal>(
         m_doc, m_pRecoverySlot->GetFile(), [this] { return m_docManager.GetPathName(); }, std::move(options));
+    m_pJournal->SetFileStateOf([this] { return RecordedState(m_docManager.GetFileSignature()); });
     return true;
 }
 
@@ -420,18 +453,18 @@ void CTellamoApp::OfferRecovery()
             FinishRecoveredSlot(std::move(pSlot), false, kept);
             continue;
         }
-        const QString strName = recovered.strPath.isEmpty() ? LoadString(AFX_IDS_UNTITLED)
-                                                            : QFileInfo(recovered.strPath).fileName();
         const auto answer =
-            m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), FormatString(IDP_RECOVER_DOCUMENT, strName),
+            m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE),
+                                 FormatString(IDP_RECOVER_DOCUMENT, RecoveredName(recovered.strPath)),
                                  CUserDialogs::Icon::Question, CUserDialogs::Buttons::YesNo);
         if (answer != CUserDialogs::Answer::Yes) {
             FinishRecoveredSlot(std::move(pSlot), recovered.bReadWhole, kept);
             continue;
         }
         // Cancelled at the question about the document recovered before: this one waits for a later start.
-        if (!m_docManager.RestoreDocument(recovered.strPath,
-                                          [&] { m_doc.m_phrases = std::move(recovered.phrases); }))
+        if (!m_docManager.RestoreDocument(
+                recovered.strPath, [&] { m_doc.m_phrases = std::move(recovered.phrases); },
+                SignatureOf(recovered.fileState)))
             continue;
         // This run's own recovery file holds the document before the old one goes; while it cannot
         // be written, the old one stays, locked, until it can.

@@ -1,6 +1,7 @@
 #include "TellamoDocData.h"
 
 #include "PhraseFile.h"
+#include "PhraseFileLock.h"
 #include "Resource.h"
 #include "StringTable.h"
 #include "TellamoDoc.h"
@@ -24,6 +25,25 @@ std::optional<QString> CTellamoDocData::WriteFile(const QString& strPath)
     if (result.IsOk())
         return std::nullopt;
     return result.SaveMessage();
+}
+
+std::unique_ptr<CDocumentFileLock> CTellamoDocData::LockFile(const QString& strPath, QString& strFailure)
+{
+    struct CHeld final : CDocumentFileLock
+    {
+        explicit CHeld(const QString& strPath) : lock(strPath) {}
+        CPhraseFileLock lock;
+    };
+    auto pHeld = std::make_unique<CHeld>(strPath);
+    if (pHeld->lock.TryLock(int(m_lockWait.count())))
+        return pHeld;
+    if (const auto holder = pHeld->lock.Holder()) {
+        strFailure = LoadString(IDP_FILE_HELD_ELSEWHERE)
+                         .arg(strPath, holder->strApp, QString::number(holder->nPid), holder->strHost);
+    } else {
+        strFailure = pHeld->lock.Failure().SaveMessage();
+    }
+    return nullptr;
 }
 
 bool CTellamoDocData::IsModified() const

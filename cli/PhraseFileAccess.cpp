@@ -3,12 +3,10 @@
 #include "Archive.h"
 #include "CliOutput.h"
 #include "PhraseFile.h"
+#include "PhraseFileLock.h"
 
-#include <QDir>
 #include <QFileDevice>
-#include <QFileInfo>
 #include <QIODevice>
-#include <QLockFile>
 
 #include <algorithm>
 #include <map>
@@ -24,18 +22,6 @@ constexpr int nLockWaitMs = 120 * 1000;
 
 constexpr qint64 nCopyBlock = 1 << 20;
 constexpr qsizetype nScanBuffer = 1 << 20;
-
-CFileResult LockFailure(const QLockFile& lock, const QString& strPath)
-{
-    if (lock.error() == QLockFile::LockFailedError)
-        return CFileResult::FileError(CFileResult::lockViolation, strPath);
-    // The lock file could not be made: a missing folder, or one that may not be written.
-    if (!QFileInfo(strPath).absoluteDir().exists())
-        return CFileResult::FileError(CFileResult::badPath, strPath);
-    if (lock.error() == QLockFile::PermissionError)
-        return CFileResult::FileError(CFileResult::accessDenied, strPath);
-    return CFileResult::Failed(strPath);
-}
 
 // Copies the source's bytes [nFrom, nTo) into the archive: inside the kernel when both are files,
 // else through a buffer.
@@ -124,11 +110,9 @@ CFileResult LoadPhrases(const QString& strPath, CPhraseList& phrases)
 
 CCliOutcome UpdatePhraseFile(const QString& strPath, bool bCreate, const CEditPlanner& plan)
 {
-    QLockFile lock(strPath + QLatin1String(".lock"));
-    // Only a holder that is gone leaves a stale lock; a live one may take long over a large file.
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(nLockWaitMs))
-        return CCliOutcome::FileError(SaveFailure(LockFailure(lock, strPath), strPath));
+    CPhraseFileLock lock(strPath);
+    if (!lock.TryLock(nLockWaitMs))
+        return CCliOutcome::FileError(SaveFailure(lock.Failure(), strPath));
 
     CPhraseFileEdit edit;
     QString strRefusal;

@@ -27,7 +27,7 @@ struct CPhraseFileEdit
 // Decides the edit once the file's record count is known; a usage error's text refuses it.
 using CEditPlanner = std::function<QString(std::int64_t nRecords, CPhraseFileEdit& edit)>;
 
-// Changes strPath under its lock (strPath + ".lock", held while it reads and writes) and writes it
+// Changes strPath under its lock (CPhraseFileLock, held while it reads and writes) and writes it
 // whole through a QSaveFile. Records the edit does not touch keep their bytes; a marked record is
 // written anew as the window would write it. A missing file counts as empty when bCreate is set.
 // Any failure leaves the file as it was.

@@ -32,6 +32,9 @@ enum RecordType : std::uint8_t
     recordPut = 4
 };
 
+// Marks the file's state after the base record's phrases; base records without it came first.
+constexpr std::uint8_t nFileStateTag = 1;
+
 QByteArray Frame(std::uint64_t nSize, std::uint32_t nCrc)
 {
     QByteArray frame(nFrameSize, Qt::Uninitialized);
@@ -147,6 +150,7 @@ struct CReplay
 {
     bool bFound = false;
     QString strPath;
+    CRecordedFileState fileState;
     CReplayList phrases;
     // One writer for every record, so that a journal of many small records fills blocks as a file
     // of as many phrases does, instead of starting a block for each record.
@@ -177,10 +181,28 @@ bool Apply(const QByteArray& payload, CReplay& doc)
             ar >> strPath;
         CPhraseList phrases;
         ReadPhrases(ar, phrases, doc.blocks);
+        CRecordedFileState fileState;
+        if (nType == recordBase && ar.IsOk() && ar.GetRemaining() != 0) {
+            std::uint8_t nTag = 0;
+            std::uint8_t nExists = 0;
+            std::uint64_t nSize = 0;
+            std::uint64_t nModifiedNs = 0;
+            std::uint64_t nChangedNs = 0;
+            ar >> nTag >> nExists >> nSize >> nModifiedNs >> nChangedNs >> fileState.nDevice >>
+                fileState.nInode;
+            if (nTag != nFileStateTag || nExists > 1)
+                return false;
+            fileState.bKnown = true;
+            fileState.bExists = nExists != 0;
+            fileState.nSize = std::int64_t(nSize);
+            fileState.nModifiedNs = std::int64_t(nModifiedNs);
+            fileState.nChangedNs = std::int64_t(nChangedNs);
+        }
         if (!ended())
             return false;
         if (nType == recordBase) {
             doc.strPath = std::move(strPath);
+            doc.fileState = fileState;
             doc.bFound = true;
         }
         for (CPhrasePtr& pPhrase : phrases)
@@ -304,7 +326,8 @@ QByteArrayView CRecordEncoder::Put(const CPhraseList& phrases, const std::vector
     });
 }
 
-QByteArray EncodeBaseRecord(const QString& strPath, const CPhraseList& phrases, qsizetype nSizeHint)
+QByteArray EncodeBaseRecord(const QString& strPath, const CPhraseList& phrases, qsizetype nSizeHint,
+                            const CRecordedFileState& fileState)
 {
     QByteArray bytes;
     bytes.reserve(nSizeHint);
@@ -322,6 +345,11 @@ QByteArray EncodeBaseRecord(const QString& strPath, const CPhraseList& phrases, 
         CArchive ar(&buffer, CArchive::store);
         ar << std::uint8_t(recordBase) << strPath;
         WritePhrases(ar, phrases, 0);
+        if (fileState.bKnown) {
+            ar << nFileStateTag << std::uint8_t(fileState.bExists) << std::uint64_t(fileState.nSize)
+               << std::uint64_t(fileState.nModifiedNs) << std::uint64_t(fileState.nChangedNs)
+               << fileState.nDevice << fileState.nInode;
+        }
     }
     return bytes;
 }
@@ -389,6 +417,7 @@ CRecoveredDocument ReadRecoveryFile(const QString& strFile)
         if (pReplay) {
             doc.bFound = pReplay->bFound;
             doc.strPath = std::move(pReplay->strPath);
+            doc.fileState = pReplay->fileState;
             doc.phrases = pReplay->phrases.Take();
         }
     } catch (const std::bad_alloc&) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,6 +19,21 @@ class QIODevice;
 // The recovery file: a header, then records, each its size, its checksum and its bytes. The first
 // record is the base (the document's path and all its phrases); every later one is a change made
 // since. A record that cannot be read ends the file: a torn or damaged tail loses only its own changes.
+
+// The document's file as the session last read or wrote it, for Save after a recovery to tell
+// whether another program changed it since.
+struct CRecordedFileState
+{
+    bool bKnown = false; // older recovery files do not hold it
+    bool bExists = false;
+    std::int64_t nSize = 0;
+    std::int64_t nModifiedNs = 0;
+    std::int64_t nChangedNs = 0;
+    std::uint64_t nDevice = 0;
+    std::uint64_t nInode = 0;
+
+    bool operator==(const CRecordedFileState&) const = default;
+};
 
 // The first bytes of every recovery file.
 QByteArray RecoveryFileHeader();
@@ -46,10 +62,11 @@ private:
     std::unique_ptr<CArchive> m_pArchive;
 };
 
-// The bytes of the base record for the document at strPath holding phrases: one pass over the
-// phrases in the order of memory, the quickest copy there is of a whole document. nSizeHint is room
-// made beforehand.
-QByteArray EncodeBaseRecord(const QString& strPath, const CPhraseList& phrases, qsizetype nSizeHint = 0);
+// The bytes of the base record for the document at strPath holding phrases, its file as fileState
+// tells (nothing is written for a state not known): one pass over the phrases in the order of memory,
+// the quickest copy there is of a whole document. nSizeHint is room made beforehand.
+QByteArray EncodeBaseRecord(const QString& strPath, const CPhraseList& phrases, qsizetype nSizeHint = 0,
+                            const CRecordedFileState& fileState = {});
 
 // Writes a base record's bytes to device with its frame, in pieces; betweenPieces (if any) runs after
 // each piece. False when the device failed.
@@ -62,6 +79,7 @@ struct CRecoveredDocument
     bool bFound = false;   // a base was read: there is a document to offer
     bool bDamaged = false; // a record could not be read: it and all after it were left out
     QString strPath;       // the document's file, empty while it was untitled
+    CRecordedFileState fileState;
     CPhraseList phrases;
     int nChanges = 0; // the change records replayed over the base
     // The file is one this program wrote, read to its end (a last record cut short by the end of

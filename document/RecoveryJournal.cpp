@@ -78,10 +78,11 @@ void CRecoveryJournal::TakeSnapshot()
     auto pSnapshot = std::make_unique<CRecoveryWriter::CSnapshot>();
     const QString strPath = m_pathOf ? m_pathOf() : QString();
     // Room for all of it at once: a large copy that grows moves itself again and again.
-    qsizetype nSize = 64 + 2 * strPath.size();
+    qsizetype nSize = 128 + 2 * strPath.size();
     for (const CPhrasePtr& pPhrase : m_doc.m_phrases)
         nSize += 32 + 2 * pPhrase->m_strPhrase.size();
-    pSnapshot->baseRecord = EncodeBaseRecord(strPath, m_doc.m_phrases, nSize);
+    const CRecordedFileState fileState = m_fileStateOf ? m_fileStateOf() : CRecordedFileState();
+    pSnapshot->baseRecord = EncodeBaseRecord(strPath, m_doc.m_phrases, nSize, fileState);
     const qint64 nBytes = pSnapshot->baseRecord.size();
     m_writer.WriteSnapshot(std::move(pSnapshot));
     m_bHasBase = true;

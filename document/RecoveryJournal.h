@@ -42,6 +42,13 @@ public:
     CRecoveryJournal(const CRecoveryJournal&) = delete;
     CRecoveryJournal& operator=(const CRecoveryJournal&) = delete;
 
+    // Tells the document's file as it was last read or written, kept with every snapshot; none is
+    // kept without it.
+    void SetFileStateOf(std::function<CRecordedFileState()> fileStateOf)
+    {
+        m_fileStateOf = std::move(fileStateOf);
+    }
+
     // Returns once every change so far is on the disk.
     void Flush() { m_writer.Flush(); }
     // After a failed write, writes the whole document again.
@@ -65,6 +72,7 @@ private:
 
     CTellamoDoc& m_doc;
     std::function<QString()> m_pathOf;
+    std::function<CRecordedFileState()> m_fileStateOf;
     const COptions m_options;
     CRecoveryWriter m_writer;
     CRecordEncoder m_encoder;

@@ -111,6 +111,8 @@ CDocManager::OpenResult CDocManager::OpenFile(const QString& strPath)
 
 bool CDocManager::ReadInto(const QString& strPath)
 {
+    // Taken before the read: a file replaced while it is read then differs at Save, which asks.
+    const CFileSignature signature = CFileSignature::Of(strPath);
     if (!IsEmptyFile(strPath)) {
         if (const auto failure = m_doc.ReadFile(strPath)) {
             ShowFailure(*failure);
@@ -120,19 +122,21 @@ bool CDocManager::ReadInto(const QString& strPath)
     }
     m_doc.SetModifiedFlag(false);
     SetPathName(strPath);
-    m_signature = CFileSignature::Of(strPath);
+    m_signature = signature;
     return true;
 }
 
-bool CDocManager::RestoreDocument(const QString& strPath, const std::function<void()>& fill)
+bool CDocManager::RestoreDocument(const QString& strPath, const std::function<void()>& fill,
+                                  const std::optional<CFileSignature>& signature)
 {
     if (!OnFileNew())
         return false;
     fill();
-    m_doc.SetModifiedFlag(true);
+    // Path and signature first: marking the document modified lets whoever keeps it safe ask for them.
     m_strPathName = FullPath(strPath);
-    // What the file held when the lost session read it is not known; it is taken as it is now.
-    m_signature = CFileSignature::Of(m_strPathName);
+    // Unknown, it matches no file, so the first Save asks before replacing one.
+    m_signature = signature.value_or(CFileSignature{});
+    m_doc.SetModifiedFlag(true);
     SetTitle(m_strPathName.isEmpty() ? m_texts.strUntitled : QFileInfo(m_strPathName).fileName());
     if (m_onAfterOpen)
         m_onAfterOpen();
@@ -154,23 +158,17 @@ bool CDocManager::DoFileSave()
     const QFileInfo info(m_strPathName);
     if (m_strPathName.isEmpty() || (info.exists() && !info.isWritable()))
         return DoSave({});
-    if (!ConfirmReplaceChanged())
-        return false;
-    return DoSave(m_strPathName);
+    return DoSave(m_strPathName, true);
 }
 
 bool CDocManager::ConfirmReplaceChanged()
 {
-    // A file deleted meanwhile holds nothing to lose: it is simply written again.
-    const CFileSignature now = CFileSignature::Of(m_strPathName);
-    if (!now.bExists || now == m_signature)
-        return true;
     const QString strQuestion = QString(m_texts.strChangedElsewhere).replace(QLatin1String("%1"), m_strTitle);
     return m_dialogs.MessageBox(m_texts.strAppTitle, strQuestion, CUserDialogs::Icon::Warning,
                                 CUserDialogs::Buttons::YesNo) == CUserDialogs::Answer::Yes;
 }
 
-bool CDocManager::DoSave(QString strPath)
+bool CDocManager::DoSave(QString strPath, bool bCheckChanged)
 {
     if (strPath.isEmpty()) {
         const QString strProposed =
@@ -182,13 +180,35 @@ bool CDocManager::DoSave(QString strPath)
             return false;
     }
     strPath = FullPath(strPath);
-    if (const auto failure = m_doc.WriteFile(strPath)) {
-        ShowFailure(*failure);
-        return false;
+    // The state of the file the user has agreed to replace.
+    CFileSignature replaceable = m_signature;
+    for (;;) {
+        QString strFailure;
+        std::unique_ptr<CDocumentFileLock> pLock = m_doc.LockFile(strPath, strFailure);
+        if (!pLock) {
+            ShowFailure(strFailure);
+            return false;
+        }
+        // A file deleted meanwhile holds nothing to lose: it is simply written again.
+        const CFileSignature now = CFileSignature::Of(strPath);
+        if (bCheckChanged && now.bExists && now != replaceable) {
+            // The lock is let go while the user thinks; the file is looked at again afterwards.
+            pLock.reset();
+            if (!ConfirmReplaceChanged())
+                return false;
+            replaceable = now;
+            continue;
+        }
+        if (const auto failure = m_doc.WriteFile(strPath)) {
+            pLock.reset();
+            ShowFailure(*failure);
+            return false;
+        }
+        m_signature = CFileSignature::Of(strPath);
+        break;
     }
     m_doc.SetModifiedFlag(false);
     SetPathName(strPath);
-    m_signature = CFileSignature::Of(strPath);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class CDocumentData;
 class CRecentFileList;
@@ -64,7 +65,8 @@ public:
     void OnFileOpen();
     // Writes the document to its file, or asks for one (Save As) while untitled. True when saved.
     // When another program changed the file since it was opened or saved, asks first whether to
-    // replace it; No leaves the file as it is and the document unsaved.
+    // replace it; No leaves the file as it is and the document unsaved. The document's file lock is
+    // held from the look at the file to its replacement, never while a question waits.
     bool OnFileSave();
     // Asks for a file and writes the document to it. True when saved.
     bool OnFileSaveAs();
@@ -80,8 +82,14 @@ public:
 
     // Brings back a document that was not saved: SaveModified, New, then fill() puts the contents
     // back; the document is modified, has the path strPath (empty for untitled) and is shown as
-    // after an open. False when the user stopped it at the save question.
-    bool RestoreDocument(const QString& strPath, const std::function<void()>& fill);
+    // after an open. signature is the file as the lost session last read or wrote it: Save asks
+    // before replacing a file that differs from it, and before replacing any file when it is not
+    // known. False when the user stopped it at the save question.
+    bool RestoreDocument(const QString& strPath, const std::function<void()>& fill,
+                         const std::optional<CFileSignature>& signature);
+
+    // The file as this document last read or wrote it; one that does not exist while untitled.
+    const CFileSignature& GetFileSignature() const { return m_signature; }
 
 private:
     enum class OpenResult
@@ -95,8 +103,10 @@ private:
     bool ReadInto(const QString& strPath);
     void NewDocument();
     bool DoFileSave();
-    bool DoSave(QString strPath);
-    // False when the file changed on disk since it was read or written and the user keeps it.
+    // Writes to strPath, or to the file the Save As dialog gives when it is empty. With bCheckChanged,
+    // a file that changed since it was read or written is asked about first.
+    bool DoSave(QString strPath, bool bCheckChanged = false);
+    // Whether to replace the file that another program changed: true for Yes.
     bool ConfirmReplaceChanged();
     void SetPathName(const QString& strPath);
     void SetTitle(const QString& strTitle);

@@ -2,7 +2,15 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+// Keeps other programs from changing a file until it is destroyed.
+class CDocumentFileLock
+{
+public:
+    virtual ~CDocumentFileLock() = default;
+};
 
 // What the document lifecycle needs from a document: emptying it, reading and writing it whole, and
 // its modified flag. A failure comes back as the message to show, which names the file.
@@ -16,6 +24,13 @@ public:
     virtual std::optional<QString> ReadFile(const QString& strPath) = 0;
     // Writes the whole document to the file, leaving the document as it is, whatever happens.
     virtual std::optional<QString> WriteFile(const QString& strPath) = 0;
+    // Held by Save from before it looks at the file until the file is replaced, so that no other
+    // program changes it in between: the lock, or null with the message to show when it could not be
+    // had. Taking none is the default.
+    virtual std::unique_ptr<CDocumentFileLock> LockFile(const QString& /*strPath*/, QString& /*strFailure*/)
+    {
+        return std::make_unique<CDocumentFileLock>();
+    }
 
     virtual bool IsModified() const = 0;
     virtual void SetModifiedFlag(bool bModified = true) = 0;

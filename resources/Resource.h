@@ -83,6 +83,7 @@ inline constexpr int IDP_RECOVER_DOCUMENT = 271;
 inline constexpr int IDP_FILE_CHANGED_ELSEWHERE = 272;
 inline constexpr int IDP_RECOVERY_KEPT = 273;
 inline constexpr int IDS_RECOVERY_NOT_WRITTEN = 274;
+inline constexpr int IDP_FILE_HELD_ELSEWHERE = 275;
 
 // Phrase list: the halves of the day in the time column.
 inline constexpr int IDS_TIME_AM = 301;

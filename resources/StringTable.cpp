@@ -77,6 +77,9 @@ const QHash<int, QString>& Table()
          QStringLiteral("Recovery data that Tellamo could not use, or did not write, was kept in %1.")},
         {IDS_RECOVERY_NOT_WRITTEN,
          QStringLiteral("Changes are not protected against a crash: the recovery file cannot be written")},
+        {IDP_FILE_HELD_ELSEWHERE,
+         QStringLiteral("%1 is being changed by another program (%2, process %3 on %4). The document "
+                        "was not saved; try again in a moment.")},
 
         // Phrase list: the halves of the day in the time column.
         {IDS_TIME_AM, QStringLiteral("AM")},

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSysInfo>
@@ -69,6 +70,8 @@ private slots:
     void terminationSignalKeepsTheChanges();
     void changedFileIsAskedAbout_data();
     void changedFileIsAskedAbout();
+    void changedSinceTheCrashIsAskedAbout_data();
+    void changedSinceTheCrashIsAskedAbout();
     void unusableDataIsKeptAndToldOnce_data();
     void unusableDataIsKeptAndToldOnce();
     void unwritableRecoveryIsTold_data();
@@ -148,28 +151,34 @@ void TestRecoveryOffer::offersAtStartUp_data()
     QTest::newRow("nothing left") << QStringList() << QList<Answer>() << false << QStringList()
                                   << "Untitled - Tellamo" << QStringList() << 0;
     QTest::newRow("yes") << QStringList{"/notes/diary.tlq|one,two?,three"} << QList<Answer>{Answer::Yes}
-                         << false << QStringList{strAsk.arg("diary.tlq")} << "diary.tlq - Tellamo"
+                         << false << QStringList{strAsk.arg("/notes/diary.tlq")} << "diary.tlq - Tellamo"
                          << QStringList{"three", "two?", "one"} << 0;
     QTest::newRow("no") << QStringList{"/notes/diary.tlq|one"} << QList<Answer>{Answer::No} << false
-                        << QStringList{strAsk.arg("diary.tlq")} << "Untitled - Tellamo" << QStringList() << 0;
+                        << QStringList{strAsk.arg("/notes/diary.tlq")} << "Untitled - Tellamo"
+                        << QStringList() << 0;
+    // Only a file of the current folder goes by its name alone.
+    QTest::newRow("in the current folder")
+        << QStringList{QDir::current().filePath(QStringLiteral("here.tlq")) + QStringLiteral("|a")}
+        << QList<Answer>{Answer::No} << false << QStringList{strAsk.arg("here.tlq")} << "Untitled - Tellamo"
+        << QStringList() << 0;
     QTest::newRow("untitled") << QStringList{"|a"} << QList<Answer>{Answer::Yes} << false
                               << QStringList{strAsk.arg("Untitled")} << "Untitled - Tellamo"
                               << QStringList{"a"} << 0;
     // The second Yes asks about the first recovered document like any other change of document.
     QTest::newRow("two, each in turn") << QStringList{"/n/first.tlq|a", "/n/second.tlq|b,c"}
                                        << QList<Answer>{Answer::Yes, Answer::Yes, Answer::No} << false
-                                       << QStringList{strAsk.arg("first.tlq"), strAsk.arg("second.tlq"),
+                                       << QStringList{strAsk.arg("/n/first.tlq"), strAsk.arg("/n/second.tlq"),
                                                       QStringLiteral("Save changes to first.tlq?")}
                                        << "second.tlq - Tellamo" << QStringList{"c", "b"} << 0;
     QTest::newRow("two, cancelled at the save question")
         << QStringList{"/n/first.tlq|a", "/n/second.tlq|b"}
         << QList<Answer>{Answer::Yes, Answer::Yes, Answer::Cancel} << false
-        << QStringList{strAsk.arg("first.tlq"), strAsk.arg("second.tlq"),
+        << QStringList{strAsk.arg("/n/first.tlq"), strAsk.arg("/n/second.tlq"),
                        QStringLiteral("Save changes to first.tlq?")}
         << "first.tlq - Tellamo" << QStringList{"a"} << 1;
     QTest::newRow("then the command line's file")
         << QStringList{"/n/first.tlq|a"} << QList<Answer>{Answer::Yes, Answer::No} << true
-        << QStringList{strAsk.arg("first.tlq"), QStringLiteral("Save changes to first.tlq?")}
+        << QStringList{strAsk.arg("/n/first.tlq"), QStringLiteral("Save changes to first.tlq?")}
         << "other.tlq - Tellamo" << QStringList{"x"} << 0;
     // Kept out of the way, for the user to decide about.
     QTest::newRow("damaged beyond use")
@@ -388,6 +397,72 @@ void TestRecoveryOffer::changedFileIsAskedAbout()
     }
 }
 
+void TestRecoveryOffer::changedSinceTheCrashIsAskedAbout_data()
+{
+    QTest::addColumn<bool>("bCliAdds"); // tellamo-cli adds "x" to the file after the first crash
+    QTest::addColumn<int>("nCrashes");  // runs that recover the document and end without closing
+    QTest::addColumn<bool>("bAsked");
+
+    QTest::newRow("unchanged") << false << 1 << false;
+    QTest::newRow("tellamo-cli added a phrase") << true << 1 << true;
+    QTest::newRow("added, then recovered and lost again") << true << 2 << true;
+}
+
+void TestRecoveryOffer::changedSinceTheCrashIsAskedAbout()
+{
+    QFETCH(bool, bCliAdds);
+    QFETCH(int, nCrashes);
+    QFETCH(bool, bAsked);
+
+    const QString strPath = m_pFiles->filePath(QStringLiteral("notes.tlq"));
+    QVERIFY(WritePhraseFile(strPath, [](CArchive& ar) { WritePhraseCount(ar, 0); }).IsOk());
+    const auto texts = [&] {
+        CTellamoDoc doc;
+        ReadPhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); });
+        QStringList list;
+        for (const CPhrasePtr& pPhrase : doc.m_phrases)
+            list.append(pPhrase->m_strPhrase.ToString());
+        return list;
+    };
+    {
+        auto pApp = MakeApp();
+        QVERIFY(pApp->InitInstance({strPath}));
+        pApp->GetMainWnd()->GetEntryBar().GetEdit().setText(QStringLiteral("typed"));
+        pApp->GetMainWnd()->GetActiveView()->AddPhrase();
+        // Ended without closing, as a crash ends it: the recovery file stays.
+        pApp->ExitInstance();
+    }
+    for (int nRun = 0; nRun < nCrashes; ++nRun) {
+        if (nRun == 0 && bCliAdds) {
+            QProcess cli;
+            cli.start(QStringLiteral(TELLAMO_CLI_EXECUTABLE),
+                      {QStringLiteral("add"), strPath, QStringLiteral("x")});
+            QVERIFY(cli.waitForFinished(-1));
+            QCOMPARE(cli.exitCode(), 0);
+        }
+        m_dialogs.m_answers = {Answer::Yes};
+        auto pApp = MakeApp();
+        QVERIFY(pApp->InitInstance({}));
+        QCOMPARE(pApp->GetDocManager().GetPathName(), strPath);
+        if (nRun + 1 < nCrashes)
+            pApp->ExitInstance();
+        else {
+            m_dialogs.m_messages.clear();
+            m_dialogs.m_answers = {Answer::No};
+            QCOMPARE(pApp->GetDocManager().OnFileSave(), !bAsked);
+            QCOMPARE(Messages(), bAsked
+                                     ? QStringList{QStringLiteral("notes.tlq was changed by another program "
+                                                                  "since it was opened. Replace it with this "
+                                                                  "document?")}
+                                     : QStringList());
+            QCOMPARE(pApp->GetDocument().IsModified(), bAsked);
+            QCOMPARE(texts(),
+                     bAsked ? QStringList{QStringLiteral("x")} : QStringList{QStringLiteral("typed")});
+            pApp->ExitInstance();
+        }
+    }
+}
+
 void TestRecoveryOffer::unusableDataIsKeptAndToldOnce_data()
 {
     QTest::addColumn<QString>("strCase");
@@ -459,7 +534,7 @@ void TestRecoveryOffer::unusableDataIsKeptAndToldOnce()
         QStringLiteral("Recovery data that Tellamo could not use, or did not write, was kept in %1.")
             .arg(strKept);
     const QString strAsk =
-        QStringLiteral("Tellamo did not close normally. Recover the unsaved phrases of diary.tlq?");
+        QStringLiteral("Tellamo did not close normally. Recover the unsaved phrases of /n/diary.tlq?");
 
     m_dialogs.m_answers = {Answer::No};
     auto pApp = MakeApp();
@@ -579,7 +654,7 @@ void TestRecoveryOffer::longJournalDoesNotStopTheStart()
     auto pApp = MakeApp();
     QVERIFY(pApp->InitInstance({}));
     QCOMPARE(Messages(), QStringList{QStringLiteral(
-                             "Tellamo did not close normally. Recover the unsaved phrases of long.tlq?")});
+                             "Tellamo did not close normally. Recover the unsaved phrases of /n/long.tlq?")});
     QCOMPARE(pApp->GetDocument().m_phrases.size(), std::size_t(66'000));
     QTRY_COMPARE(RecoveryFiles().size(), 1);
     m_dialogs.m_answers = {Answer::No};

@@ -92,6 +92,8 @@ private slots:
     void replaysTheChanges_data();
     void replaysTheChanges();
     void cleanDocumentLeavesNoFile();
+    void keepsTheFileStateOfEachSnapshot();
+    void readsFilesWithoutTheFileState();
     void damagedFileKeepsWhatCameBefore_data();
     void damagedFileKeepsWhatCameBefore();
     void runningProgramsFileIsNotTaken();
@@ -189,6 +191,65 @@ void TestRecovery::cleanDocumentLeavesNoFile()
     journal.Flush();
     QVERIFY(!QFileInfo::exists(File()));
     QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestRecovery::keepsTheFileStateOfEachSnapshot()
+{
+    CTellamoDoc doc;
+    CRecordedFileState state{true, true, 1234, 5'000'000'001, 6'000'000'002, 77, 88};
+    // A snapshot after every record: each must keep the state.
+    CRecoveryJournal::COptions options;
+    options.nMinRecordBytes = 1;
+    options.batch = std::chrono::milliseconds(1);
+    CRecoveryJournal journal(doc, File(), [] { return QStringLiteral("/notes/my.tlq"); }, options);
+    journal.SetFileStateOf([&state] { return state; });
+    Run(doc, QStringLiteral("a:one a:two c:0"));
+    journal.Flush();
+    CRecoveredDocument recovered = ReadRecoveryFile(File());
+    QVERIFY(recovered.bFound && !recovered.bDamaged);
+    QVERIFY(recovered.fileState == state);
+
+    // Saved, the file is another one; the changes after it come with the new state.
+    Run(doc, QStringLiteral("s"));
+    state = {true, true, 2345, 7'000'000'003, 8'000'000'004, 77, 99};
+    Run(doc, QStringLiteral("a:three"));
+    journal.Flush();
+    recovered = ReadRecoveryFile(File());
+    QVERIFY(recovered.bFound && !recovered.bDamaged);
+    QVERIFY(recovered.fileState == state);
+    QCOMPARE(Describe(recovered.phrases), Describe(doc.m_phrases));
+}
+
+// A recovery file as the program wrote it before it kept the file's state: "old" of /n/a.tlq.
+void TestRecovery::readsFilesWithoutTheFileState()
+{
+    const QByteArray earlier =
+        QByteArray::fromHex("544C515245434F56010000003A00000000000000858458BE01FFFEFF082F006E"
+                            "002F0061002E0074006C0071000100000000000000000040A4E6400000000000"
+                            "0000004EA4E640FFFEFF036F006C00640000");
+    {
+        QFile file(File());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
+    const CRecoveredDocument recovered = ReadRecoveryFile(File());
+    QVERIFY(recovered.bFound && !recovered.bDamaged);
+    QCOMPARE(recovered.strPath, QStringLiteral("/n/a.tlq"));
+    QCOMPARE(Describe(recovered.phrases), QStringLiteral("old@46370.4"));
+    QVERIFY(!recovered.fileState.bKnown);
+
+    // Told no state, the journal still writes these bytes.
+    const QString strAgain = m_pDir->filePath(QStringLiteral("again.tlr"));
+    CTellamoDoc doc;
+    {
+        CRecoveryJournal journal(doc, strAgain, [] { return QStringLiteral("/n/a.tlq"); });
+        doc.m_phrases = ReadRecoveryFile(File()).phrases;
+        doc.PhrasesAppended(0);
+        journal.Flush();
+    }
+    QFile again(strAgain);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll().toHex(), earlier.toHex());
 }
 
 QByteArray TestRecovery::FourRecords(QList<qsizetype>& starts)

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 // A document of text lines stored one per line. A file whose first line is "BAD" reads its second
@@ -48,6 +51,25 @@ public:
             return QStringLiteral("Failed to save document.");
         return std::nullopt;
     }
+    // Logs "lock" and, when the lock goes, "unlock"; refuses with m_strLockRefusal when it is set.
+    // m_beforeLock runs first, with the count of locks asked for before.
+    std::unique_ptr<CDocumentFileLock> LockFile(const QString&, QString& strFailure) override
+    {
+        if (m_beforeLock)
+            m_beforeLock(m_nLocks);
+        ++m_nLocks;
+        if (!m_strLockRefusal.isEmpty()) {
+            strFailure = m_strLockRefusal;
+            return nullptr;
+        }
+        struct CLock final : CDocumentFileLock
+        {
+            explicit CLock(QStringList& log) : m_log(log) { m_log.append(QStringLiteral("lock")); }
+            ~CLock() override { m_log.append(QStringLiteral("unlock")); }
+            QStringList& m_log;
+        };
+        return std::make_unique<CLock>(m_log);
+    }
     bool IsModified() const override { return m_bModified; }
     void SetModifiedFlag(bool bModified) override { m_bModified = bModified; }
 
@@ -61,6 +83,9 @@ public:
     QStringList m_lines;
     bool m_bModified = false;
     QStringList m_log;
+    std::function<void(int nLocksBefore)> m_beforeLock;
+    int m_nLocks = 0;
+    QString m_strLockRefusal;
 };
 
 // The lifecycle over a fake document and fake dialogs, as the program wires it.
@@ -112,6 +137,8 @@ private slots:
     void openDialogAsksForAnExistingTellamoFile();
     void saveAsRoundTrip();
     void saveFailureChangesNothing();
+    void saveHoldsTheLockFromTheLookToTheWrite_data();
+    void saveHoldsTheLockFromTheLookToTheWrite();
     void savePromptAnswers_data();
     void savePromptAnswers();
     void everyWayOfLeavingAsksFirst_data();
@@ -281,6 +308,76 @@ void TestDocManager::saveFailureChangesNothing()
     QCOMPARE(f.doc.m_lines, (QStringList{QStringLiteral("old"), QStringLiteral("new")}));
     QCOMPARE(RecentPaths(f.recent), QStringList{strOld});
     QCOMPARE(ReadFileBytes(strOld), QByteArray("old\n"));
+}
+
+// Another program changes the file before the lock is asked for the nth time (changedBefore holds
+// those n); the lock is let go while the user is asked, and the file looked at again once it is back.
+void TestDocManager::saveHoldsTheLockFromTheLookToTheWrite_data()
+{
+    using A = CUserDialogs::Answer;
+    QTest::addColumn<QList<int>>("changedBefore");
+    QTest::addColumn<QString>("strRefusal");
+    QTest::addColumn<QList<A>>("answers");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("nQuestions");
+    QTest::addColumn<bool>("bSaved");
+
+    const QString w = QStringLiteral("write");
+    QTest::newRow("unchanged") << QList<int>() << QString() << QList<A>() << QStringList{"lock", w, "unlock"}
+                               << 0 << true;
+    QTest::newRow("changed, replaced") << QList<int>{0} << QString() << QList<A>{A::Yes}
+                                       << QStringList{"lock", "unlock", "lock", w, "unlock"} << 1 << true;
+    QTest::newRow("changed, kept") << QList<int>{0} << QString() << QList<A>{A::No}
+                                   << QStringList{"lock", "unlock"} << 1 << false;
+    QTest::newRow("changed again while asked")
+        << QList<int>{0, 1} << QString() << QList<A>{A::Yes, A::Yes}
+        << QStringList{"lock", "unlock", "lock", "unlock", "lock", w, "unlock"} << 2 << true;
+    QTest::newRow("lock refused") << QList<int>() << QStringLiteral("held by another program") << QList<A>()
+                                  << QStringList() << 0 << false;
+}
+
+void TestDocManager::saveHoldsTheLockFromTheLookToTheWrite()
+{
+    QFETCH(QList<int>, changedBefore);
+    QFETCH(QString, strRefusal);
+    QFETCH(QList<CUserDialogs::Answer>, answers);
+    QFETCH(QStringList, steps);
+    QFETCH(int, nQuestions);
+    QFETCH(bool, bSaved);
+
+    CFixture f;
+    const QString strPath = WriteFileBytes(f.Path(QStringLiteral("notes.tlq")), "old\n");
+    QVERIFY(f.manager.OpenDocumentFile(strPath));
+    f.doc.Add(QStringLiteral("mine"));
+    f.doc.m_strLockRefusal = strRefusal;
+    f.doc.m_beforeLock = [&](int nLocksBefore) {
+        if (changedBefore.contains(nLocksBefore)) {
+            QFile file(strPath);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("theirs\n");
+        }
+    };
+    f.doc.m_log.clear();
+    f.dialogs.m_answers = answers;
+
+    QCOMPARE(f.manager.OnFileSave(), bSaved);
+    QCOMPARE(f.doc.m_log.replaceInStrings(QStringLiteral("write ") + strPath, QStringLiteral("write")),
+             steps);
+    QStringList messages;
+    for (const auto& message : f.dialogs.m_messages)
+        messages.append(message.strText);
+    if (!strRefusal.isEmpty())
+        QCOMPARE(messages, QStringList{strRefusal});
+    else
+        QCOMPARE(messages.size(), nQuestions);
+    QCOMPARE(f.doc.IsModified(), !bSaved);
+    // Saved, the file is the document's own again: the next Save asks nothing.
+    if (bSaved) {
+        f.doc.Add(QStringLiteral("more"));
+        f.dialogs.m_messages.clear();
+        QVERIFY(f.manager.OnFileSave());
+        QVERIFY(f.dialogs.m_messages.isEmpty());
+    }
 }
 
 // The user has changed a document and chooses New; each answer to "Save changes to ...?".

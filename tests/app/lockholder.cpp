@@ -1,0 +1,27 @@
+// Holds a phrase file's lock as another program would: lockholder FILE [MILLISECONDS]. Prints "locked"
+// once it holds FILE.lock, then lets it go after MILLISECONDS, or when its standard input ends.
+#include <QCoreApplication>
+#include <QLockFile>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    const QCoreApplication app(argc, argv);
+    if (argc < 2 || argc > 3)
+        return 2;
+    QLockFile lock(QString::fromLocal8Bit(argv[1]) + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000))
+        return 1;
+    std::puts("locked");
+    std::fflush(stdout);
+    if (argc == 3) {
+        QThread::msleep(std::strtoul(argv[2], nullptr, 10));
+    } else {
+        while (std::getchar() != EOF) {
+        }
+    }
+    return 0;
+}
