@@ -271,8 +271,8 @@ std::optional<CMeasure> TimeOpening(CHost& host, const QString& strPath, int nPh
             return std::nullopt;
         }
     }
-    Print("opening: read + FillList + paint", opening, "plain reader, texts in one array", streaming, 1.0, "ms",
-          "<= 1.15");
+    Print("opening: read + FillList + paint", opening, "plain reader, texts in one array", streaming, 1.0,
+          "ms", "<= 1.15");
     std::printf("\n");
     return streaming;
 }
@@ -403,10 +403,10 @@ int main(int argc, char* argv[])
         std::printf("%s\n", bTrim ? "Memory given back to the system before each run (a first open):"
                                   : "Memory kept by the allocator between runs (opening again):");
         Print("FillList(FALSE)", fill, "plain reader, texts in one array", *streaming, 1.0, "ms", "<= 0.25");
-        Print("FillList(FALSE), layout and paint", fillPaint, "plain reader, texts in one array", *streaming, 1.0,
-              "ms", "<= 0.25");
-        Print("  for information: reading the file", read, "plain reader, texts in one array", *streaming, 1.0,
-              "ms", "none");
+        Print("FillList(FALSE), layout and paint", fillPaint, "plain reader, texts in one array", *streaming,
+              1.0, "ms", "<= 0.25");
+        Print("  for information: reading the file", read, "plain reader, texts in one array", *streaming,
+              1.0, "ms", "none");
     }
 
     // The memory the rows add.
