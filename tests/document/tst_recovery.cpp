@@ -22,6 +22,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TELLAMO_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TELLAMO_ADDRESS_SANITIZER
+#endif
+#endif
+
 namespace {
 
 // Makes the changes a script names, each with its notice, as the view does: "a:text" adds,
@@ -406,8 +414,12 @@ void TestRecovery::longJournalReplaysInBoundedMemory()
     QCOMPARE(recovered.phrases.back()->m_strPhrase.ToString(), QStringLiteral("p69999"));
     // What reading as many phrases from a file costs: a few blocks, some megabytes.
     QVERIFY2(after.nMappings - before.nMappings < 100, qPrintable(QString::number(after.nMappings)));
+#ifndef TELLAMO_ADDRESS_SANITIZER
+    // Under AddressSanitizer the resident memory holds its shadow and its quarantine of freed
+    // blocks, not the reader's.
     QVERIFY2(after.nResidentKiB - before.nResidentKiB < 48 * 1024,
              qPrintable(QString::number(after.nResidentKiB - before.nResidentKiB)));
+#endif
 }
 
 void TestRecovery::removalsReplayInLinearTime()
