@@ -454,7 +454,13 @@ void TestRecovery::removalsReplayInLinearTime()
     QFile expected(File() + QStringLiteral(".expected"));
     QVERIFY(expected.open(QIODevice::ReadOnly));
     QCOMPARE(Describe(recovered.phrases), QString::fromUtf8(expected.readAll()));
-    QVERIFY2(nMs < 5000, qPrintable(QStringLiteral("%1 ms").arg(nMs)));
+#ifdef TELLAMO_ADDRESS_SANITIZER
+    // The sanitizers slow every access several times; a quadratic replay would still be far above.
+    constexpr qint64 nLimitMs = 15000;
+#else
+    constexpr qint64 nLimitMs = 5000;
+#endif
+    QVERIFY2(nMs < nLimitMs, qPrintable(QStringLiteral("%1 ms").arg(nMs)));
 }
 
 void TestRecovery::compactionCountsRecords()
