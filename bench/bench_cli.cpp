@@ -91,11 +91,12 @@ int main(int argc, char* argv[])
         if (!ReadPhraseFile(strFile, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
             qFatal("opening failed");
     };
-    // The window's own reader is faster than the plain one, so the plain one is the yardstick.
-    // Its records are let go of before each of its runs, untimed: a plain reader that ends leaves
-    // them be.
+    // list is held against the plain reader of the file, inside this process (no start-up); the
+    // window's own opening against the same reader is bench_phrasefile's "reading". The plain
+    // reader's records are let go of before each of its runs, untimed: a plain reader that ends
+    // leaves them be.
     const QByteArray path = QFile::encodeName(strFile);
-    std::vector<CStreamedRecord> records;
+    CStreamedPhrases records;
     const auto stream = [&] {
         if (!StreamPhraseFile(path.constData(), records))
             qFatal("streaming failed");
@@ -104,8 +105,8 @@ int main(int argc, char* argv[])
     const auto [listing, streaming] = BestOfPair(nRuns, list, stream, {}, [&] { records = {}; });
     records = {};
     bAllMet &= Report("list", listing, streaming,
-                      "read the file through one 64 KiB buffer, decode each record by a plain loop into a "
-                      "std::u16string and its values");
+                      "read the file through one 64 KiB buffer, decode each record by a plain loop into one "
+                      "array of records and one of texts (inside this process: no start-up, no output)");
 
     CTellamoDoc doc;
     if (!ReadPhraseFile(strFile, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())

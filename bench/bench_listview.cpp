@@ -251,7 +251,7 @@ std::optional<CMeasure> TimeOpening(CHost& host, const QString& strPath, int nPh
 {
     CListCtrl& list = host.m_view.GetListCtrl();
     const QByteArray path = QFile::encodeName(strPath);
-    std::vector<CStreamedRecord> records;
+    CStreamedPhrases records;
     CMeasure opening;
     CMeasure streaming;
     for (int nRun = 0; nRun < nRuns; ++nRun) {
@@ -271,8 +271,8 @@ std::optional<CMeasure> TimeOpening(CHost& host, const QString& strPath, int nPh
             return std::nullopt;
         }
     }
-    Print("opening: read + FillList + paint", opening, "streaming reader of the file", streaming, 1.0, "ms",
-          "<= 1.15");
+    Print("opening: read + FillList + paint", opening, "plain reader, texts in one array", streaming, 1.0,
+          "ms", "<= 1.15");
     std::printf("\n");
     return streaming;
 }
@@ -365,8 +365,9 @@ int main(int argc, char* argv[])
         return 1;
 
     // Filling the list against reading the file, each run after a New as opening does. The baseline
-    // is the plain streaming reader as the opening figure measured it: the program's own reader is
-    // faster than it, so it is shown for information.
+    // is the plain streaming reader as the opening figure measured it; the program's own reading of
+    // the file is shown against the same reader, for information (bench_phrasefile holds it to its
+    // target).
     for (const bool bTrim : {true, false}) {
         CMeasure read;
         CMeasure fill;
@@ -401,11 +402,11 @@ int main(int argc, char* argv[])
         }
         std::printf("%s\n", bTrim ? "Memory given back to the system before each run (a first open):"
                                   : "Memory kept by the allocator between runs (opening again):");
-        Print("FillList(FALSE)", fill, "streaming reader of the file", *streaming, 1.0, "ms", "<= 0.25");
-        Print("FillList(FALSE), layout and paint", fillPaint, "streaming reader of the file", *streaming, 1.0,
-              "ms", "<= 0.25");
-        Print("  for information: reading the file", read, "streaming reader of the file", *streaming, 1.0,
-              "ms", "none");
+        Print("FillList(FALSE)", fill, "plain reader, texts in one array", *streaming, 1.0, "ms", "<= 0.25");
+        Print("FillList(FALSE), layout and paint", fillPaint, "plain reader, texts in one array", *streaming,
+              1.0, "ms", "<= 0.25");
+        Print("  for information: reading the file", read, "plain reader, texts in one array", *streaming,
+              1.0, "ms", "none");
     }
 
     // The memory the rows add.

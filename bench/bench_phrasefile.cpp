@@ -57,54 +57,11 @@ qint64 ResidentBytes()
     return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
-template <typename T> T Load(const char*& p)
+// The old reading baseline, kept for one release: the whole file in memory, then decoded as the
+// streaming baseline decodes it. Its fresh whole-file buffer is work the program's reader never does.
+bool BaselineDecode(const QByteArray& bytes, CStreamedPhrases& phrases)
 {
-    T value;
-    std::memcpy(&value, p, sizeof(T));
-    p += sizeof(T);
-    return value;
-}
-
-// The old reading baseline, kept for one release: the whole file in memory, each record decoded by
-// a plain loop into a std::u16string (little-endian host; the count and length forms the writer
-// produces). Its fresh whole-file buffer is work the program's reader never does.
-bool BaselineDecode(const QByteArray& bytes, std::vector<CStreamedRecord>& records)
-{
-    const char* p = bytes.constData();
-    const char* const pEnd = p + bytes.size();
-    auto has = [&](qint64 n) { return pEnd - p >= n; };
-    if (!has(2))
-        return false;
-    std::uint64_t nCount = Load<std::uint16_t>(p);
-    if (nCount == 0xFFFF) {
-        if (!has(4))
-            return false;
-        nCount = Load<std::uint32_t>(p);
-    }
-    records.reserve(nCount);
-    for (std::uint64_t i = 0; i < nCount; ++i) {
-        if (!has(24 + 4))
-            return false;
-        CStreamedRecord record;
-        record.nDateStatus = Load<std::int32_t>(p);
-        record.dDate = Load<double>(p);
-        record.nTimeStatus = Load<std::int32_t>(p);
-        record.dTime = Load<double>(p);
-        p += 3; // the UTF-16 marker
-        std::uint32_t nLength = Load<std::uint8_t>(p);
-        if (nLength == 0xFF) {
-            if (!has(2))
-                return false;
-            nLength = Load<std::uint16_t>(p);
-        }
-        if (!has(qint64(nLength) * 2 + 1))
-            return false;
-        record.strText.assign(reinterpret_cast<const char16_t*>(p), nLength);
-        p += qint64(nLength) * 2;
-        record.bQuestion = Load<std::uint8_t>(p) != 0;
-        records.push_back(std::move(record));
-    }
-    return true;
+    return DecodePhraseBytes(bytes.constData(), std::size_t(bytes.size()), phrases);
 }
 
 template <typename T> void Put(char*& p, T value)
@@ -288,7 +245,7 @@ int main(int argc, char* argv[])
     {
         qint64 nStreamed = 0;
         {
-            std::vector<CStreamedRecord> streamed;
+            CStreamedPhrases streamed;
             const qint64 nBefore = ResidentBytes();
             if (!StreamPhraseFile(baselinePath.constData(), streamed))
                 qFatal("streaming baseline reading failed");
@@ -308,8 +265,8 @@ int main(int argc, char* argv[])
 
     // Reading.
     auto pDoc = std::make_unique<CTellamoDoc>();
-    std::vector<CStreamedRecord> records;
-    std::vector<CStreamedRecord> streamed;
+    CStreamedPhrases records;
+    CStreamedPhrases streamed;
     const auto newDocument = [&] { pDoc = std::make_unique<CTellamoDoc>(); };
     const auto noRecords = [&] { records = {}; };
     const auto noStreamed = [&] { streamed = {}; };
@@ -349,13 +306,13 @@ int main(int argc, char* argv[])
 
     bAllMet &= Report("reading", reading, readingBaseline, 1.15,
                       "read the file through one 64 KiB buffer, decode each record by a plain loop into "
-                      "a std::u16string and its values");
+                      "one array of records and one of texts, mapped as the program maps its blocks");
     std::printf(
         "           old baseline %10.1f ms   ratio %.2f   page faults %ld   (kept for one release, no "
         "target)\n",
         readingOldBaseline.dMs, reading.dMs / readingOldBaseline.dMs, readingOldBaseline.nPageFaults);
-    std::printf("           old baseline: read the whole file into memory, decode each record into a "
-                "std::u16string\n");
+    std::printf("           old baseline: read the whole file into memory, then decode it as the baseline "
+                "does\n");
     bAllMet &= Report("writing", writing, writingBaseline, 1.5,
                       "encode each record by a plain loop into one 64 KiB buffer, write it out through "
                       "QSaveFile when full, commit (both writers go through QSaveFile::commit, so both "

@@ -155,8 +155,9 @@ int main(int argc, char* argv[])
     }
     host.m_doc.m_pListener = &journal;
 
-    // The recovery part of an Add alone, the record of the newest phrase made and handed to the
-    // writer, which is steadier on a busy machine than the difference of two whole Adds.
+    // For information, the recovery part of an Add alone: the record of the newest phrase made and
+    // handed to the writer. The sum of it and the fastest plain Add is no run's time, so the target
+    // holds for the whole Adds above.
     CMeasure record;
     for (int nRun = 0; nRun < nRuns; ++nRun) {
         const std::size_t nLast = host.m_doc.m_phrases.size() - 1;
@@ -169,11 +170,10 @@ int main(int argc, char* argv[])
         if (nRun == 0 || run.dMs < record.dMs)
             record = run;
     }
-    Print("Add + its recovery record", (addPlain.dMs + record.dMs) * 1000.0, "Add, recovery off",
-          addPlain.dMs * 1000.0, "us", "<= 1.2");
-    std::printf("%-40s %10.3f us\n", "  of which the record", record.dMs * 1000.0);
-    Print("Add, recovery on", addKept.dMs * 1000.0, "Add, recovery off", addPlain.dMs * 1000.0, "us",
-          "<= 1.2");
+    Print("Add with its recovery record", addKept.dMs * 1000.0, "Add, recovery off", addPlain.dMs * 1000.0,
+          "us", "<= 1.2");
+    std::printf("%-40s %10.3f us (measured alone, for information)\n", "  the recovery record",
+                record.dMs * 1000.0);
 
     // How soon a typed phrase is on the disk: the writer gathers changes for a moment, then syncs.
     double dWorstMs = 0.0;

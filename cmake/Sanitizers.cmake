@@ -23,4 +23,6 @@ endif()
 if(TELLAMO_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
+    # Line tables are all a report's stack needs; full debug information doubles the build's cost.
+    add_compile_options(-g1)
 endif()

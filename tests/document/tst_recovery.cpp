@@ -22,6 +22,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TELLAMO_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TELLAMO_ADDRESS_SANITIZER
+#endif
+#endif
+
 namespace {
 
 // Makes the changes a script names, each with its notice, as the view does: "a:text" adds,
@@ -467,8 +475,12 @@ void TestRecovery::longJournalReplaysInBoundedMemory()
     QCOMPARE(recovered.phrases.back()->m_strPhrase.ToString(), QStringLiteral("p69999"));
     // What reading as many phrases from a file costs: a few blocks, some megabytes.
     QVERIFY2(after.nMappings - before.nMappings < 100, qPrintable(QString::number(after.nMappings)));
+#ifndef TELLAMO_ADDRESS_SANITIZER
+    // Under AddressSanitizer the resident memory holds its shadow and its quarantine of freed
+    // blocks, not the reader's.
     QVERIFY2(after.nResidentKiB - before.nResidentKiB < 48 * 1024,
              qPrintable(QString::number(after.nResidentKiB - before.nResidentKiB)));
+#endif
 }
 
 void TestRecovery::removalsReplayInLinearTime()
@@ -503,7 +515,13 @@ void TestRecovery::removalsReplayInLinearTime()
     QFile expected(File() + QStringLiteral(".expected"));
     QVERIFY(expected.open(QIODevice::ReadOnly));
     QCOMPARE(Describe(recovered.phrases), QString::fromUtf8(expected.readAll()));
-    QVERIFY2(nMs < 5000, qPrintable(QStringLiteral("%1 ms").arg(nMs)));
+#ifdef TELLAMO_ADDRESS_SANITIZER
+    // The sanitizers slow every access several times; a quadratic replay would still be far above.
+    constexpr qint64 nLimitMs = 15000;
+#else
+    constexpr qint64 nLimitMs = 5000;
+#endif
+    QVERIFY2(nMs < nLimitMs, qPrintable(QStringLiteral("%1 ms").arg(nMs)));
 }
 
 void TestRecovery::compactionCountsRecords()
