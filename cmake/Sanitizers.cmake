@@ -23,6 +23,8 @@ endif()
 if(TELLAMO_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
+    # Tests that measure memory or time skip or widen those bounds under the sanitizers' overhead.
+    add_compile_definitions(TELLAMO_ADDRESS_SANITIZER)
     # Line tables are all a report's stack needs; full debug information doubles the build's cost.
     add_compile_options(-g1)
 endif()

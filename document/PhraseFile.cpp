@@ -227,18 +227,9 @@ void ReadPhraseRecords(CArchive& ar, std::int32_t nCount, CPhraseList& phrases, 
 
 void ReadPhrases(CArchive& ar, CPhraseList& phrases)
 {
-    const std::int32_t nCount = ReadPhraseCount(ar);
-    if (nCount <= 0 || !ar.IsOk())
-        return;
-
-    // Room only for what the bytes left could hold, so a count the file cannot back costs nothing.
-    const qint64 nRemaining = ar.GetRemaining();
-    if (nRemaining > 0)
-        phrases.reserve(phrases.size() + std::min<std::size_t>(nCount, nRemaining / nMinRecordSize));
-
     // Each phrase is read straight into its final place, behind the one before it.
-    CPhraseBlockWriter blocks(nRemaining);
-    ReadPhraseRecords(ar, nCount, phrases, blocks);
+    CPhraseBlockWriter blocks(ar.GetRemaining());
+    ReadPhrases(ar, phrases, blocks);
 }
 
 void ReadPhrases(CArchive& ar, CPhraseList& phrases, CPhraseBlockWriter& blocks)
@@ -246,6 +237,8 @@ void ReadPhrases(CArchive& ar, CPhraseList& phrases, CPhraseBlockWriter& blocks)
     const std::int32_t nCount = ReadPhraseCount(ar);
     if (nCount <= 0 || !ar.IsOk())
         return;
+
+    // Room only for what the bytes left could hold, so a count the file cannot back costs nothing.
     const qint64 nRemaining = ar.GetRemaining();
     if (nRemaining > 0)
         phrases.reserve(phrases.size() + std::min<std::size_t>(nCount, nRemaining / nMinRecordSize));

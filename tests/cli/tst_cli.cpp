@@ -15,14 +15,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TELLAMO_ADDRESS_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TELLAMO_ADDRESS_SANITIZER
-#endif
-#endif
-
 namespace {
 
 struct CRun

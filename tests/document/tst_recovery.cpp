@@ -22,14 +22,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TELLAMO_ADDRESS_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TELLAMO_ADDRESS_SANITIZER
-#endif
-#endif
-
 namespace {
 
 // Makes the changes a script names, each with its notice, as the view does: "a:text" adds,
