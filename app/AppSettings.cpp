@@ -20,7 +20,7 @@ const QString& OrganizationName()
 std::unique_ptr<QSettings> OpenAppSettings()
 {
     auto pSettings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                 OrganizationName(), LoadString(AFX_IDS_APP_TITLE));
+                                                 OrganizationName(), LoadString(IDS_APP_TITLE));
     pSettings->setFallbacksEnabled(false);
     return pSettings;
 }

@@ -73,7 +73,7 @@ std::optional<CFileSignature> SignatureOf(const CRecordedFileState& state)
 QString RecoveredName(const QString& strPath)
 {
     if (strPath.isEmpty())
-        return LoadString(AFX_IDS_UNTITLED);
+        return LoadString(IDS_UNTITLED);
     const QFileInfo info(strPath);
     if (info.absolutePath() == QDir::currentPath())
         return info.fileName();
@@ -304,7 +304,7 @@ bool CTellamoApp::CreateMainFrame()
 {
     auto pFrame = std::make_unique<CMainFrame>();
     if (!pFrame->LoadFrame(&m_doc)) {
-        m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), LoadString(AFX_IDP_FAILED_TO_CREATE_DOC),
+        m_dialogs.MessageBox(LoadString(IDS_APP_TITLE), LoadString(IDP_FAILED_TO_CREATE_DOC),
                              CUserDialogs::Icon::Warning, CUserDialogs::Buttons::Ok);
         return false;
     }
@@ -342,7 +342,7 @@ void CTellamoApp::Unregister(const CCommandLineInfo& cmdInfo)
 {
     RemoveAppSettings();
     if (!cmdInfo.m_bRunEmbedded)
-        m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), LoadString(AFX_IDS_UNREG_DONE),
+        m_dialogs.MessageBox(LoadString(IDS_APP_TITLE), LoadString(IDS_UNREG_DONE),
                              CUserDialogs::Icon::Information, CUserDialogs::Buttons::Ok);
 }
 
@@ -453,10 +453,9 @@ void CTellamoApp::OfferRecovery()
             FinishRecoveredSlot(std::move(pSlot), false, kept);
             continue;
         }
-        const auto answer =
-            m_dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE),
-                                 FormatString(IDP_RECOVER_DOCUMENT, RecoveredName(recovered.strPath)),
-                                 CUserDialogs::Icon::Question, CUserDialogs::Buttons::YesNo);
+        const auto answer = m_dialogs.MessageBox(
+            LoadString(IDS_APP_TITLE), FormatString(IDP_RECOVER_DOCUMENT, RecoveredName(recovered.strPath)),
+            CUserDialogs::Icon::Question, CUserDialogs::Buttons::YesNo);
         if (answer != CUserDialogs::Answer::Yes) {
             FinishRecoveredSlot(std::move(pSlot), recovered.bReadWhole, kept);
             continue;
@@ -482,7 +481,7 @@ void CTellamoApp::OfferRecovery()
         return QFileInfo(strPath).absolutePath() == QFileInfo(strKeptFolder).absoluteFilePath();
     });
     m_dialogs.MessageBox(
-        LoadString(AFX_IDS_APP_TITLE),
+        LoadString(IDS_APP_TITLE),
         FormatString(IDP_RECOVERY_KEPT, bAllInKeptFolder ? strKeptFolder : kept.join(QStringLiteral(", "))),
         CUserDialogs::Icon::Information, CUserDialogs::Buttons::Ok);
 }

@@ -1,5 +1,6 @@
 #include "TellamoDocData.h"
 
+#include "FileResultText.h"
 #include "PhraseFile.h"
 #include "PhraseFileLock.h"
 #include "Resource.h"
@@ -16,7 +17,7 @@ std::optional<QString> CTellamoDocData::ReadFile(const QString& strPath)
     const CFileResult result = ReadPhraseFile(strPath, [this](CArchive& ar) { m_doc.Serialize(ar); });
     if (result.IsOk())
         return std::nullopt;
-    return result.OpenMessage();
+    return OpenMessage(result);
 }
 
 std::optional<QString> CTellamoDocData::WriteFile(const QString& strPath)
@@ -24,7 +25,7 @@ std::optional<QString> CTellamoDocData::WriteFile(const QString& strPath)
     const CFileResult result = WritePhraseFile(strPath, [this](CArchive& ar) { m_doc.Serialize(ar); });
     if (result.IsOk())
         return std::nullopt;
-    return result.SaveMessage();
+    return SaveMessage(result);
 }
 
 std::unique_ptr<CDocumentFileLock> CTellamoDocData::LockFile(const QString& strPath, QString& strFailure)
@@ -41,7 +42,7 @@ std::unique_ptr<CDocumentFileLock> CTellamoDocData::LockFile(const QString& strP
         strFailure = LoadString(IDP_FILE_HELD_ELSEWHERE)
                          .arg(strPath, holder->strApp, QString::number(holder->nPid), holder->strHost);
     } else {
-        strFailure = pHeld->lock.Failure().SaveMessage();
+        strFailure = SaveMessage(pHeld->lock.Failure());
     }
     return nullptr;
 }
@@ -63,8 +64,11 @@ CDocManager::CDocType TellamoDocType()
 
 CDocManager::CTexts TellamoDocTexts()
 {
-    return {LoadString(AFX_IDS_APP_TITLE),         LoadString(AFX_IDS_UNTITLED),
-            LoadString(AFX_IDP_ASK_TO_SAVE),       LoadString(AFX_IDS_OPENFILE),
-            LoadString(AFX_IDS_SAVEFILE),          LoadString(AFX_IDS_ALLFILTER),
+    return {LoadString(IDS_APP_TITLE),
+            LoadString(IDS_UNTITLED),
+            LoadString(IDP_ASK_TO_SAVE),
+            LoadString(IDS_OPENFILE),
+            LoadString(IDS_SAVEFILE),
+            LoadString(IDS_ALLFILTER),
             LoadString(IDP_FILE_CHANGED_ELSEWHERE)};
 }

@@ -1,5 +1,6 @@
 #include "CliOutput.h"
 
+#include "FileResultText.h"
 #include "Resource.h"
 #include "StringTable.h"
 
@@ -52,12 +53,12 @@ void WriteError(const QString& strMessage)
 
 QString OpenFailure(const CFileResult& result, const QString& strPath)
 {
-    return WithPath(result.OpenMessage(), strPath);
+    return WithPath(OpenMessage(result), strPath);
 }
 
 QString SaveFailure(const CFileResult& result, const QString& strPath)
 {
-    return WithPath(result.SaveMessage(), strPath);
+    return WithPath(SaveMessage(result), strPath);
 }
 
 COutputBuffer::COutputBuffer(CSink sink) : m_sink(std::move(sink))

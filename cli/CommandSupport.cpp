@@ -2,6 +2,7 @@
 
 #include "Archive.h"
 #include "CliOutput.h"
+#include "FileResultText.h"
 #include "PhraseFile.h"
 #include "Resource.h"
 #include "StringTable.h"
@@ -109,7 +110,7 @@ std::optional<QString> ReadSource(const QString& strSource, QByteArray& bytes)
     if (strSource == QLatin1String("-")) {
         QFile input;
         if (!input.open(stdin, QIODevice::ReadOnly))
-            return CFileResult::Failed(SourceName(strSource)).CommandMessage();
+            return CommandMessage(CFileResult::Failed(SourceName(strSource)));
         bytes = input.readAll();
         return std::nullopt;
     }

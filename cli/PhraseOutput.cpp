@@ -2,6 +2,7 @@
 
 #include "Archive.h"
 #include "CliOutput.h"
+#include "FileResultText.h"
 #include "PhraseFile.h"
 #include "Resource.h"
 #include "StringTable.h"
@@ -48,7 +49,7 @@ CCliOutcome OutputPhrases(const CPhraseList& phrases, CPhraseFormat format, cons
 
     if (strOut.isEmpty()) {
         if (!write(&WriteStandardOutputBytes))
-            return CCliOutcome::FileError(CFileResult::Failed().CommandMessage());
+            return CCliOutcome::FileError(CommandMessage(CFileResult::Failed()));
         return CCliOutcome::Done();
     }
     // The phrase file's writer puts any bytes safely in place: the old file stays until all are written.

@@ -2,12 +2,12 @@
 
 #include <QString>
 
-// What became of reading or writing a phrase file, for the caller to show. Data code never shows
-// anything itself; the frame and the view turn a failure into a message box.
+// What became of reading or writing a phrase file: the kind of failure, its cause and the file it
+// happened on. The layer that shows it words it (FileResultText.h holds the texts).
 class CFileResult
 {
 public:
-    // The causes of a file error, as the framework's file exception names them.
+    // The causes of a file error.
     enum Cause {
         none,
         genericException,
@@ -46,17 +46,8 @@ public:
     bool IsOk() const { return m_kind == Kind::Ok; }
     Kind GetKind() const { return m_kind; }
     Cause GetCause() const { return m_cause; }
-
-    // Opening a document: the file error's text with the path, "Unexpected file format." for a run
-    // past the end, "Failed to open document." otherwise. Empty when Ok.
-    QString OpenMessage() const;
-    // Saving a document: the file error's text with the path (disk full included), "Failed to save
-    // document." otherwise. Empty when Ok.
-    QString SaveMessage() const;
-    // Import and Export: the file error's text with the path; a run past the end as the archive's
-    // "Attempted to access an unnamed file past its end."; the generic file text otherwise, with the
-    // path when the failure has one.
-    QString CommandMessage() const;
+    // The file the failure happened on; empty when the failure does not know it.
+    const QString& GetPath() const { return m_strPath; }
 
 private:
     CFileResult(Kind kind, Cause cause, QString strPath) : m_kind(kind), m_cause(cause), m_strPath(std::move(strPath)) {}

@@ -1,9 +1,5 @@
 #include "OleDateTime.h"
 
-#include "Resource.h"
-#include "StringTable.h"
-
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -108,25 +104,6 @@ double ContinuousValue(double dt)
     return dCeil - (dt - dCeil);
 }
 
-const std::array<QString, 7>& DayNames()
-{
-    static const std::array<QString, 7> names{LoadString(IDS_DAY_SUNDAY),   LoadString(IDS_DAY_MONDAY),
-                                              LoadString(IDS_DAY_TUESDAY),  LoadString(IDS_DAY_WEDNESDAY),
-                                              LoadString(IDS_DAY_THURSDAY), LoadString(IDS_DAY_FRIDAY),
-                                              LoadString(IDS_DAY_SATURDAY)};
-    return names;
-}
-
-const std::array<QString, 12>& MonthNames()
-{
-    static const std::array<QString, 12> names{
-        LoadString(IDS_MONTH_JANUARY), LoadString(IDS_MONTH_FEBRUARY), LoadString(IDS_MONTH_MARCH),
-        LoadString(IDS_MONTH_APRIL),   LoadString(IDS_MONTH_MAY),      LoadString(IDS_MONTH_JUNE),
-        LoadString(IDS_MONTH_JULY),    LoadString(IDS_MONTH_AUGUST),   LoadString(IDS_MONTH_SEPTEMBER),
-        LoadString(IDS_MONTH_OCTOBER), LoadString(IDS_MONTH_NOVEMBER), LoadString(IDS_MONTH_DECEMBER)};
-    return names;
-}
-
 } // namespace
 
 void COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec)
@@ -177,28 +154,9 @@ int COleDateTime::GetSecond() const
     return fields ? fields->nSecond : -1;
 }
 
-QString COleDateTime::Format() const
+std::optional<CDateTimeFields> COleDateTime::GetDayCountFields() const
 {
-    if (m_status == null)
-        return {};
-    // Status numbers other than the three named ones show their date like a valid value.
-    const std::optional<CDateTimeFields> fields =
-        m_status == invalid ? std::nullopt : FieldsFromDayCount(m_dt);
-    if (!fields)
-        return LoadString(IDS_INVALID_DATETIME);
-
-    QString strText;
-    strText.reserve(40);
-    strText += DayNames()[fields->nDayOfWeek];
-    strText += QLatin1String(", ");
-    strText += MonthNames()[fields->nMonth - 1];
-    strText += QLatin1Char(' ');
-    if (fields->nDay < 10)
-        strText += QLatin1Char('0');
-    strText += QString::number(fields->nDay);
-    strText += QLatin1String(", ");
-    strText += QString::number(fields->nYear);
-    return strText;
+    return FieldsFromDayCount(m_dt);
 }
 
 bool COleDateTime::operator==(const COleDateTime& other) const

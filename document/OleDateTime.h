@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
 #include <optional>
 
@@ -50,9 +48,8 @@ public:
     int GetMinute() const;
     int GetSecond() const;
 
-    // The long date text for "%A, %B %d, %Y" in English, whatever the system locale: empty for null,
-    // "Invalid DateTime" for invalid or a day count that does not convert.
-    QString Format() const;
+    // The fields of the day count whatever the status says; nothing when it does not convert.
+    std::optional<CDateTimeFields> GetDayCountFields() const;
 
     // Half-second equality and the ordering along a continuous line; see the .cpp for the rules.
     bool operator==(const COleDateTime& other) const;

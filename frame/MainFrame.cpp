@@ -80,7 +80,7 @@ void CMainFrame::OnCreate()
     m_wndEntryBar.Create(*this, m_router, m_accelerators);
     m_wndEntryBar.installEventFilter(this);
 
-    m_wndStatusBar.SetIndicators({LoadString(AFX_IDS_IDLEMESSAGE), LoadString(IDS_INDICATOR_CAPS),
+    m_wndStatusBar.SetIndicators({LoadString(IDS_IDLEMESSAGE), LoadString(IDS_INDICATOR_CAPS),
                                   LoadString(IDS_INDICATOR_NUM), LoadString(IDS_INDICATOR_SCRL)});
     for (const int nPane : {PaneCaps, PaneNum, PaneScroll})
         m_wndStatusBar.EnablePane(nPane, false);
@@ -123,7 +123,7 @@ void CMainFrame::OnCreate()
     connect(&m_indicatorTimer, &QTimer::timeout, this, [this] { UpdateIndicators(); });
     connect(&m_router, &CCommandRouter::Idle, this, [this] { OnIdleUpdateIndicators(); });
 
-    SetTitle(LoadString(AFX_IDS_UNTITLED));
+    SetTitle(LoadString(IDS_UNTITLED));
     // The system leaves a new window's size to the program: two thirds of the screen.
     if (const QScreen* pScreen = screen()) {
         const QSize available = pScreen->availableSize();
@@ -152,7 +152,7 @@ void CMainFrame::SetTitle(const QString& strDocTitle)
     // "[*]" in a window title is Qt's placeholder for the modified mark; doubled it shows as itself.
     QString strTitle = strDocTitle;
     strTitle.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
-    setWindowTitle(strTitle + QLatin1String(" - ") + LoadString(AFX_IDS_APP_TITLE));
+    setWindowTitle(strTitle + QLatin1String(" - ") + LoadString(IDS_APP_TITLE));
 }
 
 void CMainFrame::SetDocumentTarget(CCmdTarget* pTarget)
@@ -174,7 +174,7 @@ void CMainFrame::UpdateTargets()
 
 void CMainFrame::SetMessageText(const QString& strText)
 {
-    m_wndStatusBar.SetPaneText(PaneMessage, strText.isEmpty() ? LoadString(AFX_IDS_IDLEMESSAGE) : strText);
+    m_wndStatusBar.SetPaneText(PaneMessage, strText.isEmpty() ? LoadString(IDS_IDLEMESSAGE) : strText);
 }
 
 void CMainFrame::OnStatusTip(const QString& strTip)

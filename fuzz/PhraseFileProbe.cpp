@@ -1,8 +1,7 @@
 #include "PhraseFileProbe.h"
 
+#include "FileResultText.h"
 #include "PhraseFile.h"
-#include "Resource.h"
-#include "StringTable.h"
 #include "TellamoDoc.h"
 
 #include <QDir>
@@ -61,19 +60,18 @@ CPhraseFileProbe::Verdict CPhraseFileProbe::Probe(QByteArrayView bytes)
     CTellamoDoc doc;
     // Open takes a file of zero bytes for an empty document without reading it.
     const CFileResult opened = bytes.isEmpty() ? CFileResult::Ok() : Open(doc, m_strInput);
-    if (opened.GetKind() == CFileResult::Kind::EndOfArchive &&
-        opened.OpenMessage() == LoadString(AFX_IDP_FAILED_INVALID_FORMAT))
+    if (opened.GetKind() == CFileResult::Kind::EndOfArchive)
         return Verdict::FormatError;
     if (!opened.IsOk())
-        return Fault(QStringLiteral("open failed otherwise: ") + opened.OpenMessage());
+        return Fault(QStringLiteral("open failed otherwise: ") + OpenMessage(opened));
 
     const CFileResult saved = WritePhraseFile(m_strSaved, [&doc](CArchive& ar) { doc.Serialize(ar); });
     if (!saved.IsOk())
-        return Fault(QStringLiteral("save failed: ") + saved.SaveMessage());
+        return Fault(QStringLiteral("save failed: ") + SaveMessage(saved));
     CTellamoDoc reread;
     const CFileResult reopened = Open(reread, m_strSaved);
     if (!reopened.IsOk())
-        return Fault(QStringLiteral("the saved file does not open: ") + reopened.OpenMessage());
+        return Fault(QStringLiteral("the saved file does not open: ") + OpenMessage(reopened));
     if (reread.m_phrases.size() != doc.m_phrases.size())
         return Fault(QStringLiteral("%1 phrases read, %2 read back")
                          .arg(doc.m_phrases.size())

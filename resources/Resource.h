@@ -89,7 +89,7 @@ inline constexpr int IDP_FILE_HELD_ELSEWHERE = 275;
 inline constexpr int IDS_TIME_AM = 301;
 inline constexpr int IDS_TIME_PM = 302;
 
-// Phrase store: English day and month names of the long date text.
+// Phrase list: English day and month names of the long date text in the date column.
 inline constexpr int IDS_DAY_SUNDAY = 401;
 inline constexpr int IDS_DAY_MONDAY = 402;
 inline constexpr int IDS_DAY_TUESDAY = 403;
@@ -156,36 +156,36 @@ inline constexpr int IDS_CLI_STATS_LAST_DATE = 555;
 inline constexpr int IDS_CLI_STATS_NO_DATE = 556;
 inline constexpr int IDS_CLI_STATS_UNITS = 557;
 
-// Strings whose numbers are the framework's.
-inline constexpr int AFX_IDS_APP_TITLE = 57344;
-inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;
-inline constexpr int AFX_IDS_OPENFILE = 61440;
-inline constexpr int AFX_IDS_SAVEFILE = 61441;
-inline constexpr int AFX_IDS_ALLFILTER = 61442;
-inline constexpr int AFX_IDS_UNTITLED = 61443;
-inline constexpr int AFX_IDS_UNNAMED_FILE = 61446;
-inline constexpr int AFX_IDS_UNREG_DONE = 61458;
-inline constexpr int AFX_IDP_FAILED_TO_OPEN_DOC = 61697;
-inline constexpr int AFX_IDP_FAILED_TO_SAVE_DOC = 61698;
-inline constexpr int AFX_IDP_ASK_TO_SAVE = 61699;
-inline constexpr int AFX_IDP_FAILED_TO_CREATE_DOC = 61700;
-inline constexpr int AFX_IDP_FAILED_INVALID_FORMAT = 61705;
-// File error texts, one per cause, in the order of CFileError::Cause.
-inline constexpr int AFX_IDP_FILE_NONE = 61856;
-inline constexpr int AFX_IDP_FILE_GENERIC = 61857;
-inline constexpr int AFX_IDP_FILE_NOT_FOUND = 61858;
-inline constexpr int AFX_IDP_FILE_BAD_PATH = 61859;
-inline constexpr int AFX_IDP_FILE_TOO_MANY_OPEN = 61860;
-inline constexpr int AFX_IDP_FILE_ACCESS_DENIED = 61861;
-inline constexpr int AFX_IDP_FILE_INVALID_FILE = 61862;
-inline constexpr int AFX_IDP_FILE_REMOVE_CURRENT = 61863;
-inline constexpr int AFX_IDP_FILE_DIR_FULL = 61864;
-inline constexpr int AFX_IDP_FILE_BAD_SEEK = 61865;
-inline constexpr int AFX_IDP_FILE_HARD_IO = 61866;
-inline constexpr int AFX_IDP_FILE_SHARING = 61867;
-inline constexpr int AFX_IDP_FILE_LOCKING = 61868;
-inline constexpr int AFX_IDP_FILE_DISKFULL = 61869;
-inline constexpr int AFX_IDP_FILE_EOF = 61870;
+// The application and its documents: title, idle prompt, file dialogs, opening and saving.
+inline constexpr int IDS_APP_TITLE = 57344;
+inline constexpr int IDS_IDLEMESSAGE = 57345;
+inline constexpr int IDS_OPENFILE = 61440;
+inline constexpr int IDS_SAVEFILE = 61441;
+inline constexpr int IDS_ALLFILTER = 61442;
+inline constexpr int IDS_UNTITLED = 61443;
+inline constexpr int IDS_UNNAMED_FILE = 61446;
+inline constexpr int IDS_UNREG_DONE = 61458;
+inline constexpr int IDP_FAILED_TO_OPEN_DOC = 61697;
+inline constexpr int IDP_FAILED_TO_SAVE_DOC = 61698;
+inline constexpr int IDP_ASK_TO_SAVE = 61699;
+inline constexpr int IDP_FAILED_TO_CREATE_DOC = 61700;
+inline constexpr int IDP_FAILED_INVALID_FORMAT = 61705;
+// File error texts, one per cause of a file result.
+inline constexpr int IDP_FILE_NONE = 61856;
+inline constexpr int IDP_FILE_GENERIC = 61857;
+inline constexpr int IDP_FILE_NOT_FOUND = 61858;
+inline constexpr int IDP_FILE_BAD_PATH = 61859;
+inline constexpr int IDP_FILE_TOO_MANY_OPEN = 61860;
+inline constexpr int IDP_FILE_ACCESS_DENIED = 61861;
+inline constexpr int IDP_FILE_INVALID_FILE = 61862;
+inline constexpr int IDP_FILE_REMOVE_CURRENT = 61863;
+inline constexpr int IDP_FILE_DIR_FULL = 61864;
+inline constexpr int IDP_FILE_BAD_SEEK = 61865;
+inline constexpr int IDP_FILE_HARD_IO = 61866;
+inline constexpr int IDP_FILE_SHARING = 61867;
+inline constexpr int IDP_FILE_LOCKING = 61868;
+inline constexpr int IDP_FILE_DISKFULL = 61869;
+inline constexpr int IDP_FILE_EOF = 61870;
 
 // Names that assistive technology reads for controls; the indicator panes' keys, as descriptions.
 inline constexpr int IDS_NAME_LIST = 281;

@@ -10,7 +10,8 @@ class CPhraseText;
 // "%d:%02d:%02d %s" from the hour on a 12-hour dial, the minute, the second and AM or PM; a value
 // that has no time of day shows -1 for each, as "-1:-1:-1 AM".
 QString TimeText(const COleDateTime& time);
-// The long date text: empty for a null value, "Invalid DateTime" for one that does not convert.
+// The long date text for "%A, %B %d, %Y" in English, whatever the system locale: empty for a null
+// value, "Invalid DateTime" for an invalid one or a day count that does not convert.
 QString DateText(const COleDateTime& date);
 // A text as a list row holds it: up to its first zero code unit.
 QString ListText(const CPhraseText& text);

@@ -227,7 +227,7 @@ void CTellamoView::OnClockTick()
 void CTellamoView::OnStatusTimer()
 {
     if (m_pStatusBar)
-        m_pStatusBar->SetPaneText(0, LoadString(AFX_IDS_IDLEMESSAGE));
+        m_pStatusBar->SetPaneText(0, LoadString(IDS_IDLEMESSAGE));
     m_statusTimer.stop();
 }
 

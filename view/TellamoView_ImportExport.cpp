@@ -3,6 +3,7 @@
 
 #include "TellamoView.h"
 
+#include "FileResultText.h"
 #include "PhraseFile.h"
 #include "Resource.h"
 #include "SelectedRows.h"
@@ -17,14 +18,14 @@ CFileDialogOptions PhraseFileOptions(int nTitleID)
 {
     CFileDialogOptions options;
     options.strTitle = LoadString(nTitleID);
-    options.nameFilters = QStringList{LoadString(IDS_FILE_FILTER), LoadString(AFX_IDS_ALLFILTER)};
+    options.nameFilters = QStringList{LoadString(IDS_FILE_FILTER), LoadString(IDS_ALLFILTER)};
     options.strDefaultSuffix = LoadString(IDS_FILE_EXTENSION);
     return options;
 }
 
 void ShowCommandFailure(CUserDialogs& dialogs, const CFileResult& result)
 {
-    dialogs.MessageBox(LoadString(AFX_IDS_APP_TITLE), result.CommandMessage(), CUserDialogs::Icon::Critical,
+    dialogs.MessageBox(LoadString(IDS_APP_TITLE), CommandMessage(result), CUserDialogs::Icon::Critical,
                        CUserDialogs::Buttons::Ok);
 }
 

@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "FakeUserDialogs.h"
+#include "FileResultText.h"
 #include "FileHelpers.h"
 #include "MainFrame.h"
 #include "PhraseFile.h"
@@ -41,7 +42,7 @@ void WritePhrases(const QString& strPath, const QStringList& texts)
         doc.m_phrases.push_back(std::move(pPhrase));
     }
     const CFileResult result = WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); });
-    QVERIFY2(result.IsOk(), qPrintable(result.SaveMessage()));
+    QVERIFY2(result.IsOk(), qPrintable(SaveMessage(result)));
 }
 
 // The texts of the phrase file, oldest first, each followed by "?" when checked; "<unreadable>" on failure.

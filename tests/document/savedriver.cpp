@@ -1,5 +1,6 @@
 // Saves a large document through the program's own save: savedriver TARGET PHRASES SEED. Prints
 // "ready" once the document is built, just before the save starts; exits 0 when the save succeeded.
+#include "FileResultText.h"
 #include "PhraseFile.h"
 #include "TellamoDoc.h"
 
@@ -31,7 +32,7 @@ int main(int argc, char* argv[])
 
     const CFileResult result = WritePhraseFile(strTarget, [&doc](CArchive& ar) { doc.Serialize(ar); });
     if (!result.IsOk()) {
-        std::fprintf(stderr, "%s\n", qPrintable(result.SaveMessage()));
+        std::fprintf(stderr, "%s\n", qPrintable(SaveMessage(result)));
         return 1;
     }
     return 0;

@@ -1,9 +1,7 @@
 #include "OleDateTime.h"
 
-#include <QLocale>
 #include <QTest>
 
-#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -24,9 +22,8 @@ private slots:
     void setDateTimeFromFields();
     void everyWholeSecondComesBack_data();
     void everyWholeSecondComesBack();
-    void fieldsAndLongDate_data();
-    void fieldsAndLongDate();
-    void longDateIsEnglishWhateverTheLocale();
+    void timeOfDayFields_data();
+    void timeOfDayFields();
     void comparisons_data();
     void comparisons();
 };
@@ -103,73 +100,46 @@ void TestOleDateTime::everyWholeSecondComesBack()
     }
 }
 
-void TestOleDateTime::fieldsAndLongDate_data()
+void TestOleDateTime::timeOfDayFields_data()
 {
     QTest::addColumn<double>("dt");
     QTest::addColumn<int>("status");
     QTest::addColumn<QList<int>>("expectedFields"); // hour, minute, second
-    QTest::addColumn<QString>("expectedText");
 
     const QList<int> none{-1, -1, -1};
-    const QString strInvalid = QStringLiteral("Invalid DateTime");
-    QTest::newRow("default") << 0.0 << 0 << QList<int>{0, 0, 0}
-                             << QStringLiteral("Saturday, December 30, 1899");
-    QTest::newRow("worked example") << 46370.4375 << 0 << QList<int>{10, 30, 0}
-                                    << QStringLiteral("Monday, December 14, 2026");
-    QTest::newRow("10:30:15") << 46370.0 + (10 * 3600 + 30 * 60 + 15) * dSecond << 0 << QList<int>{10, 30, 15}
-                              << QStringLiteral("Monday, December 14, 2026");
-    QTest::newRow("before day 0 at 06:00")
-        << -1.25 << 0 << QList<int>{6, 0, 0} << QStringLiteral("Friday, December 29, 1899");
-    QTest::newRow("before day 0 at noon")
-        << -1.5 << 0 << QList<int>{12, 0, 0} << QStringLiteral("Friday, December 29, 1899");
-    QTest::newRow("just below 0 is day 0")
-        << -0.25 << 0 << QList<int>{6, 0, 0} << QStringLiteral("Saturday, December 30, 1899");
-    QTest::newRow("rounds to the next day")
-        << 1.0 - 0.4 * dSecond << 0 << QList<int>{0, 0, 0} << QStringLiteral("Sunday, December 31, 1899");
+    QTest::newRow("default") << 0.0 << 0 << QList<int>{0, 0, 0};
+    QTest::newRow("worked example") << 46370.4375 << 0 << QList<int>{10, 30, 0};
+    QTest::newRow("10:30:15") << 46370.0 + (10 * 3600 + 30 * 60 + 15) * dSecond << 0
+                              << QList<int>{10, 30, 15};
+    QTest::newRow("before day 0 at 06:00") << -1.25 << 0 << QList<int>{6, 0, 0};
+    QTest::newRow("before day 0 at noon") << -1.5 << 0 << QList<int>{12, 0, 0};
+    QTest::newRow("just below 0 is day 0") << -0.25 << 0 << QList<int>{6, 0, 0};
+    QTest::newRow("rounds to the next day") << 1.0 - 0.4 * dSecond << 0 << QList<int>{0, 0, 0};
     QTest::newRow("rounds to the next day before day 0")
-        << -1.0 - (1.0 - 0.4 * dSecond) << 0 << QList<int>{0, 0, 0}
-        << QStringLiteral("Saturday, December 30, 1899");
-    QTest::newRow("rounds down below half a second")
-        << 0.5 + 0.4 * dSecond << 0 << QList<int>{12, 0, 0} << QStringLiteral("Saturday, December 30, 1899");
-    QTest::newRow("first day, two-digit day")
-        << -657434.5 << 0 << QList<int>{12, 0, 0} << QStringLiteral("Friday, January 01, 100");
-    QTest::newRow("end of the first day") << -657434.0 - 86399.0 * dSecond << 0 << QList<int>{23, 59, 59}
-                                          << QStringLiteral("Friday, January 01, 100");
-    QTest::newRow("last second") << 2958465.0 + 86399.0 * dSecond << 0 << QList<int>{23, 59, 59}
-                                 << QStringLiteral("Friday, December 31, 9999");
-    QTest::newRow("rounding past the last day") << 2958466.0 - 0.4 * dSecond << 0 << none << strInvalid;
-    QTest::newRow("beyond 9999") << 3000000.0 << 0 << none << strInvalid;
-    QTest::newRow("below the first day") << -657435.0 << 0 << none << strInvalid;
-    QTest::newRow("not a number") << dNaN << 0 << none << strInvalid;
-    QTest::newRow("infinity") << dInfinity << 0 << none << strInvalid;
-    QTest::newRow("null") << 46370.0 << 2 << none << QString();
-    QTest::newRow("invalid") << 46370.0 << 1 << none << strInvalid;
-    QTest::newRow("status 7 shows its date")
-        << 46370.0 << 7 << none << QStringLiteral("Monday, December 14, 2026");
-    QTest::newRow("status 7 beyond 9999") << 3000000.0 << 7 << none << strInvalid;
+        << -1.0 - (1.0 - 0.4 * dSecond) << 0 << QList<int>{0, 0, 0};
+    QTest::newRow("rounds down below half a second") << 0.5 + 0.4 * dSecond << 0 << QList<int>{12, 0, 0};
+    QTest::newRow("first day, two-digit day") << -657434.5 << 0 << QList<int>{12, 0, 0};
+    QTest::newRow("end of the first day") << -657434.0 - 86399.0 * dSecond << 0 << QList<int>{23, 59, 59};
+    QTest::newRow("last second") << 2958465.0 + 86399.0 * dSecond << 0 << QList<int>{23, 59, 59};
+    QTest::newRow("rounding past the last day") << 2958466.0 - 0.4 * dSecond << 0 << none;
+    QTest::newRow("beyond 9999") << 3000000.0 << 0 << none;
+    QTest::newRow("below the first day") << -657435.0 << 0 << none;
+    QTest::newRow("not a number") << dNaN << 0 << none;
+    QTest::newRow("infinity") << dInfinity << 0 << none;
+    QTest::newRow("null") << 46370.0 << 2 << none;
+    QTest::newRow("invalid") << 46370.0 << 1 << none;
+    QTest::newRow("status 7") << 46370.0 << 7 << none;
+    QTest::newRow("status 7 beyond 9999") << 3000000.0 << 7 << none;
 }
 
-void TestOleDateTime::fieldsAndLongDate()
+void TestOleDateTime::timeOfDayFields()
 {
     QFETCH(double, dt);
     QFETCH(int, status);
     QFETCH(QList<int>, expectedFields);
-    QFETCH(QString, expectedText);
 
     const COleDateTime value(dt, status);
     QCOMPARE((QList<int>{value.GetHour(), value.GetMinute(), value.GetSecond()}), expectedFields);
-    QCOMPARE(value.Format(), expectedText);
-}
-
-void TestOleDateTime::longDateIsEnglishWhateverTheLocale()
-{
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
-    const QString strText = COleDateTime(46370.0, COleDateTime::valid).Format();
-    std::setlocale(LC_ALL, "C");
-    QLocale::setDefault(previous);
-    QCOMPARE(strText, QStringLiteral("Monday, December 14, 2026"));
 }
 
 void TestOleDateTime::comparisons_data()

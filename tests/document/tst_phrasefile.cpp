@@ -1,5 +1,6 @@
 #include "Archive.h"
 #include "ArchiveTestSupport.h"
+#include "FileResultText.h"
 #include "PhraseFile.h"
 #include "TellamoDoc.h"
 
@@ -152,12 +153,12 @@ void TestPhraseFile::workedExampleBothWays()
     QCOMPARE(SaveToBytes(doc), example);
 
     const QString strPath = m_dir.filePath(QStringLiteral("example.tlq"));
-    QVERIFY2(SaveDocument(doc, strPath).IsOk(), qPrintable(SaveDocument(doc, strPath).SaveMessage()));
+    QVERIFY2(SaveDocument(doc, strPath).IsOk(), qPrintable(SaveMessage(SaveDocument(doc, strPath))));
     QCOMPARE(ReadFile(strPath), example);
 
     CTellamoDoc read;
     const CFileResult result = OpenDocument(read, strPath);
-    QVERIFY2(result.IsOk(), qPrintable(result.OpenMessage()));
+    QVERIFY2(result.IsOk(), qPrintable(OpenMessage(result)));
     QCOMPARE(read.m_phrases.size(), std::size_t{1});
     const CPhrase& phrase = *read.m_phrases.front();
     QCOMPARE(phrase.m_strPhrase, QStringLiteral("abc"));
@@ -191,7 +192,7 @@ void TestPhraseFile::roundTripGivesTheSameBytes()
     QVERIFY(SaveDocument(doc, strFirst).IsOk());
     CTellamoDoc read;
     const CFileResult result = OpenDocument(read, strFirst);
-    QVERIFY2(result.IsOk(), qPrintable(result.OpenMessage()));
+    QVERIFY2(result.IsOk(), qPrintable(OpenMessage(result)));
     QCOMPARE(read.m_phrases.size(), doc.m_phrases.size());
     QCOMPARE(read.m_phrases[1]->m_strPhrase.size(), 4);
     QVERIFY(SaveDocument(read, strSecond).IsOk());
@@ -267,8 +268,8 @@ void TestPhraseFile::malformedFileFailsAndKeepsWhatWasRead()
         result = OpenDocument(doc, strPath);
     }
     QCOMPARE(result.GetKind(), CFileResult::Kind::EndOfArchive);
-    QCOMPARE(result.OpenMessage(), QStringLiteral("Unexpected file format."));
-    QCOMPARE(result.CommandMessage(), QStringLiteral("Attempted to access an unnamed file past its end."));
+    QCOMPARE(OpenMessage(result), QStringLiteral("Unexpected file format."));
+    QCOMPARE(CommandMessage(result), QStringLiteral("Attempted to access an unnamed file past its end."));
     QCOMPARE(int(doc.m_phrases.size()), expectedPhrases);
     QVERIFY(doc.m_phrases.capacity() <= std::size_t(bytes.size()));
 }
@@ -278,7 +279,7 @@ void TestPhraseFile::emptyFileIsToldToTheReader()
     const QString strPath = WriteFile(m_dir.filePath(QStringLiteral("empty.tlq")), {});
     qint64 nRemaining = -1;
     const CFileResult result = ReadPhraseFile(strPath, [&](CArchive& ar) { nRemaining = ar.GetRemaining(); });
-    QVERIFY2(result.IsOk(), qPrintable(result.OpenMessage()));
+    QVERIFY2(result.IsOk(), qPrintable(OpenMessage(result)));
     QCOMPARE(nRemaining, 0);
 }
 
@@ -307,8 +308,8 @@ void TestPhraseFile::fileThatCannotBeOpened()
     bool bReadCalled = false;
     const CFileResult result = ReadPhraseFile(strPath, [&](CArchive&) { bReadCalled = true; });
     QCOMPARE(result.GetKind(), CFileResult::Kind::FileError);
-    QCOMPARE(result.OpenMessage(), expectedPattern.arg(strPath));
-    QCOMPARE(result.CommandMessage(), expectedPattern.arg(strPath));
+    QCOMPARE(OpenMessage(result), expectedPattern.arg(strPath));
+    QCOMPARE(CommandMessage(result), expectedPattern.arg(strPath));
     QVERIFY(!bReadCalled);
 }
 
@@ -337,7 +338,7 @@ void TestPhraseFile::fileThatCannotBeCreated()
     doc.m_phrases.push_back(std::make_unique<CPhrase>());
     const CFileResult result = SaveDocument(doc, strPath);
     QCOMPARE(result.GetKind(), CFileResult::Kind::FileError);
-    QCOMPARE(result.SaveMessage(), expectedPattern.arg(strPath));
+    QCOMPARE(SaveMessage(result), expectedPattern.arg(strPath));
     QCOMPARE(Entries(dir.path()), (QStringList{QStringLiteral("folder"), QStringLiteral("regular")}));
     QVERIFY(Entries(dir.filePath(QStringLiteral("folder"))).isEmpty());
     QCOMPARE(ReadFile(dir.filePath(QStringLiteral("regular"))), QByteArray("x"));
@@ -383,7 +384,7 @@ void TestPhraseFile::failedSaveLeavesTheOldFile()
             ar.Fail(CArchive::Status::Failed);
         });
     }
-    QCOMPARE(result.SaveMessage(), expectedPattern.arg(strPath));
+    QCOMPARE(SaveMessage(result), expectedPattern.arg(strPath));
     QCOMPARE(ReadFile(strPath), old);
     QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("notebook.tlq")});
 }
@@ -401,8 +402,8 @@ void TestPhraseFile::diskFullNamesTheFile()
     ar.Close();
     const QString strPath = QStringLiteral("/media/stick/notebook.tlq");
     const CFileResult result = ArchiveResult(ar, strPath);
-    QCOMPARE(result.SaveMessage(), QStringLiteral("Disk full while accessing %1.").arg(strPath));
-    QCOMPARE(result.CommandMessage(), QStringLiteral("Disk full while accessing %1.").arg(strPath));
+    QCOMPARE(SaveMessage(result), QStringLiteral("Disk full while accessing %1.").arg(strPath));
+    QCOMPARE(CommandMessage(result), QStringLiteral("Disk full while accessing %1.").arg(strPath));
 }
 
 void TestPhraseFile::namedPipeNeitherHangsNorIsReplaced()
@@ -416,9 +417,9 @@ void TestPhraseFile::namedPipeNeitherHangsNorIsReplaced()
     CTellamoDoc doc;
     const CFileResult opened = OpenDocument(doc, strPath);
     ::close(fdWriter);
-    QCOMPARE(opened.OpenMessage(), QStringLiteral("Access to %1 was denied.").arg(strPath));
-    QCOMPARE(opened.CommandMessage(), QStringLiteral("Access to %1 was denied.").arg(strPath));
-    QCOMPARE(SaveDocument(doc, strPath).SaveMessage(),
+    QCOMPARE(OpenMessage(opened), QStringLiteral("Access to %1 was denied.").arg(strPath));
+    QCOMPARE(CommandMessage(opened), QStringLiteral("Access to %1 was denied.").arg(strPath));
+    QCOMPARE(SaveMessage(SaveDocument(doc, strPath)),
              QStringLiteral("Access to %1 was denied.").arg(strPath));
     QVERIFY(!QFileInfo(strPath).isFile());
 }

@@ -1,3 +1,4 @@
+#include "FileResultText.h"
 #include "PhraseFile.h"
 #include "TellamoDoc.h"
 
@@ -97,7 +98,7 @@ void TestSaveDurability::folderIsSyncedOnceTheNewFileIsInPlace()
     g_folderSyncs.m_synced.clear();
 
     const CFileResult result = Save(m_strTarget, QStringLiteral("new"));
-    QVERIFY2(result.IsOk(), qPrintable(result.SaveMessage()));
+    QVERIFY2(result.IsOk(), qPrintable(SaveMessage(result)));
     const QByteArray saved = ReadFile(m_strTarget);
     QVERIFY(saved != old);
     QCOMPARE(g_folderSyncs.m_synced, QList<QByteArray>{saved});
@@ -119,7 +120,7 @@ void TestSaveDurability::failedFolderSyncIsAFailedSave()
 
     g_folderSyncs.m_nFailWith = error;
     const CFileResult result = Save(m_strTarget, QStringLiteral("new"));
-    QCOMPARE(result.SaveMessage(), expectedPattern.arg(m_strTarget));
+    QCOMPARE(SaveMessage(result), expectedPattern.arg(m_strTarget));
 }
 
 void TestSaveDurability::saveRemovesItsOwnLeftoverLink_data()

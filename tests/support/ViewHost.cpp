@@ -24,7 +24,7 @@ CViewHost::CViewHost(const QString& strPhrases, QSize size)
     pLayout->addWidget(&m_view, 1);
     pLayout->addWidget(&m_status);
     m_status.setSizeGripEnabled(false);
-    m_status.SetIndicators({LoadString(AFX_IDS_IDLEMESSAGE)});
+    m_status.SetIndicators({LoadString(IDS_IDLEMESSAGE)});
     m_nCreate = m_view.OnCreate(&m_doc, &m_bar, &m_status);
     m_window.resize(size);
     m_window.show();

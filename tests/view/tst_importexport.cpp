@@ -1,5 +1,6 @@
 #include "CommandRouter.h"
 #include "FakeUserDialogs.h"
+#include "FileResultText.h"
 #include "FileHelpers.h"
 #include "Resource.h"
 #include "TellamoView.h"
@@ -80,7 +81,7 @@ QString TestImportExport::MakeFile(const QString& strName, const QString& strFix
     const QString strPath = m_pDir->filePath(strName);
     const CFileResult result = SaveDocument(doc, strPath);
     if (!result.IsOk())
-        qWarning() << result.SaveMessage();
+        qWarning() << SaveMessage(result);
     return strPath;
 }
 
@@ -266,7 +267,7 @@ void TestImportExport::exportWritesFromTheBottomRowUp()
 
     CPhraseList read;
     const CFileResult result = ReadPhrasesOf(strPath, read);
-    QVERIFY2(result.IsOk(), qPrintable(result.CommandMessage()));
+    QVERIFY2(result.IsOk(), qPrintable(CommandMessage(result)));
     QCOMPARE(PhraseTexts(read), QStringList({"delta", "charlie", "alpha"}));
     QCOMPARE(RowTexts(List()), QStringList({"alpha", "bravo", "charlie", "delta", "echo"}));
     // The records are the phrases whole: dates, times and check marks too.

@@ -1,3 +1,4 @@
+#include "FileResultText.h"
 #include "MainFrame.h"
 #include "Resource.h"
 #include "PhraseFixtures.h"
@@ -146,10 +147,10 @@ void TestRowCommands::deleteRemovesTheShownPhrases()
     QTemporaryDir dir;
     const QString strPath = dir.filePath(QStringLiteral("saved.tlq"));
     const CFileResult saved = SaveDocument(*m_pDoc, strPath);
-    QVERIFY2(saved.IsOk(), qPrintable(saved.SaveMessage()));
+    QVERIFY2(saved.IsOk(), qPrintable(SaveMessage(saved)));
     CPhraseList read;
     const CFileResult result = ReadPhrasesOf(strPath, read);
-    QVERIFY2(result.IsOk(), qPrintable(result.OpenMessage()));
+    QVERIFY2(result.IsOk(), qPrintable(OpenMessage(result)));
     QCOMPARE(PhraseTexts(read), documentAfter);
 }
 

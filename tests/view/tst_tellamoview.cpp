@@ -251,7 +251,7 @@ void TestTellamoView::checkBoxMirrorsThePhrase()
 void TestTellamoView::statusTimerRestartsOnEachStart()
 {
     CViewHost host;
-    const QString strReady = LoadString(AFX_IDS_IDLEMESSAGE);
+    const QString strReady = LoadString(IDS_IDLEMESSAGE);
     host.m_status.SetPaneText(0, QStringLiteral("Reverse Sorting..."));
     host.m_view.StartStatusTimer();
     QElapsedTimer first;

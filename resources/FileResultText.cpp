@@ -1,0 +1,89 @@
+#include "FileResultText.h"
+
+#include "Resource.h"
+#include "StringTable.h"
+
+namespace {
+
+int FileErrorTextId(CFileResult::Cause cause)
+{
+    switch (cause) {
+    case CFileResult::none:
+        return IDP_FILE_NONE;
+    case CFileResult::genericException:
+        return IDP_FILE_GENERIC;
+    case CFileResult::fileNotFound:
+        return IDP_FILE_NOT_FOUND;
+    case CFileResult::badPath:
+        return IDP_FILE_BAD_PATH;
+    case CFileResult::tooManyOpenFiles:
+        return IDP_FILE_TOO_MANY_OPEN;
+    case CFileResult::accessDenied:
+        return IDP_FILE_ACCESS_DENIED;
+    case CFileResult::invalidFile:
+        return IDP_FILE_INVALID_FILE;
+    case CFileResult::removeCurrentDir:
+        return IDP_FILE_REMOVE_CURRENT;
+    case CFileResult::directoryFull:
+        return IDP_FILE_DIR_FULL;
+    case CFileResult::badSeek:
+        return IDP_FILE_BAD_SEEK;
+    case CFileResult::hardIO:
+        return IDP_FILE_HARD_IO;
+    case CFileResult::sharingViolation:
+        return IDP_FILE_SHARING;
+    case CFileResult::lockViolation:
+        return IDP_FILE_LOCKING;
+    case CFileResult::diskFull:
+        return IDP_FILE_DISKFULL;
+    case CFileResult::endOfFile:
+        return IDP_FILE_EOF;
+    }
+    return IDP_FILE_GENERIC;
+}
+
+QString FileErrorText(CFileResult::Cause cause, const QString& strPath)
+{
+    return FormatString(FileErrorTextId(cause), strPath);
+}
+
+// Opening and saving a document: a file error's text with the path, the failure's own text otherwise.
+QString DocumentMessage(const CFileResult& result, int nFailedId)
+{
+    if (result.IsOk())
+        return {};
+    if (result.GetKind() == CFileResult::Kind::FileError)
+        return FileErrorText(result.GetCause(), result.GetPath());
+    return LoadString(nFailedId);
+}
+
+} // namespace
+
+QString OpenMessage(const CFileResult& result)
+{
+    if (result.GetKind() == CFileResult::Kind::EndOfArchive)
+        return LoadString(IDP_FAILED_INVALID_FORMAT);
+    return DocumentMessage(result, IDP_FAILED_TO_OPEN_DOC);
+}
+
+QString SaveMessage(const CFileResult& result)
+{
+    return DocumentMessage(result, IDP_FAILED_TO_SAVE_DOC);
+}
+
+QString CommandMessage(const CFileResult& result)
+{
+    // An archive error carries no file name, so its text names "an unnamed file".
+    const QString strName = result.GetPath().isEmpty() ? LoadString(IDS_UNNAMED_FILE) : result.GetPath();
+    switch (result.GetKind()) {
+    case CFileResult::Kind::Ok:
+        return {};
+    case CFileResult::Kind::FileError:
+        return FileErrorText(result.GetCause(), strName);
+    case CFileResult::Kind::EndOfArchive:
+        return FileErrorText(CFileResult::endOfFile, LoadString(IDS_UNNAMED_FILE));
+    case CFileResult::Kind::Failed:
+        break;
+    }
+    return FileErrorText(CFileResult::genericException, strName);
+}

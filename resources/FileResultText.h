@@ -1,0 +1,19 @@
+#pragma once
+
+#include "FileResult.h"
+
+#include <QString>
+
+// The texts of a file result, worded for what was being done; the window and tellamo-cli show the
+// same ones. Each is empty when the result is Ok.
+
+// Opening a document: the file error's text with the path, "Unexpected file format." for a run past
+// the end, "Failed to open document." otherwise.
+QString OpenMessage(const CFileResult& result);
+// Saving a document: the file error's text with the path (disk full included), "Failed to save
+// document." otherwise.
+QString SaveMessage(const CFileResult& result);
+// Import, Export and the commands' own files: the file error's text with the path; a run past the
+// end as "Attempted to access an unnamed file past its end."; the generic file text otherwise, with
+// the path when the failure has one.
+QString CommandMessage(const CFileResult& result);
