@@ -463,7 +463,7 @@ void CTellamoApp::OfferRecovery()
         }
         // Cancelled at the question about the document recovered before: this one waits for a later start.
         if (!m_docManager.RestoreDocument(
-                recovered.strPath, [&] { m_doc.m_phrases = std::move(recovered.phrases); },
+                recovered.strPath, [&] { m_doc.TakePhrases(std::move(recovered.phrases)); },
                 SignatureOf(recovered.fileState)))
             continue;
         // This run's own recovery file holds the document before the old one goes; while it cannot

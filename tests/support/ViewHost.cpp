@@ -16,7 +16,7 @@ CViewHost::CViewHost(const QString& strPhrases, QSize size)
             if (pPhrase->m_bQuestion)
                 strText.chop(1);
             pPhrase->m_strPhrase = strText;
-            m_doc.m_phrases.push_back(std::move(pPhrase));
+            m_doc.Append(std::move(pPhrase));
         }
     }
     auto* pLayout = new QVBoxLayout(&m_window);

@@ -18,15 +18,14 @@ constexpr double dDay = 46370.5;
 class CFixture : public CViewHost
 {
 public:
-    CPhrase& Add(const QString& strText, double dTime, double dDate, bool bQuestion)
+    const CPhrase& Add(const QString& strText, double dTime, double dDate, bool bQuestion)
     {
         auto pPhrase = std::make_unique<CPhrase>();
         pPhrase->m_strPhrase = strText;
         pPhrase->m_time = COleDateTime(dTime, COleDateTime::valid);
         pPhrase->m_date = COleDateTime(dDate, COleDateTime::valid);
         pPhrase->m_bQuestion = bQuestion;
-        m_doc.m_phrases.push_back(std::move(pPhrase));
-        return *m_doc.m_phrases.back();
+        return m_doc.Append(std::move(pPhrase));
     }
 
     // Four phrases, oldest first, whose order differs in every column.
