@@ -165,7 +165,7 @@ CMeasure TimeAdds(CHost& host, int nAdds, bool bPaint)
         for (int i = 0; i < nAdds; ++i)
             added[std::size_t(i)] = i;
         list.DeleteItems(added);
-        CPhraseSet newest(std::size_t(nAdds));
+        CPhraseSet newest{std::size_t(nAdds)};
         for (std::size_t i = host.m_doc.GetCount() - std::size_t(nAdds); i < host.m_doc.GetCount(); ++i)
             newest.Insert(&host.m_doc.GetAt(i));
         host.m_doc.Remove(newest);

@@ -18,6 +18,8 @@ inline void AddPhrases(CTellamoDoc& doc, const QString& strFixture)
 {
     if (strFixture.isEmpty())
         return;
+    // The phrases stand for what the document held before the test, not for a change the user made.
+    const bool bModified = doc.IsModified();
     for (const QString& strText : strFixture.split(QLatin1Char(';'))) {
         const auto n = double(doc.GetCount());
         auto pPhrase = std::make_unique<CPhrase>();
@@ -27,6 +29,8 @@ inline void AddPhrases(CTellamoDoc& doc, const QString& strFixture)
         pPhrase->m_bQuestion = doc.GetCount() % 3 == 2;
         doc.Append(std::move(pPhrase));
     }
+    if (!bModified)
+        doc.SetModifiedFlag(false);
 }
 
 // The phrases' texts in document order.

@@ -18,6 +18,8 @@ CViewHost::CViewHost(const QString& strPhrases, QSize size)
             pPhrase->m_strPhrase = strText;
             m_doc.Append(std::move(pPhrase));
         }
+        // The phrases stand for an opened document, not for a change the user made.
+        m_doc.SetModifiedFlag(false);
     }
     auto* pLayout = new QVBoxLayout(&m_window);
     pLayout->addWidget(&m_bar);

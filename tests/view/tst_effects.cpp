@@ -65,7 +65,10 @@ void TestEffects::LoadText(const QString& strText)
 {
     auto pPhrase = std::make_unique<CPhrase>();
     pPhrase->m_strPhrase = strText;
+    const bool bModified = m_pDoc->IsModified();
     m_pDoc->Append(std::move(pPhrase));
+    if (!bModified)
+        m_pDoc->SetModifiedFlag(false);
     m_pView->FillList(false);
 }
 

@@ -152,7 +152,7 @@ void TestTellamoView::timeAndDateTexts()
     QFETCH(QString, strTime);
     QFETCH(QString, strDate);
 
-    CViewHost host(QString());
+    CViewHost host{QString()};
     auto pPhrase = std::make_unique<CPhrase>();
     pPhrase->m_strPhrase = QStringLiteral("x");
     pPhrase->m_time = value;
