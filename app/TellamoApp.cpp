@@ -8,25 +8,17 @@
 #include "MainFrame.h"
 #include "QtUserDialogs.h"
 #include "RecentFileMenu.h"
-#include "RecoveryFolder.h"
-#include "RecoveryFormat.h"
-#include "RecoveryJournal.h"
 #include "Resource.h"
 #include "StringTable.h"
 #include "TellamoView.h"
-#include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
-#include <QDir>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
-#include <QSessionManager>
 #include <QUrl>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -34,7 +26,6 @@ namespace {
 
 constexpr int kRecentFileCount = 9;
 constexpr int kRecentFileDisplayLength = 30;
-constexpr int kRecoveryRetryMs = 5000;
 
 // The local files among the dropped URLs, in their order.
 QStringList DroppedFiles(const QMimeData* pMimeData)
@@ -49,37 +40,6 @@ QStringList DroppedFiles(const QMimeData* pMimeData)
     return paths;
 }
 
-CRecordedFileState RecordedState(const CFileSignature& signature)
-{
-    return {true,
-            signature.bExists,
-            signature.nSize,
-            signature.nModifiedNs,
-            signature.nChangedNs,
-            signature.nDevice,
-            signature.nInode};
-}
-
-std::optional<CFileSignature> SignatureOf(const CRecordedFileState& state)
-{
-    if (!state.bKnown)
-        return std::nullopt;
-    return CFileSignature{state.bExists,    state.nSize,   state.nModifiedNs,
-                          state.nChangedNs, state.nDevice, state.nInode};
-}
-
-// The recovered document as the offer names it: the file's name when it lies in the current folder,
-// else its whole path, so that two files of one name are told apart.
-QString RecoveredName(const QString& strPath)
-{
-    if (strPath.isEmpty())
-        return LoadString(IDS_UNTITLED);
-    const QFileInfo info(strPath);
-    if (info.absolutePath() == QDir::currentPath())
-        return info.fileName();
-    return QDir::toNativeSeparators(strPath);
-}
-
 } // namespace
 
 CTellamoApp::CTellamoApp(CUserDialogs* pDialogs)
@@ -88,7 +48,8 @@ CTellamoApp::CTellamoApp(CUserDialogs* pDialogs)
       m_recentFiles(ID_FILE_MRU_FILE1, QStringLiteral("Recent File List"), QStringLiteral("File%1"),
                     kRecentFileCount, kRecentFileDisplayLength, LoadString(IDS_RECENT_FILE)),
       m_docData(m_doc), m_docManager(m_docData, m_dialogs, TellamoDocType(), TellamoDocTexts()),
-      m_docCommands(m_docManager, ID_FILE_SAVE, ID_FILE_SAVE_AS)
+      m_docCommands(m_docManager, ID_FILE_SAVE, ID_FILE_SAVE_AS),
+      m_recovery(m_doc, m_docManager, m_dialogs, [this] { return m_pMainWnd.get(); })
 {
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
@@ -105,7 +66,7 @@ CTellamoApp::~CTellamoApp()
     if (qApp)
         qApp->removeEventFilter(this);
     DestroyMainFrame();
-    EndRecovery(m_bEndedAbruptly);
+    m_recovery.End(m_recovery.EndedAbruptly());
 }
 
 bool CTellamoApp::InitInstance(const QStringList& parameters)
@@ -142,9 +103,9 @@ bool CTellamoApp::InitInstance(const QStringList& parameters)
         cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
         if (!m_pMainWnd && !CreateMainFrame())
             return false;
-        StartRecovery();
-        OfferRecovery();
-        if (m_bEndedAbruptly) {
+        m_recovery.Start();
+        m_recovery.Offer();
+        if (m_recovery.EndedAbruptly()) {
             DestroyMainFrame();
             m_nExitCode = EXIT_FAILURE;
             return false;
@@ -199,7 +160,7 @@ bool CTellamoApp::ProcessShellCommand(const CCommandLineInfo& cmdInfo)
 int CTellamoApp::ExitInstance()
 {
     DestroyMainFrame();
-    EndRecovery(m_bEndedAbruptly || (!m_bClosedNormally && m_doc.IsModified()));
+    m_recovery.End(m_recovery.EndedAbruptly() || (!m_bClosedNormally && m_doc.IsModified()));
     if (m_bWriteRecentFiles) {
         const std::unique_ptr<QSettings> pSettings = OpenAppSettings();
         m_recentFiles.WriteList(*pSettings);
@@ -262,7 +223,7 @@ bool CTellamoApp::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     switch (pEvent->type()) {
     case QEvent::Close:
-        if (pWatched == m_pMainWnd.get() && !m_bEndedAbruptly) {
+        if (pWatched == m_pMainWnd.get() && !m_recovery.EndedAbruptly()) {
             if (!m_docManager.SaveModified()) {
                 pEvent->ignore();
                 return true;
@@ -344,174 +305,4 @@ void CTellamoApp::Unregister(const CCommandLineInfo& cmdInfo)
     if (!cmdInfo.m_bRunEmbedded)
         m_dialogs.MessageBox(LoadString(IDS_APP_TITLE), LoadString(IDS_UNREG_DONE),
                              CUserDialogs::Icon::Information, CUserDialogs::Buttons::Ok);
-}
-
-QString CTellamoApp::RecoveryFolder() const
-{
-    return m_strRecoveryFolder.isEmpty() ? CRecoveryFolder::DefaultFolder() : m_strRecoveryFolder;
-}
-
-void CTellamoApp::StartRecovery()
-{
-    // While the recovery data cannot be written, the whole document is tried again now and then.
-    m_recoveryRetry.setInterval(kRecoveryRetryMs);
-    connect(&m_recoveryRetry, &QTimer::timeout, this, [this] { RetryRecovery(); });
-    StartJournal();
-    m_pSignals = std::make_unique<CTerminationSignals>([this](int nSignal) { OnTerminationSignal(nSignal); });
-    // Logging out or shutting down: the changes reach the disk before the session manager ends us.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-        if (m_pJournal)
-            m_pJournal->Flush();
-    });
-}
-
-bool CTellamoApp::StartJournal()
-{
-    m_pRecoverySlot = CRecoveryFolder(RecoveryFolder()).CreateSlot();
-    if (!m_pRecoverySlot) {
-        OnRecoveryWriteResult(false);
-        return false;
-    }
-    CRecoveryJournal::COptions options;
-    options.onWriteResult = [this](bool bWritten) {
-        QMetaObject::invokeMethod(
-            this, [this, bWritten] { OnRecoveryWriteResult(bWritten); }, Qt::QueuedConnection);
-    };
-    m_pJournal = std::make_unique<CRecoveryJournal>(
-        m_doc, m_pRecoverySlot->GetFile(), [this] { return m_docManager.GetPathName(); }, std::move(options));
-    m_pJournal->SetFileStateOf([this] { return RecordedState(m_docManager.GetFileSignature()); });
-    return true;
-}
-
-void CTellamoApp::RetryRecovery()
-{
-    if (!m_pJournal) {
-        if (!StartJournal())
-            return;
-        // Changes made meanwhile have no file yet. A new journal reports only a failure, so whether
-        // this first write worked is waited for here, once.
-        if (m_doc.IsModified()) {
-            m_pJournal->OnDocumentChanged();
-            m_pJournal->Flush();
-        }
-        OnRecoveryWriteResult(m_pJournal->IsWritten());
-        return;
-    }
-    m_pJournal->Retry();
-}
-
-void CTellamoApp::OnRecoveryWriteResult(bool bWritten)
-{
-    const QString strNotice = LoadString(IDS_RECOVERY_NOT_WRITTEN);
-    if (!bWritten) {
-        m_recoveryRetry.start();
-        // Once, not at every change that cannot be written.
-        if (!m_bRecoveryNoticeShown && m_pMainWnd) {
-            m_pMainWnd->SetMessageText(strNotice);
-            m_bRecoveryNoticeShown = true;
-        }
-        return;
-    }
-    m_recoveryRetry.stop();
-    m_bRecoveryNoticeShown = false;
-    if (m_pMainWnd && m_pMainWnd->GetStatusBar().GetPaneText(0) == strNotice)
-        m_pMainWnd->SetMessageText({});
-    // The document recovered while nothing could be written is now in this run's file.
-    FinishRecoveredSlots();
-}
-
-void CTellamoApp::FinishRecoveredSlots()
-{
-    QStringList kept;
-    for (auto& [pSlot, bReadWhole] : m_recoveredSlots)
-        FinishRecoveredSlot(std::move(pSlot), bReadWhole, kept);
-    m_recoveredSlots.clear();
-}
-
-void CTellamoApp::FinishRecoveredSlot(std::unique_ptr<CRecoverySlot> pSlot, bool bReadWhole,
-                                      QStringList& kept) const
-{
-    if (bReadWhole) {
-        pSlot->Remove();
-        return;
-    }
-    const QString strKept = pSlot->Keep(CRecoveryFolder(RecoveryFolder()).GetKeptFolder());
-    kept.append(strKept.isEmpty() ? pSlot->GetFile() : strKept);
-}
-
-void CTellamoApp::OfferRecovery()
-{
-    const CRecoveryFolder folder(RecoveryFolder());
-    QStringList kept;
-    for (std::unique_ptr<CRecoverySlot>& pSlot : folder.TakeOrphans(&kept)) {
-        if (m_bEndedAbruptly)
-            return;
-        CRecoveredDocument recovered = ReadRecoveryFile(pSlot->GetFile());
-        if (!recovered.bFound) {
-            // Unreadable now, of another version, damaged from the start, or no recovery file at
-            // all: the user decides what becomes of it.
-            FinishRecoveredSlot(std::move(pSlot), false, kept);
-            continue;
-        }
-        const auto answer = m_dialogs.MessageBox(
-            LoadString(IDS_APP_TITLE), FormatString(IDP_RECOVER_DOCUMENT, RecoveredName(recovered.strPath)),
-            CUserDialogs::Icon::Question, CUserDialogs::Buttons::YesNo);
-        if (answer != CUserDialogs::Answer::Yes) {
-            FinishRecoveredSlot(std::move(pSlot), recovered.bReadWhole, kept);
-            continue;
-        }
-        // Cancelled at the question about the document recovered before: this one waits for a later start.
-        if (!m_docManager.RestoreDocument(
-                recovered.strPath, [&] { m_doc.m_phrases = std::move(recovered.phrases); },
-                SignatureOf(recovered.fileState)))
-            continue;
-        // This run's own recovery file holds the document before the old one goes; while it cannot
-        // be written, the old one stays, locked, until it can.
-        if (m_pJournal)
-            m_pJournal->Flush();
-        if (m_pJournal && m_pJournal->IsWritten())
-            FinishRecoveredSlot(std::move(pSlot), recovered.bReadWhole, kept);
-        else
-            m_recoveredSlots.emplace_back(std::move(pSlot), recovered.bReadWhole);
-    }
-    if (kept.isEmpty())
-        return;
-    const QString strKeptFolder = folder.GetKeptFolder();
-    const bool bAllInKeptFolder = std::all_of(kept.cbegin(), kept.cend(), [&](const QString& strPath) {
-        return QFileInfo(strPath).absolutePath() == QFileInfo(strKeptFolder).absoluteFilePath();
-    });
-    m_dialogs.MessageBox(
-        LoadString(IDS_APP_TITLE),
-        FormatString(IDP_RECOVERY_KEPT, bAllInKeptFolder ? strKeptFolder : kept.join(QStringLiteral(", "))),
-        CUserDialogs::Icon::Information, CUserDialogs::Buttons::Ok);
-}
-
-void CTellamoApp::OnTerminationSignal(int nSignal)
-{
-    if (m_pJournal)
-        m_pJournal->Flush();
-    m_bEndedAbruptly = true;
-    QCoreApplication::exit(128 + nSignal);
-}
-
-void CTellamoApp::EndRecovery(bool bKeep)
-{
-    m_pSignals.reset();
-    if (m_pJournal) {
-        if (!bKeep)
-            m_pJournal->Discard();
-        // Waits for the writer: the file is complete, or gone, before the lock is let go.
-        m_pJournal.reset();
-    }
-    if (m_pRecoverySlot) {
-        if (!bKeep)
-            m_pRecoverySlot->Remove();
-        m_pRecoverySlot.reset();
-    }
-    // Documents recovered while this run's file could not be written: saved or let go now, or
-    // still the only copy of their changes.
-    if (!bKeep)
-        FinishRecoveredSlots();
-    m_recoveredSlots.clear();
-    m_recoveryRetry.stop();
 }

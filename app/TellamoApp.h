@@ -3,23 +3,18 @@
 #include "CmdTarget.h"
 #include "DocManager.h"
 #include "DocumentCommands.h"
+#include "DocumentRecovery.h"
 #include "RecentFileList.h"
 #include "TellamoDoc.h"
 #include "TellamoDocData.h"
 
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 
 #include <memory>
-#include <utility>
-#include <vector>
 
 class CCommandLineInfo;
 class CMainFrame;
-class CRecoveryJournal;
-class CRecoverySlot;
-class CTerminationSignals;
 class CQtUserDialogs;
 class CUserDialogs;
 class QDropEvent;
@@ -38,7 +33,7 @@ public:
 
     // Where the unsaved changes of this run are kept and those of ended runs are looked for; the
     // user's application data folder unless set before InitInstance.
-    void SetRecoveryFolder(const QString& strFolder) { m_strRecoveryFolder = strFolder; }
+    void SetRecoveryFolder(const QString& strFolder) { m_recovery.SetFolder(strFolder); }
 
     // Start-up with the parameters that follow the program's name. True when the event loop is to
     // run; false when the program is to end at once, with the status ExitInstance returns.
@@ -83,25 +78,6 @@ private:
     void DestroyMainFrame();
     void UpdateRecentFileMenu();
     void Unregister(const CCommandLineInfo& cmdInfo);
-    // This run's recovery file, and the handling of SIGTERM, SIGHUP and the session's end.
-    void StartRecovery();
-    // Offers, one by one, the unsaved documents of runs that did not end normally. Files that were
-    // not this program's, or that it could not read whole, are kept out of the way and the user is
-    // told where, once.
-    void OfferRecovery();
-    QString RecoveryFolder() const;
-    // This run's slot and journal; false (and the user told) when the folder cannot be written.
-    bool StartJournal();
-    void RetryRecovery();
-    // The journal's writing failed (the status bar says so, once, and a retry follows) or works again.
-    void OnRecoveryWriteResult(bool bWritten);
-    // Deletes an ended run's file that was read whole, else moves it to the kept folder.
-    void FinishRecoveredSlot(std::unique_ptr<CRecoverySlot> pSlot, bool bReadWhole, QStringList& kept) const;
-    void FinishRecoveredSlots();
-    // SIGTERM or SIGHUP: the unsaved changes go to the disk and the program ends, keeping them.
-    void OnTerminationSignal(int nSignal);
-    // Keeps the recovery data (bKeep) or deletes it, and stops recording.
-    void EndRecovery(bool bKeep);
 
     std::unique_ptr<CQtUserDialogs> m_pQtDialogs;
     CUserDialogs& m_dialogs;
@@ -110,22 +86,11 @@ private:
     CTellamoDocData m_docData;
     CDocManager m_docManager;
     CDocumentCommands m_docCommands;
+    CDocumentRecovery m_recovery;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     bool m_bWriteRecentFiles = true;
     int m_nExitCode = 0;
 
-    QString m_strRecoveryFolder;
-    // The slot's lock is held while its journal writes.
-    std::unique_ptr<CRecoverySlot> m_pRecoverySlot;
-    std::unique_ptr<CRecoveryJournal> m_pJournal;
-    // Ended runs' files of documents recovered while this run's file could not be written.
-    // Each with whether it was read whole.
-    std::vector<std::pair<std::unique_ptr<CRecoverySlot>, bool>> m_recoveredSlots;
-    QTimer m_recoveryRetry;
-    bool m_bRecoveryNoticeShown = false;
-    std::unique_ptr<CTerminationSignals> m_pSignals;
     // The frame was closed by the user, so whatever is unsaved was let go.
     bool m_bClosedNormally = false;
-    // A signal or the session's end: the recovery data stays for the next start.
-    bool m_bEndedAbruptly = false;
 };

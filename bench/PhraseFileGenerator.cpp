@@ -47,6 +47,8 @@ void GeneratePhrases(CPhraseList& phrases, std::size_t nCount, std::uint32_t nSe
 CFileResult GeneratePhraseFile(const QString& strPath, std::size_t nCount, std::uint32_t nSeed)
 {
     CTellamoDoc doc;
-    GeneratePhrases(doc.m_phrases, nCount, nSeed);
+    CPhraseList generated;
+    GeneratePhrases(generated, nCount, nSeed);
+    doc.Append(std::move(generated));
     return WritePhraseFile(strPath, [&](CArchive& ar) { doc.Serialize(ar); });
 }

@@ -73,7 +73,9 @@ int main(int argc, char* argv[])
 
     // Export against Save: the same document, every row selected, in normal order.
     CTellamoDoc doc;
-    GeneratePhrases(doc.m_phrases, nPhrases);
+    CPhraseList generated;
+    GeneratePhrases(generated, nPhrases);
+    doc.Append(std::move(generated));
     CTellamoView view;
     if (view.OnCreate(&doc, nullptr, nullptr) != 0)
         qFatal("no view");
@@ -118,7 +120,7 @@ int main(int argc, char* argv[])
             targetView.FillList(false);
         },
         newTarget, newTarget);
-    if (target.m_phrases.size() != nPhrases || targetView.GetListCtrl().GetItemCount() != int(nPhrases))
+    if (target.GetCount() != nPhrases || targetView.GetListCtrl().GetItemCount() != int(nPhrases))
         qFatal("the file was not read whole");
 
     // Delete of every other row: the document is rebuilt, untimed, before each run.
@@ -135,7 +137,7 @@ int main(int argc, char* argv[])
     const auto [rebuilding, deleting] = BestOfPair(
         nRuns, [&] { targetView.FillList(false); }, [&] { targetView.OnPhraseDelete(); }, everyOtherRow,
         everyOtherRow);
-    if (target.m_phrases.size() != nPhrases - (nPhrases + 1) / 2)
+    if (target.GetCount() != nPhrases - (nPhrases + 1) / 2)
         qFatal("Delete removed another number of phrases");
 
     std::printf("Import and Export: %zu phrases, a file of %.1f MB; times are the best of %d runs.\n\n",

@@ -5,6 +5,7 @@
 
 #include "Archive.h"
 #include "EntryBarControls.h"
+#include "PhraseSet.h"
 #include "PhraseFile.h"
 #include "BenchMeasure.h"
 #include "CommandRouter.h"
@@ -149,7 +150,7 @@ CMeasure TimeAdds(CHost& host, int nAdds, bool bPaint)
     CMeasure best;
     for (int nRun = 0; nRun < nRuns; ++nRun) {
         // The document's own growth is not the list's: room for the new phrases is made first.
-        host.m_doc.m_phrases.reserve(host.m_doc.m_phrases.size() + std::size_t(nAdds));
+        host.m_doc.Reserve(host.m_doc.GetCount() + std::size_t(nAdds));
         KeepBest(best, Measure([&] {
                      for (int i = 0; i < nAdds; ++i) {
                          host.m_view.AddPhrase();
@@ -164,7 +165,10 @@ CMeasure TimeAdds(CHost& host, int nAdds, bool bPaint)
         for (int i = 0; i < nAdds; ++i)
             added[std::size_t(i)] = i;
         list.DeleteItems(added);
-        host.m_doc.m_phrases.resize(host.m_doc.m_phrases.size() - std::size_t(nAdds));
+        CPhraseSet newest{std::size_t(nAdds)};
+        for (std::size_t i = host.m_doc.GetCount() - std::size_t(nAdds); i < host.m_doc.GetCount(); ++i)
+            newest.Insert(&host.m_doc.GetAt(i));
+        host.m_doc.Remove(newest);
     }
     best.dMs /= nAdds;
     return best;
@@ -295,17 +299,16 @@ bool TimeDeleteHalf(CHost& host, const QString& strPath, int nPhrases)
             list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
         QApplication::processEvents();
         KeepBest(deletion, Measure([&] { host.m_view.OnPhraseDelete(); }), nRun);
-        if (list.GetItemCount() != nKept || int(host.m_doc.m_phrases.size()) != nKept) {
+        if (list.GetItemCount() != nKept || int(host.m_doc.GetCount()) != nKept) {
             std::fprintf(stderr, "the delete left %d rows and %zu phrases\n", list.GetItemCount(),
-                         host.m_doc.m_phrases.size());
+                         host.m_doc.GetCount());
             return false;
         }
         host.m_doc.OnNewDocument();
 
         // The same rows over the same phrases, read the same way: row i shows phrase n - 1 - i.
-        CTellamoDoc plainDoc;
-        ReadPhraseFile(strPath, [&](CArchive& ar) { plainDoc.Serialize(ar); });
-        CPhraseList& phrases = plainDoc.m_phrases;
+        CPhraseList phrases;
+        ReadPhraseFile(strPath, [&](CArchive& ar) { ReadPhrases(ar, phrases); });
         const std::size_t nCount = phrases.size();
         std::vector<const CPhrase*> rows(nCount);
         for (std::size_t i = 0; i < nCount; ++i)
@@ -379,7 +382,7 @@ int main(int argc, char* argv[])
                 Measure([&] { ReadPhraseFile(strPath, [&](CArchive& ar) { host.m_doc.Serialize(ar); }); },
                         bTrim),
                 nRun);
-            if (int(host.m_doc.m_phrases.size()) != nPhrases) {
+            if (int(host.m_doc.GetCount()) != nPhrases) {
                 std::fprintf(stderr, "cannot read %s back\n", qPrintable(strPath));
                 return 1;
             }
@@ -424,11 +427,13 @@ int main(int argc, char* argv[])
     constexpr int nAdds = 1000;
     {
         CHost small;
-        GeneratePhrases(small.m_doc.m_phrases, 1000, 2);
+        CPhraseList generated;
+        GeneratePhrases(generated, 1000, 2);
+        small.m_doc.Append(std::move(generated));
         small.m_view.FillList(false);
         QApplication::processEvents();
         // The first add after a fill moves the rows once to make room at the top; it is timed alone.
-        host.m_doc.m_phrases.reserve(host.m_doc.m_phrases.size() + 1);
+        host.m_doc.Reserve(host.m_doc.GetCount() + 1);
         const CMeasure first = Measure([&] { host.m_view.AddPhrase(); });
         std::printf("%-36s %10.3f ms (page faults %ld), once after a fill\n", "first AddPhrase at the top",
                     first.dMs, first.nPageFaults);
@@ -487,7 +492,9 @@ int main(int argc, char* argv[])
           "us", "cheap");
     {
         CHost small;
-        GeneratePhrases(small.m_doc.m_phrases, 1000, 2);
+        CPhraseList generated;
+        GeneratePhrases(generated, 1000, 2);
+        small.m_doc.Append(std::move(generated));
         small.m_view.FillList(false);
         const auto [idleSmall, plainSmall] = TimeIdleUpdate(small);
         Print("idle update of the commands, all rows", idleLarge, "the same, 1,000 rows", idleSmall, 1000.0,

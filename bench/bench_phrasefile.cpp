@@ -196,19 +196,21 @@ int main(int argc, char* argv[])
 
     // Writing.
     auto pSource = std::make_unique<CTellamoDoc>();
-    GeneratePhrases(pSource->m_phrases, nPhrases);
+    CPhraseList generated;
+    GeneratePhrases(generated, nPhrases);
+    pSource->Append(std::move(generated));
     const auto writeOurs = [&] {
         if (!WritePhraseFile(strOurs, [&](CArchive& ar) { pSource->Serialize(ar); }).IsOk())
             qFatal("writing failed");
     };
     const auto writeBaseline = [&] {
         QByteArray bytes;
-        BaselineEncode(pSource->m_phrases, bytes);
+        BaselineEncode(pSource->GetPhrases(), bytes);
         if (!SaveThroughQSaveFile(strBaseline, bytes))
             qFatal("baseline writing failed");
     };
     const auto streamBaseline = [&] {
-        if (!StreamToQSaveFile(strBaseline, pSource->m_phrases))
+        if (!StreamToQSaveFile(strBaseline, pSource->GetPhrases()))
             qFatal("baseline writing failed");
     };
     const CMeasure writing = BestOf([] {}, writeOurs);
@@ -223,7 +225,7 @@ int main(int argc, char* argv[])
 
     // Without the file: both encode into one buffer whose pages were touched before.
     QByteArray encoded;
-    BaselineEncode(pSource->m_phrases, encoded);
+    BaselineEncode(pSource->GetPhrases(), encoded);
     const auto encodeOurs = [&] {
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
@@ -231,7 +233,7 @@ int main(int argc, char* argv[])
         pSource->Serialize(ar);
     };
     const CMeasure encoding = BestOf([&] { encoded.resize(0); }, encodeOurs);
-    const CMeasure encodingBaseline = BestOf([] {}, [&] { BaselineEncode(pSource->m_phrases, encoded); });
+    const CMeasure encodingBaseline = BestOf([] {}, [&] { BaselineEncode(pSource->GetPhrases(), encoded); });
     encoded = QByteArray();
     pSource.reset();
 

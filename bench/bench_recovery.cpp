@@ -78,11 +78,12 @@ struct CHost
 
 // nAdds adds at the top, as typed one after the other, with the journal listening or not; the time
 // of one. Each run starts from the same phrases: its own are deleted again through the view.
-CMeasure TimeAdds(CHost& host, CRecoveryJournal* pJournal)
+CMeasure TimeAdds(CHost& host, CRecoveryJournal& journal, bool bKept)
 {
     CListCtrl& list = host.m_view.GetListCtrl();
-    host.m_doc.m_pListener = pJournal;
-    host.m_doc.m_phrases.reserve(host.m_doc.m_phrases.size() + std::size_t(nAdds));
+    if (!bKept)
+        host.m_doc.RemoveListener(&journal);
+    host.m_doc.Reserve(host.m_doc.GetCount() + std::size_t(nAdds));
     CMeasure run = Measure([&] {
         for (int i = 0; i < nAdds; ++i)
             host.m_view.AddPhrase();
@@ -90,9 +91,9 @@ CMeasure TimeAdds(CHost& host, CRecoveryJournal* pJournal)
     for (int i = 0; i < nAdds; ++i)
         list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
     host.m_view.OnPhraseDelete();
-    host.m_doc.m_pListener = pJournal;
-    if (pJournal)
-        pJournal->Flush();
+    if (bKept)
+        journal.Flush();
+    host.m_doc.AddListener(&journal);
     run.dMs /= nAdds;
     return run;
 }
@@ -144,8 +145,8 @@ int main(int argc, char* argv[])
     for (int nRun = 0; nRun < 2 * nRuns; ++nRun) {
         // Each goes first in every other pair, so that neither gains from the order.
         const bool bPlainFirst = nRun % 2 == 0;
-        const CMeasure first = TimeAdds(host, bPlainFirst ? nullptr : &journal);
-        const CMeasure second = TimeAdds(host, bPlainFirst ? &journal : nullptr);
+        const CMeasure first = TimeAdds(host, journal, !bPlainFirst);
+        const CMeasure second = TimeAdds(host, journal, bPlainFirst);
         const CMeasure& plain = bPlainFirst ? first : second;
         const CMeasure& kept = bPlainFirst ? second : first;
         if (nRun == 0 || plain.dMs < addPlain.dMs)
@@ -153,14 +154,13 @@ int main(int argc, char* argv[])
         if (nRun == 0 || kept.dMs < addKept.dMs)
             addKept = kept;
     }
-    host.m_doc.m_pListener = &journal;
 
     // For information, the recovery part of an Add alone: the record of the newest phrase made and
     // handed to the writer. The sum of it and the fastest plain Add is no run's time, so the target
     // holds for the whole Adds above.
     CMeasure record;
     for (int nRun = 0; nRun < nRuns; ++nRun) {
-        const std::size_t nLast = host.m_doc.m_phrases.size() - 1;
+        const std::size_t nLast = host.m_doc.GetCount() - 1;
         CMeasure run = Measure([&] {
             for (int i = 0; i < nAdds; ++i)
                 journal.OnPhrasesAppended(nLast);

@@ -75,9 +75,11 @@ struct CColumn
 bool SortTable(const char* pszRows, std::size_t nRows, const QString& strFile)
 {
     CTellamoDoc doc;
-    if (strFile.isEmpty())
-        GeneratePhrases(doc.m_phrases, nRows);
-    else if (!ReadPhraseFile(strFile, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
+    if (strFile.isEmpty()) {
+        CPhraseList generated;
+        GeneratePhrases(generated, nRows);
+        doc.Append(std::move(generated));
+    } else if (!ReadPhraseFile(strFile, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
         qFatal("cannot read %s", qPrintable(strFile));
     CTellamoView view;
     if (view.OnCreate(&doc, nullptr, nullptr) != 0)
@@ -87,7 +89,7 @@ bool SortTable(const char* pszRows, std::size_t nRows, const QString& strFile)
     // The rows of the Reverse state stand in document order.
     std::vector<const CPhrase*> documentOrder;
     documentOrder.reserve(nRows);
-    for (const auto& pPhrase : doc.m_phrases)
+    for (const auto& pPhrase : doc.GetPhrases())
         documentOrder.push_back(pPhrase.get());
 
     const CColumn columns[] = {{"?", &CompareQuestionAsc},

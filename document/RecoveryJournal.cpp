@@ -9,19 +9,18 @@ CRecoveryJournal::CRecoveryJournal(CTellamoDoc& doc, const QString& strFile, std
     : m_doc(doc), m_pathOf(std::move(pathOf)), m_options(options),
       m_writer(strFile, options.batch, options.onWriteResult)
 {
-    m_doc.m_pListener = this;
+    m_doc.AddListener(this);
 }
 
 CRecoveryJournal::~CRecoveryJournal()
 {
-    if (m_doc.m_pListener == this)
-        m_doc.m_pListener = nullptr;
+    m_doc.RemoveListener(this);
 }
 
 void CRecoveryJournal::OnPhrasesAppended(std::size_t nFirst)
 {
     if (m_bHasBase)
-        Record(m_encoder.Append(m_doc.m_phrases, nFirst));
+        Record(m_encoder.Append(m_doc.GetPhrases(), nFirst));
     else
         TakeSnapshot();
 }
@@ -37,7 +36,7 @@ void CRecoveryJournal::OnPhrasesRemoved(const std::vector<std::size_t>& position
 void CRecoveryJournal::OnPhrasesChanged(const std::vector<std::size_t>& positions)
 {
     if (m_bHasBase)
-        Record(m_encoder.Put(m_doc.m_phrases, positions));
+        Record(m_encoder.Put(m_doc.GetPhrases(), positions));
     else
         TakeSnapshot();
 }
@@ -79,15 +78,15 @@ void CRecoveryJournal::TakeSnapshot()
     const QString strPath = m_pathOf ? m_pathOf() : QString();
     // Room for all of it at once: a large copy that grows moves itself again and again.
     qsizetype nSize = 128 + 2 * strPath.size();
-    for (const CPhrasePtr& pPhrase : m_doc.m_phrases)
+    for (const CPhrasePtr& pPhrase : m_doc.GetPhrases())
         nSize += 32 + 2 * pPhrase->m_strPhrase.size();
     const CRecordedFileState fileState = m_fileStateOf ? m_fileStateOf() : CRecordedFileState();
-    pSnapshot->baseRecord = EncodeBaseRecord(strPath, m_doc.m_phrases, nSize, fileState);
+    pSnapshot->baseRecord = EncodeBaseRecord(strPath, m_doc.GetPhrases(), nSize, fileState);
     const qint64 nBytes = pSnapshot->baseRecord.size();
     m_writer.WriteSnapshot(std::move(pSnapshot));
     m_bHasBase = true;
     m_nBaseBytes = nBytes;
-    m_nBasePhrases = qint64(m_doc.m_phrases.size());
+    m_nBasePhrases = qint64(m_doc.GetPhrases().size());
     m_nRecordBytes = 0;
     m_nRecords = 0;
 }

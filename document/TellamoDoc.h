@@ -2,46 +2,44 @@
 
 #include "Phrase.h"
 
+#include <QString>
+
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CArchive;
+class CPhraseSet;
 
 // The document's phrases: head (front) oldest, tail (back) newest; owned.
 using CPhraseList = std::vector<CPhrasePtr>;
 
-// What the document needs from its view: emptying the rows when the document is emptied.
-class CDocumentView
-{
-public:
-    virtual void DeleteAllRows() = 0;
-
-protected:
-    ~CDocumentView() = default;
-};
-
-// Told of every change of the phrases right after it is made, so that it can be kept safe before
-// the user saves. Positions count from the oldest phrase and come in ascending order.
+// Told of every change of the phrases right after the document has made it: the view keeping its
+// rows, the recovery journal keeping the changes safe before the user saves. Positions count from
+// the oldest phrase and come in ascending order. A listener overrides what it follows.
 class CPhraseChangeListener
 {
 public:
     // The phrases from nFirst to the newest are new.
-    virtual void OnPhrasesAppended(std::size_t nFirst) = 0;
+    virtual void OnPhrasesAppended(std::size_t /*nFirst*/) {}
     // The phrases that stood at these positions are gone.
-    virtual void OnPhrasesRemoved(const std::vector<std::size_t>& positions) = 0;
+    virtual void OnPhrasesRemoved(const std::vector<std::size_t>& /*positions*/) {}
     // The phrases at these positions have a new text or check mark.
-    virtual void OnPhrasesChanged(const std::vector<std::size_t>& positions) = 0;
+    virtual void OnPhrasesChanged(const std::vector<std::size_t>& /*positions*/) {}
+    // Every phrase is about to be destroyed: whatever points at them lets go now.
+    virtual void OnPhrasesClearing() {}
     // Any other change: only the whole document tells what it is now.
-    virtual void OnDocumentChanged() = 0;
+    virtual void OnDocumentChanged() {}
     // Nothing is unsaved any more: opened, saved, emptied, or its changes let go.
-    virtual void OnDocumentClean() = 0;
+    virtual void OnDocumentClean() {}
 
 protected:
     ~CPhraseChangeListener() = default;
 };
 
-// The program's single document: the phrases, oldest first, and nothing else.
+// The program's single document: the phrases, oldest first, and nothing else. Every change of the
+// phrases is made here and announced once to every listener, so none of them can miss one.
 class CTellamoDoc
 {
 public:
@@ -50,33 +48,53 @@ public:
     CTellamoDoc(const CTellamoDoc&) = delete;
     CTellamoDoc& operator=(const CTellamoDoc&) = delete;
 
-    // Destroys every phrase and empties the list.
-    void ClearPhrases();
+    // Not owned; a listener removes itself before it is destroyed.
+    void AddListener(CPhraseChangeListener* pListener);
+    void RemoveListener(CPhraseChangeListener* pListener);
+    bool IsListening(const CPhraseChangeListener* pListener) const;
 
-    // Empties the document and, when a view is attached, its rows. Always succeeds.
-    bool OnNewDocument();
-
-    // Storing: writes every phrase, oldest first. Loading: clears, then appends the file's records;
-    // on failure the archive's status says why and the phrases read before it stay appended.
-    void Serialize(CArchive& ar);
-
-    // Every change of the phrases marks the document modified through this one call, so that
-    // unsaved phrases are never dropped without a question; opening and saving clear it.
-    void SetModifiedFlag(bool bModified = true);
-    bool IsModified() const { return m_bModified; }
-
-    // A change the listener can follow by its parts; each marks the document modified.
-    void PhrasesAppended(std::size_t nFirst);
-    void PhrasesRemoved(const std::vector<std::size_t>& positions);
-    void PhrasesChanged(const std::vector<std::size_t>& positions);
-
+    const CPhraseList& GetPhrases() const { return m_phrases; }
+    std::size_t GetCount() const { return m_phrases.size(); }
+    const CPhrase& GetAt(std::size_t nAt) const { return *m_phrases[nAt]; }
     // The position of the phrase, or the count of phrases when it is not in the document.
     std::size_t IndexOf(const CPhrase* pPhrase) const;
 
-    CPhraseList m_phrases;
-    CDocumentView* m_pView = nullptr;
-    CPhraseChangeListener* m_pListener = nullptr;
+    // Room for nCount phrases, so that appending up to them moves none.
+    void Reserve(std::size_t nCount) { m_phrases.reserve(nCount); }
+    // The new phrases become the newest, in their order; announced as one change.
+    const CPhrase& Append(CPhrasePtr pPhrase);
+    void Append(CPhraseList phrases);
+    // The phrases of the set that are in the document go, all in one change.
+    void Remove(const CPhraseSet& doomed);
+    // Gives each phrase in turn, in the order given, its changed text; phrases that are not the
+    // document's are left alone. One change for them all.
+    void ReplaceTexts(const std::vector<const CPhrase*>& phrases,
+                      const std::function<void(QString&)>& change);
+    void SetText(std::size_t nAt, const QString& strText);
+    void SetCheck(std::size_t nAt, bool bQuestion);
+    // The phrases of a file read elsewhere (a recovered document) replace the document's, unannounced
+    // but for the emptying: whoever takes the file marks the document as it should be marked.
+    void TakePhrases(CPhraseList phrases);
+
+    // Empties the document (listeners let go of the phrases first). Always succeeds.
+    bool OnNewDocument();
+
+    // Storing: writes every phrase, oldest first. Loading: empties the document, then appends the
+    // file's records; on failure the archive's status says why and the phrases read before it stay.
+    void Serialize(CArchive& ar);
+
+    // Every change of the phrases marks the document modified, so that unsaved phrases are never
+    // dropped without a question; opening and saving clear it through this call.
+    void SetModifiedFlag(bool bModified = true);
+    bool IsModified() const { return m_bModified; }
 
 private:
+    void ClearPhrases();
+    void NotifyAppended(std::size_t nFirst);
+    void NotifyRemoved(const std::vector<std::size_t>& positions);
+    void NotifyChanged(const std::vector<std::size_t>& positions);
+
+    CPhraseList m_phrases;
+    std::vector<CPhraseChangeListener*> m_listeners;
     bool m_bModified = false;
 };

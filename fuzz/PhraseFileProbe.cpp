@@ -72,12 +72,11 @@ CPhraseFileProbe::Verdict CPhraseFileProbe::Probe(QByteArrayView bytes)
     const CFileResult reopened = Open(reread, m_strSaved);
     if (!reopened.IsOk())
         return Fault(QStringLiteral("the saved file does not open: ") + OpenMessage(reopened));
-    if (reread.m_phrases.size() != doc.m_phrases.size())
-        return Fault(QStringLiteral("%1 phrases read, %2 read back")
-                         .arg(doc.m_phrases.size())
-                         .arg(reread.m_phrases.size()));
-    for (std::size_t i = 0; i < doc.m_phrases.size(); ++i) {
-        if (!SamePhrase(*doc.m_phrases[i], *reread.m_phrases[i]))
+    if (reread.GetCount() != doc.GetCount())
+        return Fault(
+            QStringLiteral("%1 phrases read, %2 read back").arg(doc.GetCount()).arg(reread.GetCount()));
+    for (std::size_t i = 0; i < doc.GetCount(); ++i) {
+        if (!SamePhrase(*doc.GetPhrases()[i], *reread.GetPhrases()[i]))
             return Fault(QStringLiteral("phrase %1 differs when read back").arg(i));
     }
     return Verdict::Opened;

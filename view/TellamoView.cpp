@@ -63,8 +63,8 @@ CTellamoView::CTellamoView(QWidget* pParent) : QWidget(pParent), m_wndList(this)
 
 CTellamoView::~CTellamoView()
 {
-    if (m_pDocument && m_pDocument->m_pView == this)
-        m_pDocument->m_pView = nullptr;
+    if (m_pDocument)
+        m_pDocument->RemoveListener(this);
 }
 
 int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar, CStatusBar* pStatusBar)
@@ -80,7 +80,7 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar,
                                m_columns.GetWidth(nColumn));
 
     m_pDocument = pDocument;
-    m_pDocument->m_pView = this;
+    m_pDocument->AddListener(this);
 
     m_pEntryBar = pEntryBar;
     m_pStatusBar = pStatusBar;
@@ -139,8 +139,7 @@ void CTellamoView::AddPhrase()
 
     m_wndList.EnsureVisible(0, false);
 
-    m_pDocument->m_phrases.push_back(std::move(pPhrase));
-    m_pDocument->PhrasesAppended(m_pDocument->m_phrases.size() - 1);
+    m_pDocument->Append(std::move(pPhrase));
 }
 
 void CTellamoView::FillList(bool bReverse)
@@ -149,7 +148,7 @@ void CTellamoView::FillList(bool bReverse)
     m_wndList.SetRedraw(false);
     m_wndList.DeleteAllItems();
     if (m_pDocument) {
-        const CPhraseList& phrases = m_pDocument->m_phrases;
+        const CPhraseList& phrases = m_pDocument->GetPhrases();
         m_wndList.SetItemCount(int(phrases.size()));
         for (std::size_t i = 0; i < phrases.size(); ++i) {
             const CPhrasePtr& pPhrase = phrases[i];
@@ -175,7 +174,7 @@ void CTellamoView::UpdateBackwards(int nItem)
     m_wndList.RedrawItems(nItem, nItem);
 }
 
-void CTellamoView::DeleteAllRows()
+void CTellamoView::OnPhrasesClearing()
 {
     m_wndList.DeleteAllItems();
 }
@@ -193,15 +192,12 @@ void CTellamoView::OnListItemChanged(const NMLISTVIEW& nm)
         bQuestion = false;
     else
         return;
-    if (phrase.m_bQuestion == bQuestion)
+    if (phrase.m_bQuestion == bQuestion || !m_pDocument)
         return;
-    phrase.m_bQuestion = bQuestion;
     // A check mark is saved with the phrase, so losing it unasked would lose data.
-    if (m_pDocument) {
-        const std::size_t nAt = m_pDocument->IndexOf(&phrase);
-        m_pDocument->PhrasesChanged(nAt < m_pDocument->m_phrases.size() ? std::vector{nAt}
-                                                                        : std::vector<std::size_t>{});
-    }
+    const std::size_t nAt = m_pDocument->IndexOf(&phrase);
+    if (nAt < m_pDocument->GetCount())
+        m_pDocument->SetCheck(nAt, bQuestion);
 }
 
 void CTellamoView::resizeEvent(QResizeEvent* pEvent)

@@ -22,7 +22,7 @@ class QLineEdit;
 // input toolbar's time picker and the timer that gives the status bar back its idle text. Its
 // commands live in further files of this class, one per group, each registered in the constructor:
 // TellamoView_Columns.cpp, _Sort, _Edit, _Effects and _ImportExport.
-class CTellamoView : public QWidget, public CCmdTarget, public CListCtrlNotify, public CDocumentView
+class CTellamoView : public QWidget, public CCmdTarget, public CListCtrlNotify, public CPhraseChangeListener
 {
     Q_OBJECT
 
@@ -60,8 +60,8 @@ public:
     void OnTimeUpdate();
     void OnUpdateTimeUpdate(CCmdUI& cmdUI) const;
 
-    // CDocumentView
-    void DeleteAllRows() override;
+    // CPhraseChangeListener: the rows let go of the phrases before the document destroys them.
+    void OnPhrasesClearing() override;
 
     // CListCtrlNotify
     void OnListItemChanged(const NMLISTVIEW& nm) override;

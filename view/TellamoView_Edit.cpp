@@ -63,13 +63,10 @@ void CTellamoView::OnPhraseDelete()
     std::vector<int> rows;
     rows.reserve(nSelected);
     CPhraseSet doomed(nSelected);
-    std::size_t nDoomed = 0;
     WalkSelectedRows(m_wndList, [&](int nItem, const CPhrase* pPhrase) {
         rows.push_back(nItem);
-        if (pPhrase) {
+        if (pPhrase)
             doomed.Insert(pPhrase);
-            ++nDoomed;
-        }
     });
     if (rows.empty())
         return;
@@ -77,30 +74,8 @@ void CTellamoView::OnPhraseDelete()
     // The same as deleting row by row along the walk, in three passes: the rows, then the
     // phrases' entries in the document, then the phrases themselves.
     m_wndList.DeleteItems(std::move(rows));
-    if (m_pDocument && nDoomed != 0) {
-        CPhraseList removed;
-        removed.reserve(nDoomed);
-        std::vector<std::size_t> positions;
-        positions.reserve(nDoomed);
-        CPhraseList& list = m_pDocument->m_phrases;
-        // The slots before kept that are not kept's own hold nothing, so a move into them frees none.
-        auto kept = list.begin();
-        for (CPhrasePtr& pPhrase : list) {
-            if (doomed.Contains(pPhrase.get())) {
-                positions.push_back(std::size_t(&pPhrase - list.data()));
-                removed.push_back(std::move(pPhrase));
-                continue;
-            }
-            if (&*kept != &pPhrase)
-                *kept = std::move(pPhrase);
-            ++kept;
-        }
-        list.erase(kept, list.end());
-        removed.clear();
-        m_pDocument->PhrasesRemoved(positions);
-    } else if (m_pDocument) {
-        m_pDocument->PhrasesRemoved({});
-    }
+    if (m_pDocument)
+        m_pDocument->Remove(doomed);
 }
 
 void CTellamoView::OnUpdateHasSelection(CCmdUI& cmdUI) const

@@ -3,7 +3,6 @@
 
 #include "TellamoView.h"
 
-#include "PhraseSet.h"
 #include "Resource.h"
 #include "SelectedRows.h"
 
@@ -22,33 +21,23 @@ void CTellamoView::RegisterEffectCommands()
 
 void CTellamoView::ChangeSelectedPhrases(const std::function<void(QString&)>& change)
 {
+    std::vector<int> rows;
     std::vector<const CPhrase*> changed;
-    // The rows are shown anew once at the end, not once per phrase.
-    m_wndList.SetRedraw(false);
-    WalkSelectedRows(m_wndList, [this, &change, &changed](int nItem, CPhrase* pPhrase) {
+    WalkSelectedRows(m_wndList, [&rows, &changed](int nItem, const CPhrase* pPhrase) {
         if (!pPhrase)
             return;
-        QString strText = pPhrase->m_strPhrase.ToString();
-        change(strText);
-        pPhrase->m_strPhrase = strText;
-        UpdateBackwards(nItem);
+        rows.push_back(nItem);
         changed.push_back(pPhrase);
     });
-    m_wndList.SetRedraw(true);
     if (changed.empty() || !m_pDocument)
         return;
-    // The document's positions of the changed phrases, found in one walk of the document.
-    CPhraseSet set(changed.size());
-    for (const CPhrase* pPhrase : changed)
-        set.Insert(pPhrase);
-    std::vector<std::size_t> positions;
-    positions.reserve(changed.size());
-    const CPhraseList& phrases = m_pDocument->m_phrases;
-    for (std::size_t i = 0; i < phrases.size(); ++i) {
-        if (set.Contains(phrases[i].get()))
-            positions.push_back(i);
-    }
-    m_pDocument->PhrasesChanged(positions);
+    // In the rows' order, which decides the order of the random draws.
+    m_pDocument->ReplaceTexts(changed, change);
+    // The rows are shown anew once at the end, not once per phrase.
+    m_wndList.SetRedraw(false);
+    for (const int nItem : rows)
+        UpdateBackwards(nItem);
+    m_wndList.SetRedraw(true);
 }
 
 void CTellamoView::OnEffectsRandomize()

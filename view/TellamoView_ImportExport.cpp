@@ -52,16 +52,15 @@ void CTellamoView::OnFileImport()
     if (!m_pDocument)
         return;
 
-    CPhraseList& phrases = m_pDocument->m_phrases;
-    const std::size_t nBefore = phrases.size();
+    CPhraseList phrases;
     CFileResult failure = CFileResult::Ok();
     for (const QString& strPath : paths) {
         failure = ReadPhraseFile(strPath, [&phrases](CArchive& ar) { ReadPhrases(ar, phrases); });
         if (!failure.IsOk())
             break;
     }
-    if (phrases.size() != nBefore)
-        m_pDocument->PhrasesAppended(nBefore);
+    if (!phrases.empty())
+        m_pDocument->Append(std::move(phrases));
 
     // After a failure too: what was read before it is in the document, and Save would write it.
     FillList(false);

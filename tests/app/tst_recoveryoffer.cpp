@@ -44,8 +44,7 @@ void LeaveRecoveryFile(const QString& strFile, const QString& strSpec)
         auto pPhrase = std::make_unique<CPhrase>();
         pPhrase->m_strPhrase = strText.endsWith(QLatin1Char('?')) ? strText.chopped(1) : strText;
         pPhrase->m_bQuestion = strText.endsWith(QLatin1Char('?'));
-        doc.m_phrases.push_back(std::move(pPhrase));
-        doc.PhrasesAppended(doc.m_phrases.size() - 1);
+        doc.Append(std::move(pPhrase));
     }
     journal.Flush();
 }
@@ -216,7 +215,7 @@ void TestRecoveryOffer::offersAtStartUp()
     QStringList parameters;
     if (bFileOnCommandLine) {
         CTellamoDoc doc;
-        doc.m_phrases.push_back(std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("x"), {}, false, {}}));
+        doc.Append(std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("x"), {}, false, {}}));
         const QString strPath = m_pFiles->filePath(QStringLiteral("other.tlq"));
         QVERIFY(WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); }).IsOk());
         parameters.append(strPath);
@@ -420,7 +419,7 @@ void TestRecoveryOffer::changedSinceTheCrashIsAskedAbout()
         CTellamoDoc doc;
         ReadPhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); });
         QStringList list;
-        for (const CPhrasePtr& pPhrase : doc.m_phrases)
+        for (const CPhrasePtr& pPhrase : doc.GetPhrases())
             list.append(pPhrase->m_strPhrase.ToString());
         return list;
     };
@@ -507,13 +506,12 @@ void TestRecoveryOffer::unusableDataIsKeptAndToldOnce()
     } else if (strCase == QLatin1String("middle")) {
         // A record added after the base, damaged, with an intact one behind it.
         CTellamoDoc doc;
-        doc.m_phrases.push_back(
-            std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("four"), {}, false, {}}));
+        doc.Append(std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("four"), {}, false, {}}));
         CRecordEncoder encoder;
-        QByteArray damaged = encoder.Append(doc.m_phrases, 0).toByteArray();
+        QByteArray damaged = encoder.Append(doc.GetPhrases(), 0).toByteArray();
         damaged[damaged.size() - 2] = 'X';
         bytes.truncate(nBaseEnd);
-        bytes += damaged + encoder.Append(doc.m_phrases, 0).toByteArray();
+        bytes += damaged + encoder.Append(doc.GetPhrases(), 0).toByteArray();
     }
     file.resize(0);
     file.write(bytes);
@@ -641,12 +639,12 @@ void TestRecoveryOffer::longJournalDoesNotStopTheStart()
         QFile file(strFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(RecoveryFileHeader());
-        QVERIFY(WriteBaseRecord(file, EncodeBaseRecord(QStringLiteral("/n/long.tlq"), doc.m_phrases)));
+        QVERIFY(WriteBaseRecord(file, EncodeBaseRecord(QStringLiteral("/n/long.tlq"), doc.GetPhrases())));
         CRecordEncoder encoder;
         for (int i = 0; i < 66'000; ++i) {
-            doc.m_phrases.push_back(
+            doc.Append(
                 std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("phrase %1").arg(i), {}, false, {}}));
-            const QByteArrayView record = encoder.Append(doc.m_phrases, doc.m_phrases.size() - 1);
+            const QByteArrayView record = encoder.Append(doc.GetPhrases(), doc.GetCount() - 1);
             file.write(record.data(), record.size());
         }
     }
@@ -655,7 +653,7 @@ void TestRecoveryOffer::longJournalDoesNotStopTheStart()
     QVERIFY(pApp->InitInstance({}));
     QCOMPARE(Messages(), QStringList{QStringLiteral(
                              "Tellamo did not close normally. Recover the unsaved phrases of /n/long.tlq?")});
-    QCOMPARE(pApp->GetDocument().m_phrases.size(), std::size_t(66'000));
+    QCOMPARE(pApp->GetDocument().GetCount(), std::size_t(66'000));
     QTRY_COMPARE(RecoveryFiles().size(), 1);
     m_dialogs.m_answers = {Answer::No};
     pApp->GetMainWnd()->close();

@@ -27,8 +27,7 @@ void AddPhrase(CTellamoDoc& doc, const QString& strText)
     pPhrase->m_strPhrase = strText;
     pPhrase->m_date = COleDateTime(46370.0, COleDateTime::valid);
     pPhrase->m_time = COleDateTime(46370.5, COleDateTime::valid);
-    doc.m_phrases.push_back(std::move(pPhrase));
-    doc.PhrasesAppended(doc.m_phrases.size() - 1);
+    doc.Append(std::move(pPhrase));
 }
 
 // The texts of the file's phrases, oldest first.
@@ -38,7 +37,7 @@ QStringList Texts(const QString& strPath)
     if (!ReadPhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); }).IsOk())
         return {QStringLiteral("<unreadable>")};
     QStringList texts;
-    for (const CPhrasePtr& pPhrase : doc.m_phrases)
+    for (const CPhrasePtr& pPhrase : doc.GetPhrases())
         texts.append(pPhrase->m_strPhrase.ToString());
     return texts;
 }

@@ -36,10 +36,10 @@ void WritePhrases(const QString& strPath, const QStringList& texts)
     for (const QString& strText : texts) {
         auto pPhrase = std::make_unique<CPhrase>();
         pPhrase->m_strPhrase = strText;
-        pPhrase->m_date = COleDateTime(46370.0 + doc.m_phrases.size(), COleDateTime::valid);
+        pPhrase->m_date = COleDateTime(46370.0 + doc.GetCount(), COleDateTime::valid);
         pPhrase->m_time = COleDateTime(46370.5, COleDateTime::valid);
-        pPhrase->m_bQuestion = doc.m_phrases.size() == 1;
-        doc.m_phrases.push_back(std::move(pPhrase));
+        pPhrase->m_bQuestion = doc.GetCount() == 1;
+        doc.Append(std::move(pPhrase));
     }
     const CFileResult result = WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); });
     QVERIFY2(result.IsOk(), qPrintable(SaveMessage(result)));
@@ -52,7 +52,7 @@ QStringList ReadPhrases(const QString& strPath)
     if (!ReadPhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); }).IsOk())
         return {QStringLiteral("<unreadable>")};
     QStringList texts;
-    for (const auto& pPhrase : doc.m_phrases)
+    for (const auto& pPhrase : doc.GetPhrases())
         texts.append(pPhrase->m_strPhrase.ToString() + (pPhrase->m_bQuestion ? QStringLiteral("?") : QString()));
     return texts;
 }
@@ -516,7 +516,7 @@ void TestTellamoApp::failedAndEmptyOpens()
     QVERIFY(f.Router().Execute(ID_FILE_OPEN));
 
     QCOMPARE(f.Rows(), QStringList());
-    QVERIFY(f.app.GetDocument().m_phrases.empty());
+    QVERIFY(f.app.GetDocument().GetPhrases().empty());
     QCOMPARE(f.Caption(), strCaption);
     QVERIFY(f.Frame().isVisible());
     if (strMessage.isEmpty()) {

@@ -25,7 +25,7 @@ std::unique_ptr<CPhrase> MakePhrase(const QString& strText, double dDate, double
 QString Describe(const CTellamoDoc& doc)
 {
     QStringList phrases;
-    for (const auto& pPhrase : doc.m_phrases)
+    for (const auto& pPhrase : doc.GetPhrases())
         phrases.append(QStringLiteral("%1@%2/%3%4")
                            .arg(pPhrase->m_strPhrase.ToString())
                            .arg(pPhrase->m_date.m_dt)
@@ -71,7 +71,7 @@ private slots:
 void TestTellamoDocData::saveAsAndOpenRoundTrip()
 {
     CFixture f;
-    f.doc.m_phrases.push_back(MakePhrase(QStringLiteral("abc"), 46370.0, 46370.4375, false));
+    f.doc.Append(MakePhrase(QStringLiteral("abc"), 46370.0, 46370.4375, false));
     f.doc.SetModifiedFlag();
     const QString strPath = f.Path(QStringLiteral("notes.tlq"));
     f.dialogs.m_saveReplies = {strPath};
@@ -81,13 +81,13 @@ void TestTellamoDocData::saveAsAndOpenRoundTrip()
     QVERIFY(!f.doc.IsModified());
     QCOMPARE(f.manager.GetTitle(), QStringLiteral("notes.tlq"));
 
-    f.doc.m_phrases.push_back(MakePhrase(QString(), 1.5, 2.25, true));
+    f.doc.Append(MakePhrase(QString(), 1.5, 2.25, true));
     f.doc.SetModifiedFlag();
     QVERIFY(f.manager.OnFileSave());
     const QString strSaved = Describe(f.doc);
 
     QVERIFY(f.manager.OnFileNew());
-    QVERIFY(f.doc.m_phrases.empty());
+    QVERIFY(f.doc.GetPhrases().empty());
     QVERIFY(f.manager.OpenDocumentFile(strPath));
     QCOMPARE(Describe(f.doc), strSaved);
     QVERIFY(!f.doc.IsModified());
@@ -116,14 +116,14 @@ void TestTellamoDocData::openFailures()
     const QString strGood = f.Path(QStringLiteral("good.tlq"));
     WriteFileBytes(strGood, abcFile);
     QVERIFY(f.manager.OpenDocumentFile(strGood));
-    QCOMPARE(f.doc.m_phrases.size(), 1u);
+    QCOMPARE(f.doc.GetCount(), 1u);
 
     const QString strPath = f.Path(QStringLiteral("target.tlq"));
     if (contents != "<none>")
         WriteFileBytes(strPath, contents);
 
     QCOMPARE(f.manager.OpenDocumentFile(strPath), strMessage.isEmpty());
-    QVERIFY(f.doc.m_phrases.empty());
+    QVERIFY(f.doc.GetPhrases().empty());
     if (strMessage.isEmpty()) {
         QVERIFY2(f.dialogs.m_messages.isEmpty(), qPrintable(f.dialogs.m_messages.value(0).strText));
         QCOMPARE(f.manager.GetTitle(), QStringLiteral("target.tlq"));
@@ -143,7 +143,7 @@ void TestTellamoDocData::saveFailureKeepsTheOldFile()
     const QString strPath = f.Path(QStringLiteral("notes.tlq"));
     WriteFileBytes(strPath, abcFile);
     QVERIFY(f.manager.OpenDocumentFile(strPath));
-    f.doc.m_phrases.push_back(MakePhrase(QStringLiteral("new"), 1, 1, false));
+    f.doc.Append(MakePhrase(QStringLiteral("new"), 1, 1, false));
     f.doc.SetModifiedFlag();
 
     const QString strBlocked = strPath + QStringLiteral("/under-a-file.tlq");
@@ -154,7 +154,7 @@ void TestTellamoDocData::saveFailureKeepsTheOldFile()
     QCOMPARE(f.dialogs.m_messages.first().strText,
              strBlocked + QStringLiteral(" contains an incorrect path."));
     QCOMPARE(ReadFileBytes(strPath).toHex(), abcFile.toHex());
-    QCOMPARE(f.doc.m_phrases.size(), 2u);
+    QCOMPARE(f.doc.GetCount(), 2u);
     QVERIFY(f.doc.IsModified());
     QCOMPARE(f.manager.GetPathName(), strPath);
 }

@@ -3,6 +3,7 @@
 // The changes a kill trial makes, the same in the driver that is killed and in the test that checks
 // what came back: a seeded generator picks each one from the document as it stands.
 
+#include "PhraseSet.h"
 #include "TellamoDoc.h"
 
 #include <QString>
@@ -17,7 +18,7 @@
 // the document's file and marks it saved.
 inline void MakeChange(std::mt19937& gen, int nChange, CTellamoDoc& doc, const std::function<void()>& save)
 {
-    CPhraseList& phrases = doc.m_phrases;
+    const CPhraseList& phrases = doc.GetPhrases();
     const auto pick = [&gen](std::size_t nCount) {
         return std::uniform_int_distribution<std::size_t>(0, nCount - 1)(gen);
     };
@@ -34,29 +35,28 @@ inline void MakeChange(std::mt19937& gen, int nChange, CTellamoDoc& doc, const s
     const double dKind = std::uniform_real_distribution<double>(0, 1)(gen);
     if (phrases.empty() || dKind < 0.45 || (dKind >= 0.85 && dKind < 0.995)) {
         // One phrase added, or a few imported at once.
-        const std::size_t nFirst = phrases.size();
         const int nCount = dKind < 0.85 || phrases.empty() ? 1 : 1 + int(gen() % 5);
+        CPhraseList added;
         for (int i = 0; i < nCount; ++i)
-            phrases.push_back(newPhrase(i));
-        doc.PhrasesAppended(nFirst);
+            added.push_back(newPhrase(i));
+        doc.Append(std::move(added));
     } else if (dKind < 0.60) {
         const std::size_t nAt = pick(phrases.size());
-        phrases[nAt]->m_bQuestion = !phrases[nAt]->m_bQuestion;
-        doc.PhrasesChanged({nAt});
+        doc.SetCheck(nAt, !phrases[nAt]->m_bQuestion);
     } else if (dKind < 0.70) {
         const std::size_t nAt = pick(phrases.size());
         QString strText = phrases[nAt]->m_strPhrase.ToString();
         std::reverse(strText.begin(), strText.end());
-        phrases[nAt]->m_strPhrase = strText;
-        doc.PhrasesChanged({nAt});
+        doc.SetText(nAt, strText);
     } else if (dKind < 0.85) {
         std::set<std::size_t> doomed;
         const std::size_t nCount = 1 + pick(std::min<std::size_t>(3, phrases.size()));
         while (doomed.size() < nCount)
             doomed.insert(pick(phrases.size()));
-        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-            phrases.erase(phrases.begin() + std::ptrdiff_t(*it));
-        doc.PhrasesRemoved({doomed.begin(), doomed.end()});
+        CPhraseSet set(doomed.size());
+        for (const std::size_t nAt : doomed)
+            set.Insert(phrases[nAt].get());
+        doc.Remove(set);
     } else if (dKind < 0.998) {
         // Rare enough that most trials have changes a second old that only the journal holds.
         save();

@@ -18,15 +18,17 @@ int main(int argc, char* argv[])
     const QString strSeed = QString::fromLocal8Bit(argv[3]);
 
     CTellamoDoc doc;
-    doc.m_phrases.reserve(std::size_t(nPhrases));
+    CPhraseList phrases;
+    phrases.reserve(std::size_t(nPhrases));
     for (long i = 0; i < nPhrases; ++i) {
         auto pPhrase = std::make_unique<CPhrase>();
         pPhrase->m_strPhrase = QStringLiteral("phrase %1 of save %2").arg(i).arg(strSeed);
         pPhrase->m_date = COleDateTime(46370.0 + double(i % 1000), COleDateTime::valid);
         pPhrase->m_time = COleDateTime(46370.5, COleDateTime::valid);
         pPhrase->m_bQuestion = i % 3 == 0;
-        doc.m_phrases.push_back(std::move(pPhrase));
+        phrases.push_back(std::move(pPhrase));
     }
+    doc.Append(std::move(phrases));
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
 

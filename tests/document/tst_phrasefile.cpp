@@ -96,14 +96,14 @@ CFileResult OpenDocument(CTellamoDoc& doc, const QString& strPath)
     return ReadPhraseFile(strPath, [&](CArchive& ar) { doc.Serialize(ar); });
 }
 
-class CRecordingView : public CDocumentView
+class CRecordingView : public CPhraseChangeListener
 {
 public:
     explicit CRecordingView(const CTellamoDoc& doc) : m_doc(doc) {}
-    void DeleteAllRows() override
+    void OnPhrasesClearing() override
     {
         ++m_nCalls;
-        m_nPhrasesAtCall = m_doc.m_phrases.size();
+        m_nPhrasesAtCall = m_doc.GetCount();
     }
 
     const CTellamoDoc& m_doc;
@@ -148,8 +148,8 @@ void TestPhraseFile::workedExampleBothWays()
                                    "fffeff 03 610062006300"
                                    "00");
     CTellamoDoc doc;
-    doc.m_phrases.push_back(MakePhrase(QStringLiteral("abc"), COleDateTime(46370.0, COleDateTime::valid),
-                                       COleDateTime(46370.4375, COleDateTime::valid), false));
+    doc.Append(MakePhrase(QStringLiteral("abc"), COleDateTime(46370.0, COleDateTime::valid),
+                          COleDateTime(46370.4375, COleDateTime::valid), false));
     QCOMPARE(SaveToBytes(doc), example);
 
     const QString strPath = m_dir.filePath(QStringLiteral("example.tlq"));
@@ -159,8 +159,8 @@ void TestPhraseFile::workedExampleBothWays()
     CTellamoDoc read;
     const CFileResult result = OpenDocument(read, strPath);
     QVERIFY2(result.IsOk(), qPrintable(OpenMessage(result)));
-    QCOMPARE(read.m_phrases.size(), std::size_t{1});
-    const CPhrase& phrase = *read.m_phrases.front();
+    QCOMPARE(read.GetCount(), std::size_t{1});
+    const CPhrase& phrase = *read.GetPhrases().front();
     QCOMPARE(phrase.m_strPhrase, QStringLiteral("abc"));
     QCOMPARE(phrase.m_date.m_dt, 46370.0);
     QCOMPARE(phrase.m_date.m_status, COleDateTime::valid);
@@ -171,7 +171,7 @@ void TestPhraseFile::workedExampleBothWays()
     CTellamoDoc empty;
     QCOMPARE(SaveToBytes(empty), Hex("0000"));
     QCOMPARE(LoadFromBytes(empty, Hex("0000")), CArchive::Status::Ok);
-    QVERIFY(empty.m_phrases.empty());
+    QVERIFY(empty.GetPhrases().empty());
 }
 
 void TestPhraseFile::roundTripGivesTheSameBytes()
@@ -179,12 +179,12 @@ void TestPhraseFile::roundTripGivesTheSameBytes()
     constexpr double dInfinity = std::numeric_limits<double>::infinity();
     const auto dNaN = std::bit_cast<double>(std::uint64_t{0x7ff8000000000123});
     CTellamoDoc doc;
-    doc.m_phrases.push_back(MakePhrase(QString(), COleDateTime(), COleDateTime(), false));
-    doc.m_phrases.push_back(MakePhrase(QString::fromUtf16(u"a\0b\xD800", 4), COleDateTime(-1.25, 0),
-                                       COleDateTime(-0.0, 1), true));
-    doc.m_phrases.push_back(
+    doc.Append(MakePhrase(QString(), COleDateTime(), COleDateTime(), false));
+    doc.Append(MakePhrase(QString::fromUtf16(u"a\0b\xD800", 4), COleDateTime(-1.25, 0), COleDateTime(-0.0, 1),
+                          true));
+    doc.Append(
         MakePhrase(QString(70000, QChar(0x20AC)), COleDateTime(12345.0, 2), COleDateTime(dNaN, 7), true));
-    doc.m_phrases.push_back(
+    doc.Append(
         MakePhrase(QStringLiteral("last"), COleDateTime(dInfinity, 0), COleDateTime(-dInfinity, -5), false));
 
     const QString strFirst = m_dir.filePath(QStringLiteral("first.tlq"));
@@ -193,8 +193,8 @@ void TestPhraseFile::roundTripGivesTheSameBytes()
     CTellamoDoc read;
     const CFileResult result = OpenDocument(read, strFirst);
     QVERIFY2(result.IsOk(), qPrintable(OpenMessage(result)));
-    QCOMPARE(read.m_phrases.size(), doc.m_phrases.size());
-    QCOMPARE(read.m_phrases[1]->m_strPhrase.size(), 4);
+    QCOMPARE(read.GetCount(), doc.GetCount());
+    QCOMPARE(read.GetPhrases()[1]->m_strPhrase.size(), 4);
     QVERIFY(SaveDocument(read, strSecond).IsOk());
     QCOMPARE(ReadFile(strSecond), ReadFile(strFirst));
 }
@@ -261,7 +261,7 @@ void TestPhraseFile::malformedFileFailsAndKeepsWhatWasRead()
 
     const QString strPath = WriteFile(m_dir.filePath(QStringLiteral("malformed.tlq")), bytes);
     CTellamoDoc doc;
-    doc.m_phrases.push_back(std::make_unique<CPhrase>());
+    doc.Append(std::make_unique<CPhrase>());
     CFileResult result = CFileResult::Ok();
     {
         const CAddressSpaceLimit limit(256 * 1024 * 1024);
@@ -270,8 +270,8 @@ void TestPhraseFile::malformedFileFailsAndKeepsWhatWasRead()
     QCOMPARE(result.GetKind(), CFileResult::Kind::EndOfArchive);
     QCOMPARE(OpenMessage(result), QStringLiteral("Unexpected file format."));
     QCOMPARE(CommandMessage(result), QStringLiteral("Attempted to access an unnamed file past its end."));
-    QCOMPARE(int(doc.m_phrases.size()), expectedPhrases);
-    QVERIFY(doc.m_phrases.capacity() <= std::size_t(bytes.size()));
+    QCOMPARE(int(doc.GetCount()), expectedPhrases);
+    QVERIFY(doc.GetPhrases().capacity() <= std::size_t(bytes.size()));
 }
 
 void TestPhraseFile::emptyFileIsToldToTheReader()
@@ -335,7 +335,7 @@ void TestPhraseFile::fileThatCannotBeCreated()
     QDir(dir.path()).mkpath(QStringLiteral("folder"));
     const QString strPath = dir.filePath(relativePath);
     CTellamoDoc doc;
-    doc.m_phrases.push_back(std::make_unique<CPhrase>());
+    doc.Append(std::make_unique<CPhrase>());
     const CFileResult result = SaveDocument(doc, strPath);
     QCOMPARE(result.GetKind(), CFileResult::Kind::FileError);
     QCOMPARE(SaveMessage(result), expectedPattern.arg(strPath));
@@ -366,7 +366,7 @@ void TestPhraseFile::failedSaveLeavesTheOldFile()
 
     CTellamoDoc doc;
     for (int i = 0; i < 2000; ++i)
-        doc.m_phrases.push_back(MakePhrase(QStringLiteral("phrase %1").arg(i), {}, {}, i % 2));
+        doc.Append(MakePhrase(QStringLiteral("phrase %1").arg(i), {}, {}, i % 2));
 
     CFileResult result = CFileResult::Ok();
     if (fileSizeLimit) {
@@ -396,7 +396,7 @@ void TestPhraseFile::diskFullNamesTheFile()
         QSKIP("no /dev/full here");
     QVERIFY2(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered), qPrintable(full.errorString()));
     CTellamoDoc doc;
-    doc.m_phrases.push_back(std::make_unique<CPhrase>());
+    doc.Append(std::make_unique<CPhrase>());
     CArchive ar(&full, CArchive::store);
     doc.Serialize(ar);
     ar.Close();
@@ -428,17 +428,17 @@ void TestPhraseFile::newDocumentEmptiesPhrasesAndRows()
 {
     CTellamoDoc doc;
     QVERIFY(doc.OnNewDocument());
-    QVERIFY(doc.m_phrases.empty());
+    QVERIFY(doc.GetPhrases().empty());
 
     CRecordingView view(doc);
-    doc.m_pView = &view;
+    doc.AddListener(&view);
     for (int i = 0; i < 3; ++i)
-        doc.m_phrases.push_back(std::make_unique<CPhrase>());
+        doc.Append(std::make_unique<CPhrase>());
     doc.SetModifiedFlag();
     QVERIFY(doc.OnNewDocument());
     QCOMPARE(view.m_nCalls, 1);
     QCOMPARE(view.m_nPhrasesAtCall, std::size_t{3}); // no row ever points at a destroyed phrase
-    QVERIFY(doc.m_phrases.empty());
+    QVERIFY(doc.GetPhrases().empty());
     QVERIFY(!doc.IsModified());
 }
 
@@ -446,20 +446,23 @@ void TestPhraseFile::loadingReplacesWhileReadingAppends()
 {
     const QByteArray file = Hex("0200") + Record(Hex("01 41")) + Record(Hex("01 42"));
     CTellamoDoc doc;
-    doc.m_phrases.push_back(MakePhrase(QStringLiteral("X"), {}, {}, false));
+    doc.Append(MakePhrase(QStringLiteral("X"), {}, {}, false));
     QCOMPARE(LoadFromBytes(doc, file), CArchive::Status::Ok);
-    QCOMPARE(doc.m_phrases.size(), std::size_t{2});
-    QCOMPARE(doc.m_phrases[0]->m_strPhrase, QStringLiteral("A"));
-    QCOMPARE(doc.m_phrases[1]->m_strPhrase, QStringLiteral("B"));
+    QCOMPARE(doc.GetCount(), std::size_t{2});
+    QCOMPARE(doc.GetPhrases()[0]->m_strPhrase, QStringLiteral("A"));
+    QCOMPARE(doc.GetPhrases()[1]->m_strPhrase, QStringLiteral("B"));
 
     QBuffer buffer;
     buffer.setData(file);
     buffer.open(QIODevice::ReadOnly);
     CArchive ar(&buffer, CArchive::load);
-    ReadPhrases(ar, doc.m_phrases);
+    CPhraseList phrases;
+    phrases.push_back(MakePhrase(QStringLiteral("A"), {}, {}, false));
+    phrases.push_back(MakePhrase(QStringLiteral("B"), {}, {}, false));
+    ReadPhrases(ar, phrases);
     QVERIFY(ar.IsOk());
     QStringList texts;
-    for (const auto& pPhrase : doc.m_phrases)
+    for (const auto& pPhrase : phrases)
         texts << pPhrase->m_strPhrase.ToString();
     QCOMPARE(texts, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A"),
                                  QStringLiteral("B")}));

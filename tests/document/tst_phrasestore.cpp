@@ -10,8 +10,8 @@ namespace {
 
 const QString strZeroInside = QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd");
 
-// A document read back from the bytes of one holding the texts, so that its phrases lie in blocks.
-std::unique_ptr<CTellamoDoc> ReadBack(const QStringList& texts)
+// The phrases read back from the bytes of a document holding the texts, so that they lie in blocks.
+CPhraseList ReadBack(const QStringList& texts)
 {
     CTellamoDoc source;
     for (const QString& strText : texts) {
@@ -19,15 +19,15 @@ std::unique_ptr<CTellamoDoc> ReadBack(const QStringList& texts)
         pPhrase->m_strPhrase = strText;
         pPhrase->m_date = COleDateTime(46370.0, COleDateTime::valid);
         pPhrase->m_bQuestion = strText.size() % 2 == 1;
-        source.m_phrases.push_back(std::move(pPhrase));
+        source.Append(std::move(pPhrase));
     }
     QByteArray bytes = Store([&](CArchive& ar) { source.Serialize(ar); });
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    auto pDoc = std::make_unique<CTellamoDoc>();
+    CPhraseList phrases;
     CArchive ar(&buffer, CArchive::load);
-    pDoc->Serialize(ar);
-    return pDoc;
+    ReadPhrases(ar, phrases);
+    return phrases;
 }
 
 QStringList Texts(const CPhraseList& phrases)
@@ -85,17 +85,15 @@ void TestPhraseStore::assignments()
     QCOMPARE(own.ZeroFreeSize(), nZeroFree);
     QCOMPARE(own.CachedLastUnit(), nLast);
 
-    const std::unique_ptr<CTellamoDoc> pDoc =
-        ReadBack({QStringLiteral("neighbour"), before, QStringLiteral("next")});
-    CPhrase& phrase = *pDoc->m_phrases[1];
+    const CPhraseList phrases = ReadBack({QStringLiteral("neighbour"), before, QStringLiteral("next")});
+    CPhrase& phrase = *phrases[1];
     QVERIFY(before.isEmpty() || phrase.m_place.IsInBlock());
     phrase.m_strPhrase = after;
     QCOMPARE(phrase.m_strPhrase.ToString(), after);
     QCOMPARE(phrase.m_strPhrase.ZeroFreeSize(), nZeroFree);
     QCOMPARE(phrase.m_strPhrase.CachedLastUnit(), nLast);
     // The neighbours in the block are untouched.
-    QCOMPARE(Texts(pDoc->m_phrases),
-             (QStringList{QStringLiteral("neighbour"), after, QStringLiteral("next")}));
+    QCOMPARE(Texts(phrases), (QStringList{QStringLiteral("neighbour"), after, QStringLiteral("next")}));
 
     // A part of the text itself, assigned to it.
     phrase.m_strPhrase = QStringView(phrase.m_strPhrase).mid(1).toString();
@@ -112,25 +110,25 @@ void TestPhraseStore::copiesOutliveTheirBlock()
     for (int i = 0; i < 20000; ++i)
         texts.append(QStringLiteral("phrase %1 of the block").arg(i));
     texts.append(strZeroInside);
-    std::unique_ptr<CTellamoDoc> pDoc = ReadBack(texts);
-    QCOMPARE(Texts(pDoc->m_phrases), texts);
-    QCOMPARE(pDoc->m_phrases.back()->m_strPhrase.ZeroFreeSize(), 2);
+    CPhraseList phrases = ReadBack(texts);
+    QCOMPARE(Texts(phrases), texts);
+    QCOMPARE(phrases.back()->m_strPhrase.ZeroFreeSize(), 2);
 
-    const CPhrase copy = *pDoc->m_phrases[7];
-    const CPhraseText moved = std::move(pDoc->m_phrases[8]->m_strPhrase);
+    const CPhrase copy = *phrases[7];
+    const CPhraseText moved = std::move(phrases[8]->m_strPhrase);
     std::vector<CPhrase> snapshot;
-    for (const CPhrasePtr& pPhrase : pDoc->m_phrases)
+    for (const CPhrasePtr& pPhrase : phrases)
         snapshot.push_back(*pPhrase);
 
     // Every other phrase goes, then the rest is read and changed.
     CPhraseList kept;
-    for (std::size_t i = 0; i < pDoc->m_phrases.size(); i += 2)
-        kept.push_back(std::move(pDoc->m_phrases[i]));
-    pDoc->m_phrases = std::move(kept);
-    for (const CPhrasePtr& pPhrase : pDoc->m_phrases)
+    for (std::size_t i = 0; i < phrases.size(); i += 2)
+        kept.push_back(std::move(phrases[i]));
+    phrases = std::move(kept);
+    for (const CPhrasePtr& pPhrase : phrases)
         pPhrase->m_strPhrase = pPhrase->m_strPhrase.ToString() + QLatin1Char('!');
-    QCOMPARE(pDoc->m_phrases[1]->m_strPhrase.ToString(), QStringLiteral("phrase 2 of the block!"));
-    pDoc.reset();
+    QCOMPARE(phrases[1]->m_strPhrase.ToString(), QStringLiteral("phrase 2 of the block!"));
+    phrases.clear();
 
     QVERIFY(!copy.m_place.IsInBlock());
     QCOMPARE(copy.m_strPhrase.ToString(), texts[7]);
@@ -150,10 +148,10 @@ void TestPhraseStore::everyLengthForm()
                             QString(0xFF, QChar(u'b')),   QString(0xFFFE, QChar(u'c')),
                             QString(0xFFFF, QChar(u'd')), strLong,
                             QStringLiteral("after")};
-    const std::unique_ptr<CTellamoDoc> pDoc = ReadBack(texts);
-    QCOMPARE(Texts(pDoc->m_phrases), texts);
-    for (std::size_t i = 0; i < pDoc->m_phrases.size(); ++i) {
-        const CPhrase& phrase = *pDoc->m_phrases[i];
+    const CPhraseList phrases = ReadBack(texts);
+    QCOMPARE(Texts(phrases), texts);
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        const CPhrase& phrase = *phrases[i];
         QCOMPARE(phrase.m_place.IsInBlock(), i != 5);
         QCOMPARE(phrase.m_date.m_status, COleDateTime::valid);
         QCOMPARE(double{phrase.m_date.m_dt}, 46370.0);

@@ -1,5 +1,6 @@
 #include "RecoveryFolder.h"
 #include "RecoveryFormat.h"
+#include "PhraseSet.h"
 #include "RecoveryJournal.h"
 #include "TellamoDoc.h"
 
@@ -24,6 +25,13 @@
 
 namespace {
 
+void RemoveAt(CTellamoDoc& doc, std::size_t nAt)
+{
+    CPhraseSet doomed(1);
+    doomed.Insert(&doc.GetAt(nAt));
+    doc.Remove(doomed);
+}
+
 // Makes the changes a script names, each with its notice, as the view does: "a:text" adds,
 // "c:2" toggles the check mark of phrase 2, "r:1" removes phrase 1, "t:0" reverses the text of
 // phrase 0, "s" saves (the document becomes clean).
@@ -37,24 +45,20 @@ void Run(CTellamoDoc& doc, const QString& strScript)
             auto pPhrase = std::make_unique<CPhrase>();
             pPhrase->m_strPhrase = strArg;
             pPhrase->m_date.SetDateTime(2026, 12, 15, 0, 0, 0);
-            pPhrase->m_time.SetDateTime(2026, 12, 15, 10, int(doc.m_phrases.size() % 60), 0);
-            doc.m_phrases.push_back(std::move(pPhrase));
-            doc.PhrasesAppended(doc.m_phrases.size() - 1);
+            pPhrase->m_time.SetDateTime(2026, 12, 15, 10, int(doc.GetCount() % 60), 0);
+            doc.Append(std::move(pPhrase));
             break;
         }
         case 'c':
-            doc.m_phrases[nAt]->m_bQuestion = !doc.m_phrases[nAt]->m_bQuestion;
-            doc.PhrasesChanged({nAt});
+            doc.SetCheck(nAt, !doc.GetAt(nAt).m_bQuestion);
             break;
         case 'r':
-            doc.m_phrases.erase(doc.m_phrases.begin() + qsizetype(nAt));
-            doc.PhrasesRemoved({nAt});
+            RemoveAt(doc, nAt);
             break;
         case 't': {
-            QString strText = doc.m_phrases[nAt]->m_strPhrase.ToString();
+            QString strText = doc.GetPhrases()[nAt]->m_strPhrase.ToString();
             std::reverse(strText.begin(), strText.end());
-            doc.m_phrases[nAt]->m_strPhrase = strText;
-            doc.PhrasesChanged({nAt});
+            doc.SetText(nAt, strText);
             break;
         }
         case 's':
@@ -174,10 +178,10 @@ void TestRecovery::replaysTheChanges()
         QVERIFY(recovered.bFound);
         QVERIFY(!recovered.bDamaged);
         QCOMPARE(recovered.strPath, QStringLiteral("/notes/my.tlq"));
-        QCOMPARE(Describe(recovered.phrases), Describe(doc.m_phrases));
+        QCOMPARE(Describe(recovered.phrases), Describe(doc.GetPhrases()));
     }
     // The journal's end keeps the file of a modified document for a later start.
-    QCOMPARE(Describe(ReadRecoveryFile(File()).phrases), Describe(doc.m_phrases));
+    QCOMPARE(Describe(ReadRecoveryFile(File()).phrases), Describe(doc.GetPhrases()));
 }
 
 void TestRecovery::cleanDocumentLeavesNoFile()
@@ -217,7 +221,7 @@ void TestRecovery::keepsTheFileStateOfEachSnapshot()
     recovered = ReadRecoveryFile(File());
     QVERIFY(recovered.bFound && !recovered.bDamaged);
     QVERIFY(recovered.fileState == state);
-    QCOMPARE(Describe(recovered.phrases), Describe(doc.m_phrases));
+    QCOMPARE(Describe(recovered.phrases), Describe(doc.GetPhrases()));
 }
 
 // A recovery file as the program wrote it before it kept the file's state: "old" of /n/a.tlq.
@@ -243,8 +247,7 @@ void TestRecovery::readsFilesWithoutTheFileState()
     CTellamoDoc doc;
     {
         CRecoveryJournal journal(doc, strAgain, [] { return QStringLiteral("/n/a.tlq"); });
-        doc.m_phrases = ReadRecoveryFile(File()).phrases;
-        doc.PhrasesAppended(0);
+        doc.Append(ReadRecoveryFile(File()).phrases);
         journal.Flush();
     }
     QFile again(strAgain);
@@ -428,18 +431,18 @@ CMemory MeasureMemory()
 
 // Writes a journal as a run records it: a base of nBase phrases, then what addRecords() adds.
 void WriteJournal(const QString& strFile, std::size_t nBase,
-                  const std::function<void(CTellamoDoc&, CRecordEncoder&, QFile&)>& addRecords)
+                  const std::function<void(CPhraseList&, CRecordEncoder&, QFile&)>& addRecords)
 {
-    CTellamoDoc doc;
+    CPhraseList phrases;
     for (std::size_t i = 0; i < nBase; ++i)
-        doc.m_phrases.push_back(
+        phrases.push_back(
             std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("base%1").arg(i), {}, false, {}}));
     QFile file(strFile);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(RecoveryFileHeader());
-    QVERIFY(WriteBaseRecord(file, EncodeBaseRecord(QStringLiteral("/notes/long.tlq"), doc.m_phrases)));
+    QVERIFY(WriteBaseRecord(file, EncodeBaseRecord(QStringLiteral("/notes/long.tlq"), phrases)));
     CRecordEncoder encoder;
-    addRecords(doc, encoder, file);
+    addRecords(phrases, encoder, file);
 }
 
 } // namespace
@@ -449,11 +452,11 @@ void TestRecovery::longJournalReplaysInBoundedMemory()
     // About 70,000 phrases typed one by one without a save: more records than the system lets a
     // process have mappings.
     constexpr std::size_t nRecords = 70'000;
-    WriteJournal(File(), 0, [](CTellamoDoc& doc, CRecordEncoder& encoder, QFile& file) {
+    WriteJournal(File(), 0, [](CPhraseList& phrases, CRecordEncoder& encoder, QFile& file) {
         for (std::size_t i = 0; i < nRecords; ++i) {
-            doc.m_phrases.push_back(
+            phrases.push_back(
                 std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("p%1").arg(i), {}, false, {}}));
-            const QByteArrayView record = encoder.Append(doc.m_phrases, doc.m_phrases.size() - 1);
+            const QByteArrayView record = encoder.Append(phrases, phrases.size() - 1);
             QCOMPARE(file.write(record.data(), record.size()), record.size());
         }
     });
@@ -481,21 +484,21 @@ void TestRecovery::removalsReplayInLinearTime()
     // takes well under a second.
     constexpr std::size_t nBase = 400'000;
     constexpr std::size_t nRemovals = 40'000;
-    WriteJournal(File(), nBase, [](CTellamoDoc& doc, CRecordEncoder& encoder, QFile& file) {
+    WriteJournal(File(), nBase, [](CPhraseList& phrases, CRecordEncoder& encoder, QFile& file) {
         for (std::size_t i = 0; i < nRemovals; ++i) {
             // Near the end, where making the journal here costs little.
-            const std::size_t nAt = doc.m_phrases.size() - 1 - (i * 7919) % 5000;
-            doc.m_phrases.erase(doc.m_phrases.begin() + qsizetype(nAt));
+            const std::size_t nAt = phrases.size() - 1 - (i * 7919) % 5000;
+            phrases.erase(phrases.begin() + qsizetype(nAt));
             const QByteArrayView record = encoder.Remove({nAt});
             QCOMPARE(file.write(record.data(), record.size()), record.size());
         }
         // A change after all the gaps must find its phrase.
-        doc.m_phrases[1000]->m_bQuestion = true;
-        const QByteArrayView record = encoder.Put(doc.m_phrases, {1000});
+        phrases[1000]->m_bQuestion = true;
+        const QByteArrayView record = encoder.Put(phrases, {1000});
         QCOMPARE(file.write(record.data(), record.size()), record.size());
         QFile expected(file.fileName() + QStringLiteral(".expected"));
         QVERIFY(expected.open(QIODevice::WriteOnly));
-        expected.write(Describe(doc.m_phrases).toUtf8());
+        expected.write(Describe(phrases).toUtf8());
     });
 
     QElapsedTimer clock;

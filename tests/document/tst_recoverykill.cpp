@@ -53,10 +53,10 @@ std::vector<CModelStep> Model(unsigned nSeed, int nChanges)
     std::mt19937 gen(nSeed);
     for (int nChange = 0; nChange < nChanges; ++nChange) {
         MakeChange(gen, nChange, doc, [&] {
-            saved = DescribePhrases(doc.m_phrases);
+            saved = DescribePhrases(doc.GetPhrases());
             doc.SetModifiedFlag(false);
         });
-        steps.push_back({DescribePhrases(doc.m_phrases), doc.IsModified(), saved});
+        steps.push_back({DescribePhrases(doc.GetPhrases()), doc.IsModified(), saved});
     }
     return steps;
 }
@@ -122,7 +122,7 @@ QString TestRecoveryKill::Check(const CTrial& trial, qint64 nKillNs, const QByte
         CTellamoDoc doc;
         if (!ReadPhraseFile(strFile, [&doc](CArchive& ar) { doc.Serialize(ar); }).IsOk())
             return QStringLiteral("the saved file is damaged");
-        file = DescribePhrases(doc.m_phrases);
+        file = DescribePhrases(doc.GetPhrases());
     }
     if (file != step(nLast).saved && file != step(nLast + 1).saved)
         return QStringLiteral("the saved file holds neither its old nor its new content");

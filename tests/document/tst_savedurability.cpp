@@ -46,8 +46,9 @@ namespace {
 CFileResult Save(const QString& strPath, const QString& strText)
 {
     CTellamoDoc doc;
-    doc.m_phrases.push_back(std::make_unique<CPhrase>());
-    doc.m_phrases.back()->m_strPhrase = strText;
+    auto pPhrase = std::make_unique<CPhrase>();
+    pPhrase->m_strPhrase = strText;
+    doc.Append(std::move(pPhrase));
     return WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); });
 }
 

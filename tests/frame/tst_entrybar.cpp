@@ -110,8 +110,8 @@ void TestEntryBar::returnAddsOnePhrasePerPress()
     for (const int nStroke : strokes)
         Send(edit, EStroke(nStroke), Qt::Key(key));
 
-    QCOMPARE(int(m_pDoc->m_phrases.size()), phrases);
-    for (const auto& pPhrase : m_pDoc->m_phrases)
+    QCOMPARE(int(m_pDoc->GetCount()), phrases);
+    for (const auto& pPhrase : m_pDoc->GetPhrases())
         QCOMPARE(pPhrase->m_strPhrase, text);
     QCOMPARE(m_pFrame->GetActiveView()->GetListCtrl().GetItemCount(), phrases);
 }

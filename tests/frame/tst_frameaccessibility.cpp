@@ -329,17 +329,17 @@ void TestFrameAccessibility::heldReturnAddsOnce()
                                                              bPress ? QStringLiteral("\r") : QString(),
                                                              bAutoRepeat));
         } else {
-            const size_t nBefore = m_pDoc->m_phrases.size();
+            const size_t nBefore = m_pDoc->GetCount();
             SendKey(&edit, type, bAutoRepeat);
             QCoreApplication::processEvents();
             // Only the key coming up adds: nothing while it is down.
             if (bPress || bAutoRepeat)
-                QCOMPARE(m_pDoc->m_phrases.size(), nBefore);
+                QCOMPARE(m_pDoc->GetCount(), nBefore);
         }
     }
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    QCOMPARE(int(m_pDoc->m_phrases.size()), nPhrases);
+    QCOMPARE(int(m_pDoc->GetCount()), nPhrases);
 }
 
 QTEST_MAIN(TestFrameAccessibility)

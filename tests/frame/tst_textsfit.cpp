@@ -44,7 +44,7 @@ void TestTextsFit::datesAndTimesFitTheirColumns()
         const double dTime = QTime(0, 0).secsTo(QTime(nDay % 24, 58, 58)) / 86400.0;
         pPhrase->m_date = COleDateTime(dDay, COleDateTime::valid);
         pPhrase->m_time = COleDateTime(dDay + dTime, COleDateTime::valid);
-        doc.m_phrases.push_back(std::move(pPhrase));
+        doc.Append(std::move(pPhrase));
     }
     CMainFrame frame;
     QVERIFY(frame.LoadFrame(&doc));

@@ -18,15 +18,19 @@ inline void AddPhrases(CTellamoDoc& doc, const QString& strFixture)
 {
     if (strFixture.isEmpty())
         return;
+    // The phrases stand for what the document held before the test, not for a change the user made.
+    const bool bModified = doc.IsModified();
     for (const QString& strText : strFixture.split(QLatin1Char(';'))) {
-        const auto n = double(doc.m_phrases.size());
+        const auto n = double(doc.GetCount());
         auto pPhrase = std::make_unique<CPhrase>();
         pPhrase->m_strPhrase = strText;
         pPhrase->m_date = COleDateTime(46370.0 + n, COleDateTime::valid);
         pPhrase->m_time = COleDateTime(46370.25 + n + n / 100.0, COleDateTime::valid);
-        pPhrase->m_bQuestion = doc.m_phrases.size() % 3 == 2;
-        doc.m_phrases.push_back(std::move(pPhrase));
+        pPhrase->m_bQuestion = doc.GetCount() % 3 == 2;
+        doc.Append(std::move(pPhrase));
     }
+    if (!bModified)
+        doc.SetModifiedFlag(false);
 }
 
 // The phrases' texts in document order.
@@ -40,7 +44,7 @@ inline QStringList PhraseTexts(const CPhraseList& phrases)
 
 inline QStringList PhraseTexts(const CTellamoDoc& doc)
 {
-    return PhraseTexts(doc.m_phrases);
+    return PhraseTexts(doc.GetPhrases());
 }
 
 // Column nSubItem of every row, top to bottom.

@@ -16,8 +16,10 @@ CViewHost::CViewHost(const QString& strPhrases, QSize size)
             if (pPhrase->m_bQuestion)
                 strText.chop(1);
             pPhrase->m_strPhrase = strText;
-            m_doc.m_phrases.push_back(std::move(pPhrase));
+            m_doc.Append(std::move(pPhrase));
         }
+        // The phrases stand for an opened document, not for a change the user made.
+        m_doc.SetModifiedFlag(false);
     }
     auto* pLayout = new QVBoxLayout(&m_window);
     pLayout->addWidget(&m_bar);

@@ -65,7 +65,10 @@ void TestEffects::LoadText(const QString& strText)
 {
     auto pPhrase = std::make_unique<CPhrase>();
     pPhrase->m_strPhrase = strText;
-    m_pDoc->m_phrases.push_back(std::move(pPhrase));
+    const bool bModified = m_pDoc->IsModified();
+    m_pDoc->Append(std::move(pPhrase));
+    if (!bModified)
+        m_pDoc->SetModifiedFlag(false);
     m_pView->FillList(false);
 }
 
@@ -94,7 +97,7 @@ void TestEffects::randomizeSwapsInOrder()
     SelectRows(List(), {0});
     QVERIFY(m_pRouter->Execute(ID_EFFECTS_RANDOMIZE));
 
-    QCOMPARE(m_pDoc->m_phrases[0]->m_strPhrase, expected);
+    QCOMPARE(m_pDoc->GetPhrases()[0]->m_strPhrase, expected);
     QCOMPARE(nDrawn, 4 * text.size());
     QCOMPARE(List().GetItemText(0, 3), expected);
     QVERIFY(m_pDoc->IsModified());
@@ -135,8 +138,8 @@ void TestEffects::randomizeKeepsTheUnitsOfSelectedPhrasesOnly()
 void TestEffects::randomizeWalksFromTheBottomRow()
 {
     Load(QStringLiteral("bottom;top"));
-    const CPhrase& bottom = *m_pDoc->m_phrases[0];
-    const CPhrase& top = *m_pDoc->m_phrases[1];
+    const CPhrase& bottom = *m_pDoc->GetPhrases()[0];
+    const CPhrase& top = *m_pDoc->GetPhrases()[1];
     QStringList bottomAtDraw;
     QStringList topAtDraw;
     m_pView->SetRandomGenerator([&] {
@@ -187,7 +190,7 @@ void TestEffects::reverse()
     const QString strColumn4 = List().GetItemText(0, 4);
 
     QVERIFY(m_pRouter->Execute(ID_EFFECTS_REVERSE));
-    QCOMPARE(m_pDoc->m_phrases[0]->m_strPhrase, reversed);
+    QCOMPARE(m_pDoc->GetPhrases()[0]->m_strPhrase, reversed);
     QCOMPARE(List().GetItemText(0, 3), shown);
     if (!text.contains(QChar(u'\0'))) {
         QCOMPARE(List().GetItemText(0, 3), strColumn4);
@@ -196,7 +199,7 @@ void TestEffects::reverse()
     QVERIFY(m_pDoc->IsModified());
 
     QVERIFY(m_pRouter->Execute(ID_EFFECTS_REVERSE));
-    QCOMPARE(m_pDoc->m_phrases[0]->m_strPhrase, text);
+    QCOMPARE(m_pDoc->GetPhrases()[0]->m_strPhrase, text);
     QCOMPARE(List().GetItemText(0, 3), strColumn3);
 }
 

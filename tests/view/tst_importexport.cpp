@@ -225,7 +225,7 @@ void TestImportExport::importOfAForeignFile()
     QCOMPARE(m_pDialogs->m_messages.size(), 1);
     QCOMPARE(m_pDialogs->m_messages[0].strText,
              QStringLiteral("Attempted to access an unnamed file past its end."));
-    QCOMPARE(List().GetItemCount(), int(m_pDoc->m_phrases.size()));
+    QCOMPARE(List().GetItemCount(), int(m_pDoc->GetCount()));
     QCOMPARE(List().GetItemText(List().GetItemCount() - 1, 3), QStringLiteral("X"));
 }
 
@@ -272,9 +272,9 @@ void TestImportExport::exportWritesFromTheBottomRowUp()
     QCOMPARE(RowTexts(List()), QStringList({"alpha", "bravo", "charlie", "delta", "echo"}));
     // The records are the phrases whole: dates, times and check marks too.
     for (const auto& pRead : read) {
-        const auto it = std::find_if(m_pDoc->m_phrases.begin(), m_pDoc->m_phrases.end(),
+        const auto it = std::find_if(m_pDoc->GetPhrases().begin(), m_pDoc->GetPhrases().end(),
                                      [&](const auto& p) { return p->m_strPhrase == pRead->m_strPhrase; });
-        QVERIFY(it != m_pDoc->m_phrases.end());
+        QVERIFY(it != m_pDoc->GetPhrases().end());
         QCOMPARE((*it)->m_date.m_dt, pRead->m_date.m_dt);
         QCOMPARE((*it)->m_time.m_dt, pRead->m_time.m_dt);
         QCOMPARE((*it)->m_bQuestion, pRead->m_bQuestion);

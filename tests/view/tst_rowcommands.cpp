@@ -126,7 +126,7 @@ void TestRowCommands::deleteRemovesTheShownPhrases()
     SelectRows(List(), selected);
     // The phrases that stay, as objects: none of them may be replaced or freed.
     QList<const CPhrase*> kept;
-    for (const auto& pPhrase : m_pDoc->m_phrases) {
+    for (const auto& pPhrase : m_pDoc->GetPhrases()) {
         if (documentAfter.contains(pPhrase->m_strPhrase.ToString()))
             kept.append(pPhrase.get());
     }
@@ -136,7 +136,7 @@ void TestRowCommands::deleteRemovesTheShownPhrases()
     QCOMPARE(RowTexts(List()), rowsAfter);
     QCOMPARE(PhraseTexts(*m_pDoc), documentAfter);
     QList<const CPhrase*> remaining;
-    for (const auto& pPhrase : m_pDoc->m_phrases)
+    for (const auto& pPhrase : m_pDoc->GetPhrases())
         remaining.append(pPhrase.get());
     QCOMPARE(remaining, kept);
     for (int i = 0; i < List().GetItemCount(); ++i)
@@ -185,7 +185,7 @@ void TestRowCommands::selectionCommandsFollowTheSelection()
     for (const int nID : commands)
         QVERIFY2(!IsEnabled(nID), qPrintable(QString::number(nID)));
     QVERIFY(!Router().Execute(ID_PHRASE_DELETE));
-    QCOMPARE(m_pDoc->m_phrases.size(), 2u);
+    QCOMPARE(m_pDoc->GetCount(), 2u);
 
     SelectRows(List(), {1});
     for (const int nID : commands)
@@ -193,7 +193,7 @@ void TestRowCommands::selectionCommandsFollowTheSelection()
 
     Router().Execute(ID_SELECT_ALL);
     QVERIFY(Router().Execute(ID_PHRASE_DELETE));
-    QVERIFY(m_pDoc->m_phrases.empty());
+    QVERIFY(m_pDoc->GetPhrases().empty());
     for (const int nID : commands)
         QVERIFY2(!IsEnabled(nID), qPrintable(QString::number(nID)));
 }
@@ -364,7 +364,7 @@ void TestRowCommands::checkMarkChangeMarksTheDocumentModified()
     QVERIFY(!m_pDoc->IsModified());
     List().SetCheck(1, !List().GetCheck(1));
     QVERIFY(m_pDoc->IsModified());
-    QCOMPARE(m_pDoc->m_phrases[0]->m_bQuestion, List().GetCheck(1));
+    QCOMPARE(m_pDoc->GetPhrases()[0]->m_bQuestion, List().GetCheck(1));
 }
 
 QTEST_MAIN(TestRowCommands)

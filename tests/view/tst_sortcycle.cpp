@@ -18,15 +18,19 @@ constexpr double dDay = 46370.5;
 class CFixture : public CViewHost
 {
 public:
-    CPhrase& Add(const QString& strText, double dTime, double dDate, bool bQuestion)
+    const CPhrase& Add(const QString& strText, double dTime, double dDate, bool bQuestion)
     {
         auto pPhrase = std::make_unique<CPhrase>();
         pPhrase->m_strPhrase = strText;
         pPhrase->m_time = COleDateTime(dTime, COleDateTime::valid);
         pPhrase->m_date = COleDateTime(dDate, COleDateTime::valid);
         pPhrase->m_bQuestion = bQuestion;
-        m_doc.m_phrases.push_back(std::move(pPhrase));
-        return *m_doc.m_phrases.back();
+        // The phrases stand for an opened document, not for a change the user made.
+        const bool bModified = m_doc.IsModified();
+        const CPhrase& phrase = m_doc.Append(std::move(pPhrase));
+        if (!bModified)
+            m_doc.SetModifiedFlag(false);
+        return phrase;
     }
 
     // Four phrases, oldest first, whose order differs in every column.
@@ -319,9 +323,13 @@ void TestSortCycle::inconsistentValuesKeepEveryRow()
     // Statuses that compare unequal in both orders, among valid and null values.
     const std::int32_t statuses[] = {COleDateTime::valid, COleDateTime::null, COleDateTime::invalid, 7};
     for (int i = 0; i < 200; ++i) {
-        CPhrase& phrase = fixture.Add(QString::number(i), dDay + (i % 13) * dSecond, dDay - i % 5, false);
-        phrase.m_time.m_status = statuses[(i * 7) % 4];
-        phrase.m_date.m_status = statuses[(i * 3) % 4];
+        auto pPhrase = std::make_unique<CPhrase>();
+        pPhrase->m_strPhrase = QString::number(i);
+        pPhrase->m_time = COleDateTime(dDay + (i % 13) * dSecond, COleDateTime::valid);
+        pPhrase->m_date = COleDateTime(dDay - i % 5, COleDateTime::valid);
+        pPhrase->m_time.m_status = statuses[(i * 7) % 4];
+        pPhrase->m_date.m_status = statuses[(i * 3) % 4];
+        fixture.m_doc.Append(std::move(pPhrase));
     }
     CTellamoView& view = fixture.m_view;
     for (const int nColumn : {1, 2}) {

@@ -40,7 +40,7 @@ void TestTellamoView::createsTheListAndItsColumns()
 {
     CViewHost host;
     QCOMPARE(host.m_nCreate, 0);
-    QCOMPARE(host.m_doc.m_pView, static_cast<CDocumentView*>(&host.m_view));
+    QVERIFY(host.m_doc.IsListening(&host.m_view));
 
     const QStringList headings{"?", "Time", "Date", "Phrase", "Backwards"};
     const int widths[] = {21, 100, 175, 400, 0};
@@ -70,7 +70,7 @@ void TestTellamoView::rowsInBothOrdersAndAfterAdds()
     QCOMPARE(host.Rows(), QStringLiteral("C;B;A"));
     // Each row is linked to its own phrase.
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(host.Phrase(i), host.m_doc.m_phrases[std::size_t(2 - i)].get());
+        QCOMPARE(host.Phrase(i), host.m_doc.GetPhrases()[std::size_t(2 - i)].get());
     host.Add(QStringLiteral("D"));
     QCOMPARE(host.Rows(), QStringLiteral("D;C;B;A"));
 
@@ -78,8 +78,8 @@ void TestTellamoView::rowsInBothOrdersAndAfterAdds()
     QCOMPARE(host.Rows(), QStringLiteral("A;B;C;D"));
     host.Add(QStringLiteral("E"));
     QCOMPARE(host.Rows(), QStringLiteral("E;A;B;C;D"));
-    QCOMPARE(host.m_doc.m_phrases.back()->m_strPhrase, QStringLiteral("E"));
-    QCOMPARE(host.Phrase(0), host.m_doc.m_phrases.back().get());
+    QCOMPARE(host.m_doc.GetPhrases().back()->m_strPhrase, QStringLiteral("E"));
+    QCOMPARE(host.Phrase(0), host.m_doc.GetPhrases().back().get());
 
     // A rebuild keeps no selection.
     host.List().SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
@@ -103,7 +103,7 @@ void TestTellamoView::addPhraseTakesThePickersAndTheField()
 
     QCOMPARE(host.List().GetItemCount(), 2);
     const CPhrase* const pPhrase = host.Phrase(0);
-    QCOMPARE(pPhrase, host.m_doc.m_phrases.back().get());
+    QCOMPARE(pPhrase, host.m_doc.GetPhrases().back().get());
     QCOMPARE(pPhrase->m_strPhrase, QStringLiteral("a new phrase"));
     QVERIFY(!pPhrase->m_bQuestion);
     QVERIFY(!host.List().GetCheck(0));
@@ -152,9 +152,12 @@ void TestTellamoView::timeAndDateTexts()
     QFETCH(QString, strTime);
     QFETCH(QString, strDate);
 
-    CViewHost host(QStringLiteral("x"));
-    host.m_doc.m_phrases[0]->m_time = value;
-    host.m_doc.m_phrases[0]->m_date = value;
+    CViewHost host{QString()};
+    auto pPhrase = std::make_unique<CPhrase>();
+    pPhrase->m_strPhrase = QStringLiteral("x");
+    pPhrase->m_time = value;
+    pPhrase->m_date = value;
+    host.m_doc.Append(std::move(pPhrase));
     host.m_view.FillList(false);
     QCOMPARE(host.List().GetItemText(0, 1), strTime);
     QCOMPARE(host.List().GetItemText(0, 2), strDate);
@@ -189,7 +192,7 @@ void TestTellamoView::backwardsTexts()
     QFETCH(QString, strBackwards);
 
     CViewHost host(QStringLiteral("x"));
-    host.m_doc.m_phrases[0]->m_strPhrase = strPhrase;
+    host.m_doc.SetText(0, strPhrase);
     host.m_view.FillList(false);
     QCOMPARE(host.List().GetItemText(0, 3), strShown);
     QCOMPARE(host.List().GetItemText(0, 4), strBackwards);
@@ -216,17 +219,17 @@ void TestTellamoView::checkBoxMirrorsThePhrase()
     const QPoint box(cell.left() + 8, cell.center().y());
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, box);
     QVERIFY(list.GetCheck(2));
-    QVERIFY(host.m_doc.m_phrases[0]->m_bQuestion);
+    QVERIFY(host.m_doc.GetPhrases()[0]->m_bQuestion);
     QVERIFY(host.m_doc.IsModified());
 
     // The space bar on the focused row (phrase C), after a click on its text.
     const QRect text = list.visualRect(list.model()->index(0, 3));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, text.center());
-    QVERIFY(!host.m_doc.m_phrases[2]->m_bQuestion);
+    QVERIFY(!host.m_doc.GetPhrases()[2]->m_bQuestion);
     QTest::keyClick(&list, Qt::Key_Space);
-    QVERIFY(host.m_doc.m_phrases[2]->m_bQuestion);
+    QVERIFY(host.m_doc.GetPhrases()[2]->m_bQuestion);
     QTest::keyClick(&list, Qt::Key_Space);
-    QVERIFY(!host.m_doc.m_phrases[2]->m_bQuestion);
+    QVERIFY(!host.m_doc.GetPhrases()[2]->m_bQuestion);
 
     // Selection changes leave the phrases as they are; a rebuild shows the boxes again.
     list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
@@ -244,7 +247,7 @@ void TestTellamoView::checkBoxMirrorsThePhrase()
     list.InsertItem(0);
     nm.iItem = 0;
     host.m_view.OnListItemChanged(nm);
-    QVERIFY(host.m_doc.m_phrases[0]->m_bQuestion);
+    QVERIFY(host.m_doc.GetPhrases()[0]->m_bQuestion);
     list.DeleteItem(0);
 }
 
@@ -318,7 +321,7 @@ void TestTellamoView::newDocumentEmptiesTheRows()
     host.m_view.FillList(false);
     QVERIFY(host.m_doc.OnNewDocument());
     QCOMPARE(host.List().GetItemCount(), 0);
-    QVERIFY(host.m_doc.m_phrases.empty());
+    QVERIFY(host.m_doc.GetPhrases().empty());
 }
 
 QTEST_MAIN(TestTellamoView)

@@ -25,8 +25,12 @@ public:
         std::size_t i = Slot(pPhrase);
         while (m_slots[i] && m_slots[i] != pPhrase)
             i = (i + 1) & (m_slots.size() - 1);
+        if (!m_slots[i])
+            ++m_nCount;
         m_slots[i] = pPhrase;
     }
+
+    std::size_t GetCount() const { return m_nCount; }
 
     bool Contains(const CPhrase* pPhrase) const
     {
@@ -47,4 +51,5 @@ private:
 
     int m_nShift;
     std::vector<const CPhrase*> m_slots;
+    std::size_t m_nCount = 0;
 };

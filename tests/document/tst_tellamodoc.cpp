@@ -1,0 +1,129 @@
+#include "PhraseSet.h"
+#include "TellamoDoc.h"
+
+#include <QTest>
+
+namespace {
+
+// Writes down what it hears, and the phrases' texts as they stand when it hears it.
+class CRecordingListener final : public CPhraseChangeListener
+{
+public:
+    explicit CRecordingListener(const CTellamoDoc& doc) : m_doc(doc) {}
+
+    void OnPhrasesAppended(std::size_t nFirst) override { Note(QStringLiteral("appended %1").arg(nFirst)); }
+    void OnPhrasesRemoved(const std::vector<std::size_t>& positions) override
+    {
+        Note(QStringLiteral("removed ") + Join(positions));
+    }
+    void OnPhrasesChanged(const std::vector<std::size_t>& positions) override
+    {
+        Note(QStringLiteral("changed ") + Join(positions));
+    }
+    void OnPhrasesClearing() override { Note(QStringLiteral("clearing")); }
+    void OnDocumentClean() override { Note(QStringLiteral("clean")); }
+
+    QStringList m_heard;
+
+private:
+    static QString Join(const std::vector<std::size_t>& positions)
+    {
+        QStringList parts;
+        for (const std::size_t n : positions)
+            parts.append(QString::number(n));
+        return parts.join(QLatin1Char(','));
+    }
+    void Note(const QString& strWhat)
+    {
+        QStringList texts;
+        for (const CPhrasePtr& pPhrase : m_doc.GetPhrases())
+            texts.append(pPhrase->m_strPhrase.ToString() +
+                         (pPhrase->m_bQuestion ? QStringLiteral("?") : QString()));
+        m_heard.append(strWhat + QStringLiteral(": ") + texts.join(QLatin1Char(' ')));
+    }
+
+    const CTellamoDoc& m_doc;
+};
+
+CPhrasePtr MakePhrase(const QString& strText)
+{
+    auto pPhrase = std::make_unique<CPhrase>();
+    pPhrase->m_strPhrase = strText;
+    return pPhrase;
+}
+
+} // namespace
+
+// The document's changes as its listeners hear them: each once, to each listener, after it is made
+// (an emptying before), in positions of the oldest-first list.
+class TestTellamoDoc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyListenerHearsEachChangeOnce();
+    void textsChangeInTheOrderGiven();
+};
+
+void TestTellamoDoc::everyListenerHearsEachChangeOnce()
+{
+    CTellamoDoc doc;
+    CRecordingListener first(doc);
+    CRecordingListener second(doc);
+    doc.AddListener(&first);
+    doc.AddListener(&second);
+    doc.AddListener(&first);
+
+    doc.Append(MakePhrase(QStringLiteral("a")));
+    CPhraseList more;
+    for (const char* psz : {"b", "c", "d", "e"})
+        more.push_back(MakePhrase(QString::fromLatin1(psz)));
+    doc.Append(std::move(more));
+    doc.SetCheck(2, true);
+    doc.SetText(0, QStringLiteral("A"));
+    CPhraseSet doomed(3);
+    doomed.Insert(&doc.GetAt(1));
+    doomed.Insert(&doc.GetAt(3));
+    const CPhrase elsewhere;
+    doomed.Insert(&elsewhere);
+    doc.Remove(doomed);
+    QVERIFY(doc.IsModified());
+    doc.OnNewDocument();
+
+    const QStringList expected{
+        QStringLiteral("appended 0: a"),         QStringLiteral("appended 1: a b c d e"),
+        QStringLiteral("changed 2: a b c? d e"), QStringLiteral("changed 0: A b c? d e"),
+        QStringLiteral("removed 1,3: A c? e"),   QStringLiteral("clean: A c? e"),
+        QStringLiteral("clearing: A c? e")};
+    QCOMPARE(first.m_heard, expected);
+    QCOMPARE(second.m_heard, expected);
+    QVERIFY(!doc.IsModified());
+
+    doc.RemoveListener(&first);
+    doc.Append(MakePhrase(QStringLiteral("f")));
+    QCOMPARE(first.m_heard.size(), expected.size());
+    QCOMPARE(second.m_heard.size(), expected.size() + 1);
+    doc.RemoveListener(&second);
+}
+
+void TestTellamoDoc::textsChangeInTheOrderGiven()
+{
+    CTellamoDoc doc;
+    CRecordingListener listener(doc);
+    doc.AddListener(&listener);
+    for (const char* psz : {"a", "b", "c"})
+        doc.Append(MakePhrase(QString::fromLatin1(psz)));
+    listener.m_heard.clear();
+
+    // The newest first, as the rows stand; a phrase that is not the document's is left alone.
+    const CPhrase elsewhere;
+    int nCalls = 0;
+    doc.ReplaceTexts({&doc.GetAt(2), &elsewhere, &doc.GetAt(0)},
+                     [&nCalls](QString& strText) { strText += QString::number(++nCalls); });
+    QCOMPARE(listener.m_heard, QStringList{QStringLiteral("changed 0,2: a2 b c1")});
+    QVERIFY(elsewhere.m_strPhrase.ToString().isEmpty());
+    doc.RemoveListener(&listener);
+}
+
+QTEST_GUILESS_MAIN(TestTellamoDoc)
+#include "tst_tellamodoc.moc"
