@@ -86,9 +86,8 @@ public:
     // The fixed-size values: a bool is one byte, read as true for any byte but 0; a double, its bits.
     template <typename T>
     static constexpr bool isValue =
-        std::is_same_v<T, bool> || std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::uint16_t> ||
-        std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t> ||
-        std::is_same_v<T, std::uint64_t> || std::is_same_v<T, double>;
+        std::is_same_v<T, bool> || std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int32_t> ||
+        std::is_same_v<T, std::uint32_t> || std::is_same_v<T, std::uint64_t> || std::is_same_v<T, double>;
 
     template <typename T>
     requires isValue<T> CArchive& operator<<(T value)
