@@ -193,13 +193,6 @@ bool CArchive::FillBuffer()
     return true;
 }
 
-QByteArrayView CArchive::GetBuffered() const
-{
-    if (m_status != Status::Ok || m_bClosed || !IsLoading())
-        return {};
-    return QByteArrayView(m_pCur, m_pEnd - m_pCur);
-}
-
 void CArchive::SkipUnbuffered(std::uint64_t nBytes)
 {
     if (m_bClosed || !IsLoading())

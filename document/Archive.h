@@ -59,11 +59,16 @@ public:
     qint64 GetRemaining() const;
     // Loading: the bytes already buffered, for a caller that decodes whole records straight from
     // them and then passes what it took with Skip(); none after a failure.
-    QByteArrayView GetBuffered() const;
+    QByteArrayView GetBuffered() const
+    {
+        if (m_status != Status::Ok || m_bClosed || m_mode != load)
+            return {};
+        return QByteArrayView(m_pCur, m_pEnd - m_pCur);
+    }
     // Loading: passes nBytes, buffered or not; a run past the end fails with EndOfData.
     void Skip(std::uint64_t nBytes)
     {
-        if (m_mode == load && nBytes <= std::uint64_t(m_pEnd - m_pCur))
+        if (nBytes <= std::uint64_t(m_pEnd - m_pCur))
             m_pCur += nBytes;
         else
             SkipUnbuffered(nBytes);

@@ -248,7 +248,8 @@ public:
     {
     }
     char16_t* Room(std::uint32_t nUnits) { return m_blocks.Room(nUnits); }
-    void Take(const CRecordValues& values, QStringView text, bool bInRoom)
+    // Inlined in both of the decoder's paths, so that the values go straight into the phrase.
+    Q_ALWAYS_INLINE void Take(const CRecordValues& values, QStringView text, bool bInRoom)
     {
         CPhrasePtr pPhrase;
         if (bInRoom) {
