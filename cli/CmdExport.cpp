@@ -22,8 +22,7 @@ CCliOutcome OnExport(const CCliArguments& arguments)
     if (!strOut.isEmpty() && IsSameFile(strOut, strPath))
         return CCliOutcome::UsageError(FormatString(IDS_CLI_OUTPUT_IS_FILE, strOut));
     CPhraseList phrases;
-    const CFileResult result = LoadPhrases(strPath, phrases);
-    if (!result.IsOk())
-        return CCliOutcome::FileError(OpenFailure(result, strPath));
+    if (std::optional<CCliOutcome> failure = LoadPhrases(strPath, phrases))
+        return *failure;
     return OutputPhrases(phrases, format, CPhraseSelection{}, strOut);
 }

@@ -55,8 +55,7 @@ CCliOutcome OnList(const CCliArguments& arguments)
 
     const QString& strPath = arguments.m_positional.front();
     CPhraseList phrases;
-    const CFileResult result = LoadPhrases(strPath, phrases);
-    if (!result.IsOk())
-        return CCliOutcome::FileError(OpenFailure(result, strPath));
+    if (std::optional<CCliOutcome> failure = LoadPhrases(strPath, phrases))
+        return *failure;
     return OutputPhrases(phrases, format, selection);
 }

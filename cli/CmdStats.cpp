@@ -14,9 +14,8 @@ CCliOutcome OnStats(const CCliArguments& arguments)
 
     const QString& strPath = arguments.m_positional.front();
     CPhraseList phrases;
-    const CFileResult result = LoadPhrases(strPath, phrases);
-    if (!result.IsOk())
-        return CCliOutcome::FileError(OpenFailure(result, strPath));
+    if (std::optional<CCliOutcome> failure = LoadPhrases(strPath, phrases))
+        return *failure;
 
     std::size_t nChecked = 0;
     std::size_t nWithoutDate = 0;

@@ -3,7 +3,7 @@
 #include "Archive.h"
 #include "CliOutput.h"
 #include "FileResultText.h"
-#include "PhraseFile.h"
+#include "PhraseFileAccess.h"
 #include "Resource.h"
 #include "StringTable.h"
 
@@ -115,10 +115,9 @@ std::optional<QString> ReadSource(const QString& strSource, QByteArray& bytes)
         return std::nullopt;
     }
     // The phrase file's reader opens any file with the window's checks and texts.
-    const CFileResult result =
-        ReadPhraseFile(strSource, [&](CArchive& ar) { bytes = ar.GetDevice()->readAll(); });
-    if (!result.IsOk())
-        return OpenFailure(result, strSource);
+    if (const std::optional<CCliOutcome> failure =
+            OpenPhraseFile(strSource, false, [&](CArchive& ar) { bytes = ar.GetDevice()->readAll(); }))
+        return failure->m_strMessage;
     return std::nullopt;
 }
 

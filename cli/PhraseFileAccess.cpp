@@ -5,6 +5,7 @@
 #include "PhraseFile.h"
 #include "PhraseFileLock.h"
 
+#include <QBuffer>
 #include <QFileDevice>
 #include <QIODevice>
 
@@ -100,9 +101,26 @@ void WriteEdited(CArchive& out, QIODevice* pSource, const CRecordLayout& layout,
 
 } // namespace
 
-CFileResult LoadPhrases(const QString& strPath, CPhraseList& phrases)
+std::optional<CCliOutcome> OpenPhraseFile(const QString& strPath, bool bMissingIsEmpty,
+                                          const std::function<void(CArchive&)>& read)
 {
-    return ReadPhraseFile(strPath, [&](CArchive& ar) {
+    CFileResult result = ReadPhraseFile(strPath, read);
+    if (bMissingIsEmpty && result.GetKind() == CFileResult::Kind::FileError &&
+        result.GetCause() == CFileResult::fileNotFound) {
+        QBuffer empty;
+        empty.open(QIODevice::ReadOnly);
+        CArchive ar(&empty, CArchive::load);
+        read(ar);
+        result = ArchiveResult(ar, strPath);
+    }
+    if (!result.IsOk())
+        return CCliOutcome::FileError(OpenFailure(result, strPath));
+    return std::nullopt;
+}
+
+std::optional<CCliOutcome> LoadPhrases(const QString& strPath, CPhraseList& phrases)
+{
+    return OpenPhraseFile(strPath, false, [&](CArchive& ar) {
         if (ar.GetRemaining() != 0)
             ReadPhrases(ar, phrases);
     });
@@ -121,7 +139,7 @@ CCliOutcome UpdatePhraseFile(const QString& strPath, bool bCreate, const CEditPl
         written = WritePhraseFile(strPath, [&](CArchive& out) { WriteEdited(out, pSource, layout, edit); });
     };
 
-    const CFileResult read = ReadPhraseFile(strPath, [&](CArchive& ar) {
+    const std::optional<CCliOutcome> failure = OpenPhraseFile(strPath, bCreate, [&](CArchive& ar) {
         QIODevice* const pDevice = ar.GetDevice();
         if (pDevice->isSequential()) {
             // Not a file that can be replaced: the writer refuses it with the reason.
@@ -165,15 +183,8 @@ CCliOutcome UpdatePhraseFile(const QString& strPath, bool bCreate, const CEditPl
 
     if (!strRefusal.isEmpty())
         return CCliOutcome::UsageError(strRefusal);
-    if (read.GetKind() == CFileResult::Kind::FileError && read.GetCause() == CFileResult::fileNotFound &&
-        bCreate) {
-        strRefusal = plan(0, edit);
-        if (!strRefusal.isEmpty())
-            return CCliOutcome::UsageError(strRefusal);
-        writeFile(nullptr, CRecordLayout{});
-    } else if (!read.IsOk()) {
-        return CCliOutcome::FileError(OpenFailure(read, strPath));
-    }
+    if (failure)
+        return *failure;
     if (written && !written->IsOk())
         return CCliOutcome::FileError(SaveFailure(*written, strPath));
     return CCliOutcome::Done();

@@ -8,10 +8,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 
+class CArchive;
+
+// The commands' one way into a phrase file: strPath opened as the window opens a file and read()
+// handed the archive over it. With bMissingIsEmpty a file that does not exist reads as one of zero
+// bytes. A failure comes back as the command's file error, in the words the terminal gives it.
+std::optional<CCliOutcome> OpenPhraseFile(const QString& strPath, bool bMissingIsEmpty,
+                                          const std::function<void(CArchive&)>& read);
+
 // Reads the phrases of strPath as the window opens a file: a file of zero bytes holds none.
-CFileResult LoadPhrases(const QString& strPath, CPhraseList& phrases);
+std::optional<CCliOutcome> LoadPhrases(const QString& strPath, CPhraseList& phrases);
 
 // One change of a phrase file. Positions count from 0, the oldest record.
 struct CPhraseFileEdit

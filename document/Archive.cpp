@@ -13,8 +13,8 @@
 
 namespace {
 
-// Windows-1252 stands in for the thread's ANSI code page: 0x80 to 0x9F differ from Latin-1, and
-// the five bytes the code page leaves undefined keep their own code points.
+// The file's 8-bit texts are Windows-1252: 0x80 to 0x9F differ from Latin-1, and the five bytes
+// Windows-1252 leaves undefined keep their own code points.
 constexpr std::array<char16_t, 32> cp1252Controls{
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -193,11 +193,19 @@ bool CArchive::FillBuffer()
     return true;
 }
 
-QByteArrayView CArchive::GetBuffered() const
+void CArchive::SkipUnbuffered(std::uint64_t nBytes)
 {
-    if (m_status != Status::Ok || m_bClosed || !IsLoading())
-        return {};
-    return QByteArrayView(m_pCur, m_pEnd - m_pCur);
+    if (m_bClosed || !IsLoading())
+        Fail(Status::Failed);
+    if (!CanRead(nBytes))
+        return;
+    while (nBytes > 0) {
+        if (m_pCur == m_pEnd && !FillBuffer())
+            return;
+        const auto nTake = std::min<std::uint64_t>(nBytes, m_pEnd - m_pCur);
+        m_pCur += nTake;
+        nBytes -= nTake;
+    }
 }
 
 bool CArchive::Read(void* pData, qint64 nSize)
@@ -243,31 +251,6 @@ bool CArchive::CanRead(std::uint64_t nBytes)
     return true;
 }
 
-template <typename T> void CArchive::WriteValue(T value)
-{
-    if (m_pEnd - m_pCur >= qsizetype(sizeof(T))) {
-        qToLittleEndian(value, m_pCur);
-        m_pCur += sizeof(T);
-        return;
-    }
-    char bytes[sizeof(T)];
-    qToLittleEndian(value, bytes);
-    Write(bytes, sizeof(T));
-}
-
-template <typename T> T CArchive::ReadValue()
-{
-    if (m_pEnd - m_pCur >= qsizetype(sizeof(T))) {
-        const T value = qFromLittleEndian<T>(m_pCur);
-        m_pCur += sizeof(T);
-        return value;
-    }
-    char bytes[sizeof(T)];
-    if (!Read(bytes, sizeof(T)))
-        return T{};
-    return qFromLittleEndian<T>(bytes);
-}
-
 void CArchive::WriteCount(std::uint64_t nCount)
 {
     if (nCount < 0xFFFF) {
@@ -294,49 +277,7 @@ std::uint64_t CArchive::ReadCount()
     return ReadValue<std::uint64_t>();
 }
 
-CArchive& CArchive::operator<<(bool b)
-{
-    WriteValue(static_cast<std::uint8_t>(b ? 1 : 0));
-    return *this;
-}
-
-CArchive& CArchive::operator<<(std::uint8_t n)
-{
-    WriteValue(n);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(std::uint16_t n)
-{
-    WriteValue(n);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(std::int32_t n)
-{
-    WriteValue(n);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(std::uint32_t n)
-{
-    WriteValue(n);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(std::uint64_t n)
-{
-    WriteValue(n);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(double d)
-{
-    WriteValue(std::bit_cast<std::uint64_t>(d));
-    return *this;
-}
-
-void CArchive::WriteStringLength(std::uint64_t nLength)
+void CArchive::WriteTextLength(std::uint64_t nLength)
 {
     WriteValue(nWideMarkerByte);
     WriteValue(nWideMarkerWord);
@@ -358,15 +299,10 @@ void CArchive::WriteStringLength(std::uint64_t nLength)
     WriteValue(nLength);
 }
 
-CArchive& CArchive::operator<<(const QString& str)
-{
-    return *this << QStringView(str);
-}
-
 CArchive& CArchive::operator<<(QStringView str)
 {
     const qsizetype nLength = str.size();
-    WriteStringLength(static_cast<std::uint64_t>(nLength));
+    WriteTextLength(static_cast<std::uint64_t>(nLength));
     if constexpr (std::endian::native == std::endian::little) {
         Write(str.utf16(), nLength * 2);
     } else {
@@ -379,53 +315,11 @@ CArchive& CArchive::operator<<(QStringView str)
 CArchive& CArchive::operator<<(const COleDateTime& dt)
 {
     WriteValue(dt.m_status);
-    WriteValue(double{dt.m_dt});
+    WriteValue(dt.m_dt);
     return *this;
 }
 
-CArchive& CArchive::operator>>(bool& b)
-{
-    b = ReadValue<std::uint8_t>() != 0;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(std::uint8_t& n)
-{
-    n = ReadValue<std::uint8_t>();
-    return *this;
-}
-
-CArchive& CArchive::operator>>(std::uint16_t& n)
-{
-    n = ReadValue<std::uint16_t>();
-    return *this;
-}
-
-CArchive& CArchive::operator>>(std::int32_t& n)
-{
-    n = ReadValue<std::int32_t>();
-    return *this;
-}
-
-CArchive& CArchive::operator>>(std::uint32_t& n)
-{
-    n = ReadValue<std::uint32_t>();
-    return *this;
-}
-
-CArchive& CArchive::operator>>(std::uint64_t& n)
-{
-    n = ReadValue<std::uint64_t>();
-    return *this;
-}
-
-CArchive& CArchive::operator>>(double& d)
-{
-    d = std::bit_cast<double>(ReadValue<std::uint64_t>());
-    return *this;
-}
-
-std::uint32_t CArchive::ReadStringLength(bool& bWide)
+std::uint32_t CArchive::ReadTextLength(bool& bWide)
 {
     bWide = false;
     auto nByte = ReadValue<std::uint8_t>();
@@ -445,57 +339,6 @@ std::uint32_t CArchive::ReadStringLength(bool& bWide)
     if (nDword < 0xFFFFFFFF)
         return nDword;
     return static_cast<std::uint32_t>(ReadValue<std::uint64_t>());
-}
-
-void CArchive::ReadWideChars(QString& str, std::uint32_t nLength)
-{
-    if (!CanRead(std::uint64_t{nLength} * 2)) {
-        str.clear();
-        return;
-    }
-    // A sequential device could not be checked, so its text grows only as its bytes arrive.
-    const qsizetype nChunk = m_bSequential ? m_nBufferSize / 2 : qsizetype(nLength);
-    QString strText(std::min<qsizetype>(nLength, nChunk), Qt::Uninitialized);
-    qsizetype nDone = 0;
-    while (nDone < nLength) {
-        const qsizetype nTake = std::min<qsizetype>(nLength - nDone, nChunk);
-        GrowTo(strText, nDone + nTake);
-        char16_t* pUnits = reinterpret_cast<char16_t*>(strText.data()) + nDone;
-        if (!Read(pUnits, nTake * 2)) {
-            str.clear();
-            return;
-        }
-        if constexpr (std::endian::native != std::endian::little)
-            qFromLittleEndian<char16_t>(pUnits, nTake, pUnits);
-        nDone += nTake;
-    }
-    str = std::move(strText);
-}
-
-void CArchive::ReadNarrowChars(QString& str, std::uint32_t nLength)
-{
-    if (!CanRead(nLength)) {
-        str.clear();
-        return;
-    }
-    const qsizetype nInitial =
-        m_bSequential ? std::min<qsizetype>(nLength, m_nBufferSize) : qsizetype(nLength);
-    QString strText(nInitial, Qt::Uninitialized);
-    qsizetype nDone = 0;
-    while (nDone < nLength) {
-        if (m_pCur == m_pEnd && !FillBuffer()) {
-            str.clear();
-            return;
-        }
-        const qsizetype nTake = std::min<qsizetype>(nLength - nDone, m_pEnd - m_pCur);
-        GrowTo(strText, nDone + nTake);
-        char16_t* pUnits = reinterpret_cast<char16_t*>(strText.data()) + nDone;
-        for (qsizetype i = 0; i < nTake; ++i)
-            pUnits[i] = FromWindows1252(static_cast<unsigned char>(m_pCur[i]));
-        m_pCur += nTake;
-        nDone += nTake;
-    }
-    str = std::move(strText);
 }
 
 bool CArchive::ReadTextUnits(char16_t* pUnits, std::uint32_t nLength, bool bWide)
@@ -524,24 +367,34 @@ bool CArchive::ReadTextUnits(char16_t* pUnits, std::uint32_t nLength, bool bWide
 
 void CArchive::ReadText(QString& str, std::uint32_t nLength, bool bWide)
 {
-    if (bWide)
-        ReadWideChars(str, nLength);
-    else
-        ReadNarrowChars(str, nLength);
+    if (!CanRead(bWide ? std::uint64_t{nLength} * 2 : nLength)) {
+        str.clear();
+        return;
+    }
+    // A sequential device could not be checked, so its text grows only as its bytes arrive.
+    const qsizetype nChunk = !m_bSequential ? qsizetype(nLength) : bWide ? m_nBufferSize / 2 : m_nBufferSize;
+    QString strText;
+    qsizetype nDone = 0;
+    while (nDone < nLength) {
+        const auto nTake = std::uint32_t(std::min<qsizetype>(nLength - nDone, nChunk));
+        GrowTo(strText, nDone + nTake);
+        if (!ReadTextUnits(reinterpret_cast<char16_t*>(strText.data()) + nDone, nTake, bWide)) {
+            str.clear();
+            return;
+        }
+        nDone += nTake;
+    }
+    str = std::move(strText);
 }
 
 CArchive& CArchive::operator>>(QString& str)
 {
     bool bWide = false;
-    const std::uint32_t nLength = ReadStringLength(bWide);
-    if (m_status != Status::Ok) {
+    const std::uint32_t nLength = ReadTextLength(bWide);
+    if (m_status != Status::Ok)
         str.clear();
-        return *this;
-    }
-    if (bWide)
-        ReadWideChars(str, nLength);
     else
-        ReadNarrowChars(str, nLength);
+        ReadText(str, nLength, bWide);
     return *this;
 }
 

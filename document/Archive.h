@@ -3,9 +3,12 @@
 #include <QByteArrayView>
 #include <QFileDevice>
 #include <QString>
+#include <QtEndian>
 
+#include <bit>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 class COleDateTime;
 class QIODevice;
@@ -56,8 +59,20 @@ public:
     qint64 GetRemaining() const;
     // Loading: the bytes already buffered, for a caller that decodes whole records straight from
     // them and then passes what it took with Skip(); none after a failure.
-    QByteArrayView GetBuffered() const;
-    void Skip(qsizetype nBytes) { m_pCur += nBytes; }
+    QByteArrayView GetBuffered() const
+    {
+        if (m_status != Status::Ok || m_bClosed || m_mode != load)
+            return {};
+        return QByteArrayView(m_pCur, m_pEnd - m_pCur);
+    }
+    // Loading: passes nBytes, buffered or not; a run past the end fails with EndOfData.
+    void Skip(std::uint64_t nBytes)
+    {
+        if (nBytes <= std::uint64_t(m_pEnd - m_pCur))
+            m_pCur += nBytes;
+        else
+            SkipUnbuffered(nBytes);
+    }
 
     // Storing writes the buffer out to the device; loading hands unread bytes back to a
     // random-access device by seeking it to the archive's position.
@@ -73,49 +88,49 @@ public:
     void Write(const void* pData, qint64 nSize);
     bool Read(void* pData, qint64 nSize);
 
-    CArchive& operator<<(bool b);
-    CArchive& operator<<(std::uint8_t n);
-    CArchive& operator<<(std::uint16_t n);
-    CArchive& operator<<(std::int32_t n);
-    CArchive& operator<<(std::uint32_t n);
-    CArchive& operator<<(std::uint64_t n);
-    CArchive& operator<<(double d);
-    // Always UTF-16: the marker FF FE FF, the length in units, the units.
-    CArchive& operator<<(const QString& str);
-    CArchive& operator<<(QStringView str);
-    // The status, then the day count.
-    CArchive& operator<<(const COleDateTime& dt);
+    // The fixed-size values: a bool is one byte, read as true for any byte but 0; a double, its bits.
+    template <typename T>
+    static constexpr bool isValue =
+        std::is_same_v<T, bool> || std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int32_t> ||
+        std::is_same_v<T, std::uint32_t> || std::is_same_v<T, std::uint64_t> || std::is_same_v<T, double>;
 
-    // A bool reads as true for any byte other than 0.
-    CArchive& operator>>(bool& b);
-    CArchive& operator>>(std::uint8_t& n);
-    CArchive& operator>>(std::uint16_t& n);
-    CArchive& operator>>(std::int32_t& n);
-    CArchive& operator>>(std::uint32_t& n);
-    CArchive& operator>>(std::uint64_t& n);
-    CArchive& operator>>(double& d);
+    template <typename T>
+    requires isValue<T> CArchive& operator<<(T value)
+    {
+        WriteValue(value);
+        return *this;
+    }
+    template <typename T>
+    requires isValue<T> CArchive& operator>>(T& value)
+    {
+        value = ReadValue<T>();
+        return *this;
+    }
+    // Always UTF-16: the marker FF FE FF, the length in units, the units.
+    CArchive& operator<<(QStringView str);
     // 16-bit texts after the marker, 8-bit texts (Windows-1252) without it. A length beyond the
     // data fails with EndOfData before anything is allocated for it.
     CArchive& operator>>(QString& str);
+    // The status, then the day count.
+    CArchive& operator<<(const COleDateTime& dt);
     CArchive& operator>>(COleDateTime& dt);
 
-    // A text read into storage of the caller's own, in two steps: the length and width, then the
-    // units. ReadTextUnits() fails with EndOfData, before it touches pUnits, when a random-access
-    // device cannot hold them.
-    std::uint32_t ReadTextLength(bool& bWide) { return ReadStringLength(bWide); }
+    // A text in two steps: the length and width, then the units. A length of 0xFFFFFFFF or more
+    // gives its low 32 bits.
+    std::uint32_t ReadTextLength(bool& bWide);
+    // The units into storage of the caller's own; fails with EndOfData, before it touches pUnits,
+    // when a random-access device cannot hold them.
     bool ReadTextUnits(char16_t* pUnits, std::uint32_t nLength, bool bWide);
-    // The second step into a QString that grows only as the bytes arrive, for texts of any length.
+    // The units into a QString that grows only as the bytes arrive, for texts of any length;
+    // empty after a failure.
     void ReadText(QString& str, std::uint32_t nLength, bool bWide);
 
 private:
     template <typename T> void WriteValue(T value);
     template <typename T> T ReadValue();
 
-    void WriteStringLength(std::uint64_t nLength);
-    // The length of the text that follows, and whether its characters are 16 bits wide.
-    std::uint32_t ReadStringLength(bool& bWide);
-    void ReadWideChars(QString& str, std::uint32_t nLength);
-    void ReadNarrowChars(QString& str, std::uint32_t nLength);
+    void WriteTextLength(std::uint64_t nLength);
+    void SkipUnbuffered(std::uint64_t nBytes);
     // Whether nBytes more can be read: false (with EndOfData) when a random-access device
     // cannot hold them; sequential devices are taken at their word until the data ends.
     bool CanRead(std::uint64_t nBytes);
@@ -141,3 +156,38 @@ private:
     char* m_pCur;
     char* m_pEnd;
 };
+
+template <typename T> void CArchive::WriteValue(T value)
+{
+    if constexpr (std::is_same_v<T, bool>) {
+        WriteValue(std::uint8_t(value ? 1 : 0));
+    } else if constexpr (std::is_same_v<T, double>) {
+        WriteValue(std::bit_cast<std::uint64_t>(value));
+    } else if (m_pEnd - m_pCur >= qsizetype(sizeof(T))) {
+        qToLittleEndian(value, m_pCur);
+        m_pCur += sizeof(T);
+    } else {
+        char bytes[sizeof(T)];
+        qToLittleEndian(value, bytes);
+        Write(bytes, sizeof(T));
+    }
+}
+
+template <typename T> T CArchive::ReadValue()
+{
+    if constexpr (std::is_same_v<T, bool>) {
+        return ReadValue<std::uint8_t>() != 0;
+    } else if constexpr (std::is_same_v<T, double>) {
+        return std::bit_cast<double>(ReadValue<std::uint64_t>());
+    } else {
+        if (m_pEnd - m_pCur >= qsizetype(sizeof(T))) {
+            const T value = qFromLittleEndian<T>(m_pCur);
+            m_pCur += sizeof(T);
+            return value;
+        }
+        char bytes[sizeof(T)];
+        if (!Read(bytes, sizeof(T)))
+            return T{};
+        return qFromLittleEndian<T>(bytes);
+    }
+}

@@ -135,46 +135,6 @@ std::int32_t ReadPhraseCount(CArchive& ar)
 
 namespace {
 
-// Reads the next record: its values into date, time and bQuestion, its text handed to take() (empty
-// after a failure). A scan reads record after record, so a short text goes through the stack.
-template <typename Take>
-void ReadRecord(CArchive& ar, COleDateTime& date, COleDateTime& time, bool& bQuestion, const Take& take)
-{
-    ar >> date >> time;
-    bool bWide = false;
-    const std::uint32_t nLength = ar.ReadTextLength(bWide);
-    constexpr std::uint32_t nShortText = 1024;
-    if (nLength <= nShortText) {
-        char16_t units[nShortText];
-        const bool bRead = ar.IsOk() && ar.ReadTextUnits(units, nLength, bWide);
-        take(bRead ? QStringView(units, nLength) : QStringView());
-    } else {
-        QString strText;
-        if (ar.IsOk())
-            ar.ReadText(strText, nLength, bWide);
-        take(QStringView(strText));
-    }
-    ar >> bQuestion;
-}
-
-} // namespace
-
-void ReadPhrase(CArchive& ar, CPhrase& phrase)
-{
-    ReadRecord(ar, phrase.m_date, phrase.m_time, phrase.m_bQuestion,
-               [&phrase](QStringView text) { phrase.m_strPhrase = text; });
-}
-
-void SkipPhrase(CArchive& ar)
-{
-    COleDateTime date;
-    COleDateTime time;
-    bool bQuestion = false;
-    ReadRecord(ar, date, time, bQuestion, [](QStringView) {});
-}
-
-namespace {
-
 template <typename T> T LoadLittleEndian(const char* p)
 {
     T value;
@@ -182,52 +142,149 @@ template <typename T> T LoadLittleEndian(const char* p)
     return value;
 }
 
-// The next record decoded straight from the archive's buffer when it lies there whole in the form
-// the program writes (16-bit text, length below 0xFFFF); null, with nothing read, otherwise.
-CPhrasePtr ReadBufferedPhrase(CArchive& ar, CPhraseBlockWriter& blocks)
+// A record's values besides its text.
+struct CRecordValues
 {
-    if constexpr (std::endian::native != std::endian::little)
-        return nullptr;
-    const QByteArrayView bytes = ar.GetBuffered();
-    const char* const p = bytes.data();
-    constexpr qsizetype nValues = 2 * (4 + 8);
-    constexpr qsizetype nShortLength = nValues + 4;
-    if (bytes.size() < nShortLength + 2 || std::memcmp(p + nValues, "\xFF\xFE\xFF", 3) != 0)
-        return nullptr;
-    std::uint32_t nLength = static_cast<unsigned char>(p[nValues + 3]);
-    qsizetype nText = nShortLength;
-    if (nLength == 0xFF) {
-        nLength = LoadLittleEndian<std::uint16_t>(p + nShortLength);
-        nText = nShortLength + 2;
-        if (nLength == 0xFFFF)
-            return nullptr;
+    COleDateTime date;
+    COleDateTime time;
+    bool bQuestion = false;
+};
+
+// The one decoder of a record. The text goes where its destination says: dest.Room(n) gives
+// storage for n units, or null for the text to come in a QString instead; dest.Take(values, text,
+// bInRoom) gets the record once it was read whole. False, with nothing taken, on a failure, which
+// the archive's status then holds.
+template <typename Destination> bool DecodeRecord(CArchive& ar, Destination& dest)
+{
+    // The fast path: a record lying whole in the archive's buffer in the form the program writes
+    // (16-bit text, length below 0xFFFF) is decoded straight from there.
+    if constexpr (std::endian::native == std::endian::little) {
+        const QByteArrayView bytes = ar.GetBuffered();
+        const char* const p = bytes.data();
+        constexpr qsizetype nValues = 2 * (4 + 8);
+        constexpr qsizetype nShortLength = nValues + 4;
+        if (bytes.size() >= nShortLength + 2 && std::memcmp(p + nValues, "\xFF\xFE\xFF", 3) == 0) {
+            std::uint32_t nLength = static_cast<unsigned char>(p[nValues + 3]);
+            qsizetype nText = nShortLength;
+            if (nLength == 0xFF) {
+                nLength = LoadLittleEndian<std::uint16_t>(p + nShortLength);
+                nText = nShortLength + 2;
+            }
+            const qsizetype nRecord = nText + 2 * qsizetype(nLength) + 1;
+            if (nLength != 0xFFFF && bytes.size() >= nRecord) {
+                if (char16_t* const pUnits = dest.Room(nLength)) {
+                    std::memcpy(pUnits, p + nText, 2 * std::size_t(nLength));
+                    const CRecordValues values{
+                        COleDateTime(LoadLittleEndian<double>(p + 4), LoadLittleEndian<std::int32_t>(p)),
+                        COleDateTime(LoadLittleEndian<double>(p + 16),
+                                     LoadLittleEndian<std::int32_t>(p + 12)),
+                        p[nRecord - 1] != 0};
+                    ar.Skip(std::uint64_t(nRecord));
+                    dest.Take(values, QStringView(pUnits, nLength), true);
+                    return true;
+                }
+            }
+        }
     }
-    const qsizetype nRecord = nText + 2 * qsizetype(nLength) + 1;
-    if (bytes.size() < nRecord)
-        return nullptr;
-    char16_t* const pUnits = blocks.Room(nLength);
-    if (!pUnits)
-        return nullptr;
-    std::memcpy(pUnits, p + nText, 2 * std::size_t(nLength));
-    CPhrasePtr pPhrase = blocks.Commit(nLength);
-    pPhrase->m_date = COleDateTime(LoadLittleEndian<double>(p + 4), LoadLittleEndian<std::int32_t>(p));
-    pPhrase->m_time = COleDateTime(LoadLittleEndian<double>(p + 16), LoadLittleEndian<std::int32_t>(p + 12));
-    pPhrase->m_bQuestion = p[nRecord - 1] != 0;
-    ar.Skip(nRecord);
-    return pPhrase;
+
+    CRecordValues values;
+    ar >> values.date >> values.time;
+    bool bWide = false;
+    const std::uint32_t nLength = ar.ReadTextLength(bWide);
+    if (!ar.IsOk())
+        return false;
+    char16_t* const pUnits = dest.Room(nLength);
+    QString strText;
+    if (pUnits)
+        ar.ReadTextUnits(pUnits, nLength, bWide);
+    else
+        ar.ReadText(strText, nLength, bWide);
+    ar >> values.bQuestion;
+    if (!ar.IsOk())
+        return false;
+    dest.Take(values, pUnits ? QStringView(pUnits, nLength) : QStringView(strText), pUnits != nullptr);
+    return true;
 }
 
+// A short text goes through the stack: a scan reads record after record.
+class CStackRoom
+{
+public:
+    char16_t* Room(std::uint32_t nUnits) { return nUnits <= nShortText ? m_units : nullptr; }
+
+private:
+    static constexpr std::uint32_t nShortText = 1024;
+    char16_t m_units[nShortText];
+};
+
+class CPhraseDestination : public CStackRoom
+{
+public:
+    explicit CPhraseDestination(CPhrase& phrase) : m_phrase(phrase) {}
+    void Take(const CRecordValues& values, QStringView text, bool)
+    {
+        m_phrase.m_date = values.date;
+        m_phrase.m_time = values.time;
+        m_phrase.m_strPhrase = text;
+        m_phrase.m_bQuestion = values.bQuestion;
+    }
+
+private:
+    CPhrase& m_phrase;
+};
+
+class CSkipDestination : public CStackRoom
+{
+public:
+    void Take(const CRecordValues&, QStringView, bool) {}
+};
+
+// Each phrase is laid straight into its final place, behind the one before it; a text too long for
+// a block gets a phrase of its own.
+class CBlockDestination
+{
+public:
+    CBlockDestination(CPhraseBlockWriter& blocks, CPhraseList& phrases) : m_blocks(blocks), m_phrases(phrases)
+    {
+    }
+    char16_t* Room(std::uint32_t nUnits) { return m_blocks.Room(nUnits); }
+    // Inlined in both of the decoder's paths, so that the values go straight into the phrase.
+    Q_ALWAYS_INLINE void Take(const CRecordValues& values, QStringView text, bool bInRoom)
+    {
+        CPhrasePtr pPhrase;
+        if (bInRoom) {
+            pPhrase = m_blocks.Commit(std::uint32_t(text.size()));
+        } else {
+            pPhrase = std::make_unique<CPhrase>();
+            pPhrase->m_strPhrase = text;
+        }
+        pPhrase->m_date = values.date;
+        pPhrase->m_time = values.time;
+        pPhrase->m_bQuestion = values.bQuestion;
+        m_phrases.push_back(std::move(pPhrase));
+    }
+
+private:
+    CPhraseBlockWriter& m_blocks;
+    CPhraseList& m_phrases;
+};
+
 } // namespace
 
-namespace {
+void ReadPhrase(CArchive& ar, CPhrase& phrase)
+{
+    CPhraseDestination dest(phrase);
+    DecodeRecord(ar, dest);
+}
 
-void ReadPhraseRecords(CArchive& ar, std::int32_t nCount, CPhraseList& phrases, CPhraseBlockWriter& blocks);
-
-} // namespace
+void SkipPhrase(CArchive& ar)
+{
+    CSkipDestination dest;
+    DecodeRecord(ar, dest);
+}
 
 void ReadPhrases(CArchive& ar, CPhraseList& phrases)
 {
-    // Each phrase is read straight into its final place, behind the one before it.
     CPhraseBlockWriter blocks(ar.GetRemaining());
     ReadPhrases(ar, phrases, blocks);
 }
@@ -242,48 +299,12 @@ void ReadPhrases(CArchive& ar, CPhraseList& phrases, CPhraseBlockWriter& blocks)
     const qint64 nRemaining = ar.GetRemaining();
     if (nRemaining > 0)
         phrases.reserve(phrases.size() + std::min<std::size_t>(nCount, nRemaining / nMinRecordSize));
-    ReadPhraseRecords(ar, nCount, phrases, blocks);
-}
-
-namespace {
-
-void ReadPhraseRecords(CArchive& ar, std::int32_t nCount, CPhraseList& phrases, CPhraseBlockWriter& blocks)
-{
+    CBlockDestination dest(blocks, phrases);
     for (std::int32_t i = 0; i < nCount; ++i) {
-        if (CPhrasePtr pPhrase = ReadBufferedPhrase(ar, blocks)) {
-            phrases.push_back(std::move(pPhrase));
-            continue;
-        }
-        COleDateTime date;
-        COleDateTime time;
-        bool bWide = false;
-        ar >> date >> time;
-        const std::uint32_t nLength = ar.ReadTextLength(bWide);
-        if (!ar.IsOk())
+        if (!DecodeRecord(ar, dest))
             return;
-        CPhrasePtr pPhrase;
-        if (char16_t* const pUnits = blocks.Room(nLength)) {
-            if (!ar.ReadTextUnits(pUnits, nLength, bWide))
-                return;
-            pPhrase = blocks.Commit(nLength);
-        } else {
-            QString strText;
-            ar.ReadText(strText, nLength, bWide);
-            if (!ar.IsOk())
-                return;
-            pPhrase = std::make_unique<CPhrase>();
-            pPhrase->m_strPhrase = strText;
-        }
-        pPhrase->m_date = date;
-        pPhrase->m_time = time;
-        ar >> pPhrase->m_bQuestion;
-        if (!ar.IsOk())
-            return;
-        phrases.push_back(std::move(pPhrase));
     }
 }
-
-} // namespace
 
 CFileResult ArchiveResult(const CArchive& ar, const QString& strPath)
 {

@@ -19,7 +19,8 @@ void WritePhrase(CArchive& ar, const CPhrase& phrase);
 // The count as the reader takes it: the stored count's low 32 bits, signed; zero or below means no
 // record follows.
 std::int32_t ReadPhraseCount(CArchive& ar);
-// Overwrites all four fields of phrase from the next record; on failure the archive's status says why.
+// Sets all four fields of phrase from the next record; on failure phrase stays as it was and the
+// archive's status says why.
 void ReadPhrase(CArchive& ar, CPhrase& phrase);
 // Reads past the next record as ReadPhrase() reads it, keeping nothing: for a scan of the file.
 void SkipPhrase(CArchive& ar);

@@ -49,6 +49,8 @@ private slots:
     void writeFailureSticksWithTheDeviceError_data();
     void writeFailureSticksWithTheDeviceError();
     void readErrorOfTheDeviceIsNoEndOfData();
+    void skipPassesBytesOrRunsPastTheEnd_data();
+    void skipPassesBytesOrRunsPastTheEnd();
 };
 
 void TestArchive::countAndLengthBoundaries_data()
@@ -236,6 +238,39 @@ void TestArchive::readErrorOfTheDeviceIsNoEndOfData()
     ar >> strRead;
     QCOMPARE(ar.GetStatus(), CArchive::Status::Failed);
     QCOMPARE(ar.GetErrorString(), QStringLiteral("read refused"));
+}
+
+void TestArchive::skipPassesBytesOrRunsPastTheEnd_data()
+{
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<CArchive::Status>("expected");
+
+    QTest::newRow("within the buffer") << 10 << CArchive::Status::Ok;
+    QTest::newRow("beyond the buffer") << 200 << CArchive::Status::Ok;
+    QTest::newRow("to the last byte") << 299 << CArchive::Status::Ok;
+    QTest::newRow("past the end") << 301 << CArchive::Status::EndOfData;
+}
+
+void TestArchive::skipPassesBytesOrRunsPastTheEnd()
+{
+    QFETCH(int, skip);
+    QFETCH(CArchive::Status, expected);
+
+    QByteArray bytes(300, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i % 251);
+    for (const DeviceKind kind : {DeviceKind::Buffer, DeviceKind::Trickle}) {
+        const std::unique_ptr<QIODevice> pDevice = MakeReader(kind, bytes);
+        CArchive ar(pDevice.get(), CArchive::load, 64);
+        std::uint8_t nFirst = 0;
+        ar >> nFirst;
+        ar.Skip(std::uint64_t(skip) - 1);
+        std::uint8_t nNext = 0;
+        if (expected == CArchive::Status::Ok)
+            ar >> nNext;
+        QCOMPARE(ar.GetStatus(), expected);
+        QCOMPARE(nNext, expected == CArchive::Status::Ok ? std::uint8_t(skip % 251) : std::uint8_t{0});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestArchive)

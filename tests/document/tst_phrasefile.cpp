@@ -233,6 +233,34 @@ void TestPhraseFile::readerAcceptances()
     CTellamoDoc doc;
     QCOMPARE(LoadFromBytes(doc, input), CArchive::Status::Ok);
     QCOMPARE(SaveToBytes(doc), expectedOutput);
+
+    // The record-by-record reader and the scan take what the document's reader takes, whether a
+    // record lies whole in the buffer or crosses its edge.
+    const auto recordBytes = [](const CPhrase& phrase) {
+        return Store([&](CArchive& ar) { WritePhrase(ar, phrase); });
+    };
+    for (const qsizetype nBufferSize : {qsizetype(64), CArchive::nDefaultBufferSize}) {
+        QBuffer buffer;
+        buffer.setData(input);
+        buffer.open(QIODevice::ReadOnly);
+        CArchive ar(&buffer, CArchive::load, nBufferSize);
+        const std::int32_t nRecords = std::max(0, ReadPhraseCount(ar));
+        QCOMPARE(std::size_t(nRecords), doc.GetCount());
+        for (std::int32_t i = 0; i < nRecords; ++i) {
+            CPhrase phrase;
+            ReadPhrase(ar, phrase);
+            QCOMPARE(recordBytes(phrase), recordBytes(doc.GetAt(std::size_t(i))));
+        }
+        QBuffer scanned;
+        scanned.setData(input);
+        scanned.open(QIODevice::ReadOnly);
+        CArchive scan(&scanned, CArchive::load, nBufferSize);
+        ReadPhraseCount(scan);
+        for (std::int32_t i = 0; i < nRecords; ++i)
+            SkipPhrase(scan);
+        QVERIFY(ar.IsOk() && scan.IsOk());
+        QCOMPARE(scan.GetRemaining(), ar.GetRemaining());
+    }
 }
 
 void TestPhraseFile::malformedFileFailsAndKeepsWhatWasRead_data()
