@@ -29,7 +29,8 @@ bool CCommandLineInfo::IsKnownSwitch(const QString& strName)
     return scratch.ParseParamFlag(strName);
 }
 
-// The shell's switches are compared exactly, the registration and OLE switches in any case.
+// The print switches are compared exactly; those that install scripts pass (register, unregister
+// and "Embedding", which makes unregistering silent) in any case, as such scripts spell them either way.
 bool CCommandLineInfo::ParseParamFlag(const QString& strParam)
 {
     static const QLatin1String restart("RestartByRestartManager:");
@@ -47,7 +48,8 @@ bool CCommandLineInfo::ParseParamFlag(const QString& strParam)
         m_bRunEmbedded = true;
     } else if (strParam.startsWith(restart, Qt::CaseInsensitive) || strParam == QLatin1String("dde") ||
                strParam == QLatin1String("ddenoshow") || IsOneOf(strParam, {QLatin1String("Automation")})) {
-        // The shell's DDE, the restart manager and automation: known switches, without effect here.
+        // Known, so that "/dde" and the like are taken as switches rather than as absolute paths, and
+        // ignored: they ask for nothing this program does.
     } else {
         return false;
     }

@@ -75,8 +75,8 @@ bool CTellamoApp::InitInstance(const QStringList& parameters)
     // signal ending the program with the phrases unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setWindowIcon(AppIcon());
-    // A held Return adds its phrase when it comes up: the platform is to say which key events are
-    // the key's own, however late the program reads them.
+    // A held Return adds its phrase when it comes up: the display server is to say which key events
+    // are the key's own, however late the program reads them.
     KeyAutoRepeat::EnableDetectable();
 
     m_recentFiles.ReadList(*OpenAppSettings());

@@ -23,6 +23,23 @@ CMeasure Measure(const std::function<void()>& measured, bool bTrim)
     return {double(timer.nsecsElapsed()) / 1e6, MinorPageFaults() - nFaults};
 }
 
+void KeepBest(CMeasure& best, const CMeasure& run, int nRun)
+{
+    if (nRun == 0 || run.dMs < best.dMs)
+        best = run;
+}
+
+CMeasure BestOf(int nRuns, const std::function<void()>& prepare, const std::function<void()>& measured)
+{
+    CMeasure best;
+    for (int i = 0; i < nRuns; ++i) {
+        if (prepare)
+            prepare();
+        KeepBest(best, Measure(measured), i);
+    }
+    return best;
+}
+
 std::pair<CMeasure, CMeasure> BestOfPair(int nRuns, const std::function<void()>& first,
                                          const std::function<void()>& second,
                                          const std::function<void()>& prepareFirst,
@@ -32,14 +49,10 @@ std::pair<CMeasure, CMeasure> BestOfPair(int nRuns, const std::function<void()>&
     for (int i = 0; i < nRuns; ++i) {
         if (prepareFirst)
             prepareFirst();
-        const CMeasure a = Measure(first);
+        KeepBest(best.first, Measure(first), i);
         if (prepareSecond)
             prepareSecond();
-        const CMeasure b = Measure(second);
-        if (i == 0 || a.dMs < best.first.dMs)
-            best.first = a;
-        if (i == 0 || b.dMs < best.second.dMs)
-            best.second = b;
+        KeepBest(best.second, Measure(second), i);
     }
     return best;
 }

@@ -18,6 +18,12 @@ long MinorPageFaults();
 // the memory out again.
 CMeasure Measure(const std::function<void()>& measured, bool bTrim = true);
 
+// Keeps run in best when it is the first of the runs (nRun 0) or faster than best.
+void KeepBest(CMeasure& best, const CMeasure& run, int nRun);
+
+// The fastest of nRuns runs of measured(); prepare() (if any) runs untimed before each.
+CMeasure BestOf(int nRuns, const std::function<void()>& prepare, const std::function<void()>& measured);
+
 // The fastest of nRuns runs of each, the two taking turns so that a slow spell of the machine falls
 // on both; prepareFirst() and prepareSecond() (if any) run untimed before each run of theirs.
 std::pair<CMeasure, CMeasure> BestOfPair(int nRuns, const std::function<void()>& first,

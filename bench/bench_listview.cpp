@@ -4,16 +4,15 @@
 // the same run. Usage: bench_listview [phrases].
 
 #include "Archive.h"
-#include "EntryBarControls.h"
 #include "PhraseSet.h"
 #include "PhraseFile.h"
+#include "BenchHost.h"
 #include "BenchMeasure.h"
 #include "CommandRouter.h"
 #include "AccessibilityListener.h"
 #include "MenuResource.h"
 #include "Resource.h"
 #include "PhraseFileGenerator.h"
-#include "StatusBar.h"
 #include "StreamingDecoder.h"
 #include "TellamoDoc.h"
 #include "TellamoView.h"
@@ -21,12 +20,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QDateTimeEdit>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,65 +31,11 @@
 #include <vector>
 
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int nRuns = 5;
-
-class CBenchEntryBar : public QWidget, public CEntryBarControls
-{
-public:
-    CBenchEntryBar()
-    {
-        auto* pLayout = new QVBoxLayout(this);
-        pLayout->addWidget(&m_wndDate);
-        pLayout->addWidget(&m_wndTime);
-        pLayout->addWidget(&m_wndEdit);
-        m_wndEdit.setText(QStringLiteral("a freshly typed phrase"));
-    }
-    QDateTimeEdit* GetDateCtrl() const override { return &m_wndDate; }
-    QDateTimeEdit* GetTimeCtrl() const override { return &m_wndTime; }
-    QLineEdit* GetEditCtrl() const override { return &m_wndEdit; }
-
-private:
-    mutable QDateTimeEdit m_wndDate{QDate(2026, 12, 14)};
-    mutable QDateTimeEdit m_wndTime{QTime(9, 41, 0)};
-    mutable QLineEdit m_wndEdit;
-};
-
-// A host like the frame: the input controls, the view and a status bar.
-struct CHost
-{
-    CHost()
-    {
-        auto* pLayout = new QVBoxLayout(&m_window);
-        pLayout->addWidget(&m_bar);
-        pLayout->addWidget(&m_view, 1);
-        pLayout->addWidget(&m_status);
-        m_status.setSizeGripEnabled(false);
-        m_status.SetIndicators({QStringLiteral("Ready")});
-        m_view.OnCreate(&m_doc, &m_bar, &m_status);
-        m_view.OnTimeUpdate(); // the clock would only add noise
-        m_window.resize(1000, 700);
-        m_window.show();
-        QApplication::processEvents();
-    }
-    ~CHost() { m_doc.OnNewDocument(); }
-
-    CTellamoDoc m_doc; // outlives the view, which points to it
-    QWidget m_window;
-    CBenchEntryBar m_bar;
-    CTellamoView m_view;
-    CStatusBar m_status;
-};
-
-void KeepBest(CMeasure& best, const CMeasure& run, int nRun)
-{
-    if (nRun == 0 || run.dMs < best.dMs)
-        best = run;
-}
 
 long ResidentBytes()
 {
@@ -144,7 +85,7 @@ int CompareRows(LPARAM i1, LPARAM i2, LPARAM lParamSort)
 
 // nAdds adds at the top, best of nRuns; each run starts from the same row count. With bPaint the
 // list lays itself out and paints after each add, as it would between two typed phrases.
-CMeasure TimeAdds(CHost& host, int nAdds, bool bPaint)
+CMeasure TimeAdds(CBenchHost& host, int nAdds, bool bPaint)
 {
     CListCtrl& list = host.m_view.GetListCtrl();
     CMeasure best;
@@ -187,7 +128,7 @@ void AccessibilityClient(QAccessibleEvent* pEvent)
 }
 
 // Select All over every row, best of nRuns, each run from no selection.
-CMeasure TimeSelectAll(CHost& host)
+CMeasure TimeSelectAll(CBenchHost& host)
 {
     CMeasure best;
     for (int nRun = 0; nRun < nRuns; ++nRun) {
@@ -215,7 +156,7 @@ void CollectCommands(const std::vector<CMenuEntry>& entries, std::vector<int>& i
 
 // One idle update of every menu command routed to the view, in microseconds: the router's, and the
 // plain way of setting the same states straight onto the actions.
-std::pair<CMeasure, CMeasure> TimeIdleUpdate(CHost& host)
+std::pair<CMeasure, CMeasure> TimeIdleUpdate(CBenchHost& host)
 {
     CCommandRouter router;
     router.SetTargets({&host.m_view});
@@ -251,7 +192,7 @@ std::pair<CMeasure, CMeasure> TimeIdleUpdate(CHost& host)
 // The document's phrases as read from the file, each open of the file in the program's way: a New,
 // reading, filling the list, laying it out and painting it; against the streaming reader of the same
 // file. Taken in turns, each run with the memory given back to the system first.
-std::optional<CMeasure> TimeOpening(CHost& host, const QString& strPath, int nPhrases)
+std::optional<CMeasure> TimeOpening(CBenchHost& host, const QString& strPath, int nPhrases)
 {
     CListCtrl& list = host.m_view.GetListCtrl();
     const QByteArray path = QFile::encodeName(strPath);
@@ -285,7 +226,7 @@ std::optional<CMeasure> TimeOpening(CHost& host, const QString& strPath, int nPh
 // the plain way of the same removal: compacting a vector of row pointers and the document's vector
 // of phrases, freeing the removed phrases. Each run is prepared untimed, with its memory given back
 // to the system before the timed part.
-bool TimeDeleteHalf(CHost& host, const QString& strPath, int nPhrases)
+bool TimeDeleteHalf(CBenchHost& host, const QString& strPath, int nPhrases)
 {
     CListCtrl& list = host.m_view.GetListCtrl();
     const int nKept = nPhrases / 2;
@@ -359,7 +300,7 @@ int main(int argc, char* argv[])
     std::printf("%d phrases, %.1f MB of phrase file; times are the best of %d runs.\n\n", nPhrases,
                 double(QFile(strPath).size()) / 1e6, nRuns);
 
-    CHost host;
+    CBenchHost host;
     CListCtrl& list = host.m_view.GetListCtrl();
 
     // Opening a file with its rows shown.
@@ -426,7 +367,7 @@ int main(int argc, char* argv[])
     // Adding at the top of a thousand rows and of all of them.
     constexpr int nAdds = 1000;
     {
-        CHost small;
+        CBenchHost small;
         CPhraseList generated;
         GeneratePhrases(generated, 1000, 2);
         small.m_doc.Append(std::move(generated));
@@ -491,7 +432,7 @@ int main(int argc, char* argv[])
     Print("idle update of the commands, all rows", idleLarge, "setting the same states", plainLarge, 1000.0,
           "us", "cheap");
     {
-        CHost small;
+        CBenchHost small;
         CPhraseList generated;
         GeneratePhrases(generated, 1000, 2);
         small.m_doc.Append(std::move(generated));

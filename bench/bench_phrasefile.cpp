@@ -10,7 +10,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -18,36 +17,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int nRuns = 5;
-
-// The fastest of nRuns runs of measured(); prepare() runs untimed before each.
-CMeasure BestOf(const std::function<void()>& prepare, const std::function<void()>& measured)
-{
-    CMeasure best;
-    for (int i = 0; i < nRuns; ++i) {
-        prepare();
-        // What earlier runs freed goes back to the system now, not inside the next timed run.
-        malloc_trim(0);
-        const long nFaults = MinorPageFaults();
-        QElapsedTimer timer;
-        timer.start();
-        measured();
-        const CMeasure run{double(timer.nsecsElapsed()) / 1e6, MinorPageFaults() - nFaults};
-        if (i == 0 || run.dMs < best.dMs)
-            best = run;
-    }
-    return best;
-}
 
 qint64 ResidentBytes()
 {
@@ -213,12 +191,12 @@ int main(int argc, char* argv[])
         if (!StreamToQSaveFile(strBaseline, pSource->GetPhrases()))
             qFatal("baseline writing failed");
     };
-    const CMeasure writing = BestOf([] {}, writeOurs);
-    const CMeasure writingOldBaseline = BestOf([] {}, writeBaseline);
+    const CMeasure writing = BestOf(nRuns, {}, writeOurs);
+    const CMeasure writingOldBaseline = BestOf(nRuns, {}, writeBaseline);
     const QByteArray fileBytes = ReadAll(strOurs);
     if (fileBytes != ReadAll(strBaseline))
         qFatal("the old baseline wrote other bytes");
-    const CMeasure writingBaseline = BestOf([] {}, streamBaseline);
+    const CMeasure writingBaseline = BestOf(nRuns, {}, streamBaseline);
     if (fileBytes != ReadAll(strBaseline))
         qFatal("the baseline wrote other bytes");
     const qint64 nFileSize = fileBytes.size();
@@ -232,8 +210,8 @@ int main(int argc, char* argv[])
         CArchive ar(&buffer, CArchive::store);
         pSource->Serialize(ar);
     };
-    const CMeasure encoding = BestOf([&] { encoded.resize(0); }, encodeOurs);
-    const CMeasure encodingBaseline = BestOf([] {}, [&] { BaselineEncode(pSource->GetPhrases(), encoded); });
+    const CMeasure encoding = BestOf(nRuns, [&] { encoded.resize(0); }, encodeOurs);
+    const CMeasure encodingBaseline = BestOf(nRuns, {}, [&] { BaselineEncode(pSource->GetPhrases(), encoded); });
     encoded = QByteArray();
     pSource.reset();
 
@@ -284,13 +262,13 @@ int main(int argc, char* argv[])
         if (!BaselineDecode(ReadAll(strBaseline), records))
             qFatal("old baseline reading failed");
     };
-    const CMeasure reading = BestOf(newDocument, readOurs);
+    const CMeasure reading = BestOf(nRuns, newDocument, readOurs);
     pDoc.reset();
-    const CMeasure readingBaseline = BestOf(noStreamed, readStreaming);
+    const CMeasure readingBaseline = BestOf(nRuns, noStreamed, readStreaming);
     if (streamed.size() != nPhrases)
         qFatal("the streaming baseline read %zu records", streamed.size());
     streamed = {};
-    const CMeasure readingOldBaseline = BestOf(noRecords, readOldBaseline);
+    const CMeasure readingOldBaseline = BestOf(nRuns, noRecords, readOldBaseline);
     records = {};
 
     // Without the file: both decode the bytes already in memory.
@@ -301,9 +279,9 @@ int main(int argc, char* argv[])
         CArchive ar(&buffer, CArchive::load);
         pDoc->Serialize(ar);
     };
-    const CMeasure decoding = BestOf(newDocument, decodeOurs);
+    const CMeasure decoding = BestOf(nRuns, newDocument, decodeOurs);
     pDoc.reset();
-    const CMeasure decodingBaseline = BestOf(noRecords, [&] { BaselineDecode(fileBytes, records); });
+    const CMeasure decodingBaseline = BestOf(nRuns, noRecords, [&] { BaselineDecode(fileBytes, records); });
     records = {};
 
     bAllMet &= Report("reading", reading, readingBaseline, 1.15,

@@ -2,24 +2,20 @@
 // beside the same Add without recovery, the first change after an open (which takes the snapshot),
 // and how soon a change is on the disk. Usage: bench_recovery [phrases].
 
+#include "BenchHost.h"
 #include "BenchMeasure.h"
-#include "EntryBarControls.h"
 #include "Archive.h"
 #include "PhraseFile.h"
 #include "PhraseFileGenerator.h"
 #include "RecoveryJournal.h"
-#include "StatusBar.h"
 #include "TellamoDoc.h"
 #include "TellamoView.h"
 
 #include <QApplication>
-#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,55 +26,9 @@ namespace {
 constexpr int nRuns = 5;
 constexpr int nAdds = 1000;
 
-class CBenchEntryBar : public QWidget, public CEntryBarControls
-{
-public:
-    CBenchEntryBar()
-    {
-        auto* pLayout = new QVBoxLayout(this);
-        pLayout->addWidget(&m_wndDate);
-        pLayout->addWidget(&m_wndTime);
-        pLayout->addWidget(&m_wndEdit);
-        m_wndEdit.setText(QStringLiteral("a freshly typed phrase"));
-    }
-    QDateTimeEdit* GetDateCtrl() const override { return &m_wndDate; }
-    QDateTimeEdit* GetTimeCtrl() const override { return &m_wndTime; }
-    QLineEdit* GetEditCtrl() const override { return &m_wndEdit; }
-
-private:
-    mutable QDateTimeEdit m_wndDate{QDate(2026, 12, 15)};
-    mutable QDateTimeEdit m_wndTime{QTime(9, 41, 0)};
-    mutable QLineEdit m_wndEdit;
-};
-
-// A host like the frame: the input controls, the view and a status bar.
-struct CHost
-{
-    CHost()
-    {
-        auto* pLayout = new QVBoxLayout(&m_window);
-        pLayout->addWidget(&m_bar);
-        pLayout->addWidget(&m_view, 1);
-        pLayout->addWidget(&m_status);
-        m_status.SetIndicators({QStringLiteral("Ready")});
-        m_view.OnCreate(&m_doc, &m_bar, &m_status);
-        m_view.OnTimeUpdate(); // the clock would only add noise
-        m_window.resize(1000, 700);
-        m_window.show();
-        QApplication::processEvents();
-    }
-    ~CHost() { m_doc.OnNewDocument(); }
-
-    CTellamoDoc m_doc; // outlives the view, which points to it
-    QWidget m_window;
-    CBenchEntryBar m_bar;
-    CTellamoView m_view;
-    CStatusBar m_status;
-};
-
 // nAdds adds at the top, as typed one after the other, with the journal listening or not; the time
 // of one. Each run starts from the same phrases: its own are deleted again through the view.
-CMeasure TimeAdds(CHost& host, CRecoveryJournal& journal, bool bKept)
+CMeasure TimeAdds(CBenchHost& host, CRecoveryJournal& journal, bool bKept)
 {
     CListCtrl& list = host.m_view.GetListCtrl();
     if (!bKept)
@@ -119,7 +69,7 @@ int main(int argc, char* argv[])
     const QString strFile = dir.filePath(QStringLiteral("bench.tlq"));
     if (!GeneratePhraseFile(strFile, std::size_t(nPhrases)).IsOk())
         qFatal("cannot write %s", qPrintable(strFile));
-    CHost host;
+    CBenchHost host;
     if (!ReadPhraseFile(strFile, [&](CArchive& ar) { host.m_doc.Serialize(ar); }).IsOk())
         qFatal("cannot read %s", qPrintable(strFile));
     host.m_view.FillList(false);
@@ -131,10 +81,7 @@ int main(int argc, char* argv[])
     const CMeasure firstPlain = Measure([&] { host.m_view.AddPhrase(); });
     CRecoveryJournal journal(host.m_doc, strRecovery, [] { return QStringLiteral("/bench/notes.tlq"); });
     const CMeasure firstKept = Measure([&] { host.m_view.AddPhrase(); });
-    QElapsedTimer snapshot;
-    snapshot.start();
-    journal.Flush();
-    const double dSnapshotMs = double(snapshot.nsecsElapsed()) / 1e6;
+    const double dSnapshotMs = Measure([&] { journal.Flush(); }, false).dMs;
     Print("first Add after an open, recovery on", firstKept.dMs, "the same, recovery off", firstPlain.dMs,
           "ms", "one-off");
     std::printf("%-40s %10.3f ms on the writer's thread (%.1f MB)\n", "  its snapshot written and synced",
@@ -147,12 +94,8 @@ int main(int argc, char* argv[])
         const bool bPlainFirst = nRun % 2 == 0;
         const CMeasure first = TimeAdds(host, journal, !bPlainFirst);
         const CMeasure second = TimeAdds(host, journal, bPlainFirst);
-        const CMeasure& plain = bPlainFirst ? first : second;
-        const CMeasure& kept = bPlainFirst ? second : first;
-        if (nRun == 0 || plain.dMs < addPlain.dMs)
-            addPlain = plain;
-        if (nRun == 0 || kept.dMs < addKept.dMs)
-            addKept = kept;
+        KeepBest(addPlain, bPlainFirst ? first : second, nRun);
+        KeepBest(addKept, bPlainFirst ? second : first, nRun);
     }
 
     // For information, the recovery part of an Add alone: the record of the newest phrase made and
@@ -167,8 +110,7 @@ int main(int argc, char* argv[])
         });
         journal.Flush();
         run.dMs /= nAdds;
-        if (nRun == 0 || run.dMs < record.dMs)
-            record = run;
+        KeepBest(record, run, nRun);
     }
     Print("Add with its recovery record", addKept.dMs * 1000.0, "Add, recovery off", addPlain.dMs * 1000.0,
           "us", "<= 1.2");

@@ -4,6 +4,7 @@
 // (default 1000000).
 
 #include "Archive.h"
+#include "BenchMeasure.h"
 #include "PhraseCompare.h"
 #include "PhraseFile.h"
 #include "PhraseFileGenerator.h"
@@ -11,55 +12,19 @@
 #include "TellamoView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <malloc.h>
 
 namespace {
 
 constexpr int nRuns = 5;
 constexpr double dTarget = 1.2;
 constexpr double dPhraseColumnTarget = 1.2;
-
-struct CTiming
-{
-    double dMs = 0.0;
-    double dBaselineMs = 0.0;
-};
-
-double TimeOnce(const std::function<void()>& prepare, const std::function<void()>& measured)
-{
-    prepare();
-    // What earlier runs freed goes back to the system now, not inside the timed run.
-    malloc_trim(0);
-    QElapsedTimer timer;
-    timer.start();
-    measured();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// The fastest of nRuns runs of each, taken in turns, so that a spell of load on the machine falls
-// on both alike; prepare() runs untimed before each.
-CTiming BestOfInTurns(const std::function<void()>& prepare, const std::function<void()>& measured,
-                      const std::function<void()>& prepareBaseline, const std::function<void()>& baseline)
-{
-    CTiming best;
-    for (int i = 0; i < nRuns; ++i) {
-        const double dMs = TimeOnce(prepare, measured);
-        const double dBaselineMs = TimeOnce(prepareBaseline, baseline);
-        best.dMs = i == 0 ? dMs : std::min(best.dMs, dMs);
-        best.dBaselineMs = i == 0 ? dBaselineMs : std::min(best.dBaselineMs, dBaselineMs);
-    }
-    return best;
-}
 
 struct CColumn
 {
@@ -114,13 +79,14 @@ bool SortTable(const char* pszRows, std::size_t nRows, const QString& strFile)
         };
         std::vector<const CPhrase*> sorted;
         const auto pfnCompare = column.pfnAscending;
-        const CTiming timing = BestOfInTurns(
-            reverseState, [&] { view.SortByColumn(nColumn); }, [&] { sorted = documentOrder; },
+        const auto [step, stableSort] = BestOfPair(
+            nRuns, [&] { view.SortByColumn(nColumn); },
             [&] {
                 std::stable_sort(
                     sorted.begin(), sorted.end(),
                     [pfnCompare](const CPhrase* p1, const CPhrase* p2) { return pfnCompare(*p1, *p2) < 0; });
-            });
+            },
+            reverseState, [&] { sorted = documentOrder; });
         if (view.GetSortCycle().GetState() != CSortCycle::Ascending)
             qFatal("the step did not sort");
 
@@ -130,12 +96,12 @@ bool SortTable(const char* pszRows, std::size_t nRows, const QString& strFile)
                 qFatal("the rows' order differs from the baseline's at row %zu", i);
         }
 
-        stepMs[nColumn] = timing.dMs;
-        const double dRatio = timing.dMs / timing.dBaselineMs;
+        stepMs[nColumn] = step.dMs;
+        const double dRatio = step.dMs / stableSort.dMs;
         const bool bMet = dRatio <= dTarget;
         bAllMet &= bMet;
         std::printf("%-10s %8.1f ms   baseline %8.1f ms   ratio %.2f   target <= %.2f   %s\n", column.pszName,
-                    timing.dMs, timing.dBaselineMs, dRatio, dTarget, bMet ? "met" : "MISSED");
+                    step.dMs, stableSort.dMs, dRatio, dTarget, bMet ? "met" : "MISSED");
     }
 
     const auto phraseColumn = std::find_if(std::begin(columns), std::end(columns), [](const CColumn& column) {

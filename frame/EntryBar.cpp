@@ -3,7 +3,6 @@
 #include "CommandBars.h"
 #include "CommandRouter.h"
 #include "DialogFont.h"
-#include "MainFrame.h"
 #include "Resource.h"
 #include "StringTable.h"
 
@@ -99,11 +98,12 @@ CEntryBar::CEntryBar(QWidget* pParent)
     m_wndTime.raise();
 
     connect(this, &QToolBar::topLevelChanged, this, [this] { m_wndClient.updateGeometry(); });
+    connect(&m_wndEdit, &CTellamoEdit::PhraseEntered, this, &CEntryBar::PhraseEntered);
 }
 
 CEntryBar::~CEntryBar() = default;
 
-void CEntryBar::Create(CMainFrame& frame, CCommandRouter& router, const CAccelerators& accelerators)
+void CEntryBar::Create(CCommandRouter& router, const CAccelerators& accelerators)
 {
     for (const CToolBarButton& button : LoadToolBarResource(IDR_INPUTBAR)) {
         QAction* pAction = router.GetAction(button.nID);
@@ -111,23 +111,58 @@ void CEntryBar::Create(CMainFrame& frame, CCommandRouter& router, const CAcceler
         m_wndButton.setDefaultAction(pAction);
         NameButton(m_wndButton, *pAction);
     }
-    m_wndEdit.SetFrame(&frame);
     m_wndEdit.SetAccelerators(&accelerators);
 }
 
-QDateTimeEdit* CEntryBar::GetDateCtrl() const
+QString CEntryBar::GetPhraseText() const
 {
-    return const_cast<QDateTimeEdit*>(&m_wndDate);
+    return m_wndEdit.text();
 }
 
-QDateTimeEdit* CEntryBar::GetTimeCtrl() const
+void CEntryBar::SetPhraseText(const QString& strText)
 {
-    return const_cast<QDateTimeEdit*>(&m_wndTime);
+    m_wndEdit.setText(strText);
 }
 
-QLineEdit* CEntryBar::GetEditCtrl() const
+void CEntryBar::SelectPhraseText()
 {
-    return const_cast<CTellamoEdit*>(&m_wndEdit);
+    m_wndEdit.selectAll();
+}
+
+QDateTime CEntryBar::GetDate() const
+{
+    return m_wndDate.dateTime();
+}
+
+QDateTime CEntryBar::GetTime() const
+{
+    return m_wndTime.dateTime();
+}
+
+void CEntryBar::SetTime(const QDateTime& time)
+{
+    m_wndTime.setDateTime(time);
+}
+
+bool CEntryBar::HasSelectedText() const
+{
+    return m_wndEdit.hasSelectedText();
+}
+
+void CEntryBar::Cut()
+{
+    m_wndEdit.cut();
+}
+
+void CEntryBar::Copy()
+{
+    m_wndEdit.copy();
+}
+
+void CEntryBar::Paste()
+{
+    m_wndEdit.paste();
+    m_wndEdit.setFocus();
 }
 
 bool CEntryBar::eventFilter(QObject* pWatched, QEvent* pEvent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EntryBarControls.h"
+#include "PhraseEntry.h"
 #include "TellamoEdit.h"
 
 #include <QDateTimeEdit>
@@ -10,13 +10,13 @@
 
 class CAccelerators;
 class CCommandRouter;
-class CMainFrame;
 
 // The input toolbar: the date picker, the time picker and the phrase edit field side by side over
 // the bar's one button, at fixed places from the left of the bar's client area.
 // Docked, the bar spans its row and the edit field takes the width left; floating, the bar keeps the
-// width it last had docked.
-class CEntryBar : public QToolBar, public CEntryBarControls
+// width it last had docked. Return released in the edit field announces the phrase; the view reads
+// it and the pickers through CPhraseEntry.
+class CEntryBar : public QToolBar, public CPhraseEntry
 {
     Q_OBJECT
 
@@ -24,16 +24,31 @@ public:
     explicit CEntryBar(QWidget* pParent = nullptr);
     ~CEntryBar() override;
 
-    // Gives the button its command and the edit field its frame; called once by the frame.
-    void Create(CMainFrame& frame, CCommandRouter& router, const CAccelerators& accelerators);
+    // Gives the button its command and the edit field the frame's accelerators; called once by the
+    // frame.
+    void Create(CCommandRouter& router, const CAccelerators& accelerators);
 
-    QDateTimeEdit* GetDateCtrl() const override;
-    QDateTimeEdit* GetTimeCtrl() const override;
-    QLineEdit* GetEditCtrl() const override;
+    QString GetPhraseText() const override;
+    void SetPhraseText(const QString& strText) override;
+    void SelectPhraseText() override;
+    QDateTime GetDate() const override;
+    QDateTime GetTime() const override;
+    void SetTime(const QDateTime& time) override;
+    bool HasSelectedText() const override;
+    void Cut() override;
+    void Copy() override;
+    void Paste() override;
+
+    QDateTimeEdit* GetDateCtrl() { return &m_wndDate; }
+    QDateTimeEdit* GetTimeCtrl() { return &m_wndTime; }
     CTellamoEdit& GetEdit() { return m_wndEdit; }
     QToolButton& GetButton() { return m_wndButton; }
     // The area the controls are placed in: the bar without its gripper.
     QWidget& GetClient() { return m_wndClient; }
+
+signals:
+    // Return came up in the edit field while it held text: the phrase is to be added.
+    void PhraseEntered();
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;

@@ -77,7 +77,7 @@ void CMainFrame::OnCreate()
     m_wndEntryBar.setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     m_wndEntryBar.setMovable(true);
     m_wndEntryBar.setFloatable(true);
-    m_wndEntryBar.Create(*this, m_router, m_accelerators);
+    m_wndEntryBar.Create(m_router, m_accelerators);
     m_wndEntryBar.installEventFilter(this);
 
     m_wndStatusBar.SetIndicators({LoadString(IDS_IDLEMESSAGE), LoadString(IDS_INDICATOR_CAPS),
@@ -140,6 +140,7 @@ bool CMainFrame::LoadFrame(CTellamoDoc* pDocument)
     }
     delete m_pView;
     m_pView = pView;
+    connect(&m_wndEntryBar, &CEntryBar::PhraseEntered, pView, &CTellamoView::AddPhrase);
     pView->GetListCtrl().setAccessibleName(LoadString(IDS_NAME_LIST));
     setCentralWidget(pView);
     pView->setFocus();

@@ -1,8 +1,6 @@
 #include "TellamoEdit.h"
 
 #include "Accelerators.h"
-#include "MainFrame.h"
-#include "TellamoView.h"
 
 #include <QKeyEvent>
 #include <QStyle>
@@ -75,8 +73,8 @@ void CTellamoEdit::keyReleaseEvent(QKeyEvent* pEvent)
 void CTellamoEdit::focusOutEvent(QFocusEvent* pEvent)
 {
     m_bReturnDown = false;
-    // The menu bar takes the focus and gives it back, as menus of the platform this program comes
-    // from never take it: the selection stays, so Cut and Copy act on it from the menu.
+    // The menu bar holds the focus only while it is open: the selection stays, so Cut and Copy
+    // chosen from the menu act on the text selected before it.
     if (pEvent->reason() != Qt::MenuBarFocusReason) {
         QLineEdit::focusOutEvent(pEvent);
         return;
@@ -97,20 +95,12 @@ void CTellamoEdit::OnKeyUp(QKeyEvent* pEvent)
 {
     // Only the release that is no repeat is the key coming up. A release whose press went elsewhere
     // (Return that closed a dialog) adds nothing.
-    if (IsReturn(*pEvent) && !pEvent->isAutoRepeat() && std::exchange(m_bReturnDown, false) && AddPhrase())
+    if (IsReturn(*pEvent) && !pEvent->isAutoRepeat() && std::exchange(m_bReturnDown, false) &&
+        !text().isEmpty()) {
+        emit PhraseEntered();
         return;
+    }
     QLineEdit::keyReleaseEvent(pEvent);
-}
-
-bool CTellamoEdit::AddPhrase()
-{
-    if (text().isEmpty() || !m_pFrame)
-        return false;
-    CTellamoView* const pView = m_pFrame->GetActiveView();
-    if (!pView)
-        return false;
-    pView->AddPhrase();
-    return true;
 }
 
 void CTellamoEdit::LimitToWidth()

@@ -1,6 +1,7 @@
 #include "DocManager.h"
 
 #include "DocumentData.h"
+#include "FullPath.h"
 #include "RecentFileList.h"
 #include "UserDialogs.h"
 
@@ -18,11 +19,6 @@ bool IsEmptyFile(const QString& strPath)
         return false;
     QFile file(strPath);
     return file.open(QIODevice::ReadOnly);
-}
-
-QString FullPath(const QString& strPath)
-{
-    return strPath.isEmpty() ? strPath : QFileInfo(strPath).absoluteFilePath();
 }
 
 } // namespace

@@ -1,17 +1,9 @@
 #include "RecentFileList.h"
 
+#include "FullPath.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QSettings>
-
-namespace {
-
-QString FullPath(const QString& strPath)
-{
-    return QDir::cleanPath(QFileInfo(strPath).absoluteFilePath());
-}
-
-} // namespace
 
 CRecentFileList::CRecentFileList(int nStartID, QString strSection, QString strEntryFormat, int nSize,
                                  int nMaxDisplayLength, QString strPlaceholder)

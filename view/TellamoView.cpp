@@ -1,14 +1,13 @@
 #include "TellamoView.h"
 
 #include "DialogFont.h"
-#include "EntryBarControls.h"
+#include "PhraseEntry.h"
 #include "PhraseTexts.h"
 #include "Resource.h"
 #include "StatusBar.h"
 #include "StringTable.h"
 
-#include <QDateTimeEdit>
-#include <QLineEdit>
+#include <QDateTime>
 #include <QResizeEvent>
 
 #include <ctime>
@@ -20,9 +19,8 @@ namespace {
 constexpr std::size_t nFetchAhead = 32;
 
 // A picker's value as a date-time value: its calendar fields, or invalid when it holds none.
-void ReadPicker(const QDateTimeEdit* pPicker, COleDateTime& value)
+void ReadPicker(const QDateTime& dateTime, COleDateTime& value)
 {
-    const QDateTime dateTime = pPicker ? pPicker->dateTime() : QDateTime();
     if (!dateTime.isValid()) {
         value.SetStatus(COleDateTime::invalid);
         return;
@@ -67,7 +65,7 @@ CTellamoView::~CTellamoView()
         m_pDocument->RemoveListener(this);
 }
 
-int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar, CStatusBar* pStatusBar)
+int CTellamoView::OnCreate(CTellamoDoc* pDocument, CPhraseEntry* pEntryBar, CStatusBar* pStatusBar)
 {
     if (!pDocument)
         return -1;
@@ -116,8 +114,7 @@ void CTellamoView::AddPhrase()
 {
     if (!m_pDocument)
         return;
-    QLineEdit* const pEdit = m_pEntryBar ? m_pEntryBar->GetEditCtrl() : nullptr;
-    const QString strText = pEdit ? pEdit->text() : QString();
+    const QString strText = m_pEntryBar ? m_pEntryBar->GetPhraseText() : QString();
 
     const int nItem = m_wndList.InsertItem(0);
     if (nItem < 0)
@@ -125,8 +122,8 @@ void CTellamoView::AddPhrase()
 
     auto pPhrase = std::make_unique<CPhrase>();
     pPhrase->m_strPhrase = strText;
-    ReadPicker(m_pEntryBar ? m_pEntryBar->GetDateCtrl() : nullptr, pPhrase->m_date);
-    ReadPicker(m_pEntryBar ? m_pEntryBar->GetTimeCtrl() : nullptr, pPhrase->m_time);
+    ReadPicker(m_pEntryBar ? m_pEntryBar->GetDate() : QDateTime(), pPhrase->m_date);
+    ReadPicker(m_pEntryBar ? m_pEntryBar->GetTime() : QDateTime(), pPhrase->m_time);
 
     m_wndList.SetPhrase(nItem, pPhrase.get());
     m_wndList.SetCheck(nItem, false);
@@ -134,8 +131,8 @@ void CTellamoView::AddPhrase()
     UpdateBackwards(nItem);
 
     // The whole text selected, caret at its end, so the next keystroke replaces it.
-    if (pEdit)
-        pEdit->selectAll();
+    if (m_pEntryBar)
+        m_pEntryBar->SelectPhraseText();
 
     m_wndList.EnsureVisible(0, false);
 
@@ -213,10 +210,10 @@ void CTellamoView::StartStatusTimer()
 
 void CTellamoView::OnClockTick()
 {
-    if (QDateTimeEdit* const pTime = m_pEntryBar ? m_pEntryBar->GetTimeCtrl() : nullptr) {
+    if (m_pEntryBar) {
         const QDateTime now = QDateTime::currentDateTime();
         const QTime time = now.time();
-        pTime->setDateTime(QDateTime(now.date(), QTime(time.hour(), time.minute(), time.second())));
+        m_pEntryBar->SetTime(QDateTime(now.date(), QTime(time.hour(), time.minute(), time.second())));
     }
 }
 

@@ -13,10 +13,9 @@
 
 #include <functional>
 
-class CEntryBarControls;
+class CPhraseEntry;
 class CStatusBar;
 class CUserDialogs;
-class QLineEdit;
 
 // The program's only view: the phrase list, filled from the document, with the clock that feeds the
 // input toolbar's time picker and the timer that gives the status bar back its idle text. Its
@@ -33,7 +32,7 @@ public:
     // Builds the list with its five columns, records the view in pDocument, keeps the frame's input
     // toolbar and status bar (not owned; either may be null), starts the clock and seeds the random
     // numbers. Returns 0, or -1 when the view cannot be created.
-    int OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar, CStatusBar* pStatusBar);
+    int OnCreate(CTellamoDoc* pDocument, CPhraseEntry* pEntryBar, CStatusBar* pStatusBar);
 
     CTellamoListCtrl& GetListCtrl() { return m_wndList; }
     const CTellamoListCtrl& GetListCtrl() const { return m_wndList; }
@@ -131,14 +130,13 @@ private:
     // rows anew and marks the document modified when a phrase changed.
     void ChangeSelectedPhrases(const std::function<void(QString&)>& change);
     void RegisterImportExportCommands();
-    QLineEdit* GetEditCtrl() const;
     CUserDialogs& UserDialogs();
 
     CTellamoListCtrl m_wndList;
     CColumnLayout m_columns;
     CSortCycle m_sortCycle;
     CTellamoDoc* m_pDocument = nullptr;
-    CEntryBarControls* m_pEntryBar = nullptr;
+    CPhraseEntry* m_pEntryBar = nullptr;
     CStatusBar* m_pStatusBar = nullptr;
     bool m_bTimeUpdate = true;
     QTimer m_clockTimer;

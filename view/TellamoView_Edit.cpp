@@ -3,14 +3,13 @@
 
 #include "TellamoView.h"
 
-#include "EntryBarControls.h"
+#include "PhraseEntry.h"
 #include "Resource.h"
 #include "PhraseSet.h"
 #include "SelectedRows.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QMimeData>
 
 #include <vector>
@@ -41,11 +40,6 @@ void CTellamoView::RegisterEditCommands()
     connect(pClipboard, &QClipboard::dataChanged, this, readClipboard);
 }
 
-QLineEdit* CTellamoView::GetEditCtrl() const
-{
-    return m_pEntryBar ? m_pEntryBar->GetEditCtrl() : nullptr;
-}
-
 void CTellamoView::OnPhraseAdd()
 {
     AddPhrase();
@@ -53,8 +47,7 @@ void CTellamoView::OnPhraseAdd()
 
 void CTellamoView::OnUpdatePhraseAdd(CCmdUI& cmdUI) const
 {
-    const QLineEdit* const pEdit = GetEditCtrl();
-    cmdUI.Enable(pEdit && !pEdit->text().isEmpty());
+    cmdUI.Enable(m_pEntryBar && !m_pEntryBar->GetPhraseText().isEmpty());
 }
 
 void CTellamoView::OnPhraseDelete()
@@ -97,28 +90,25 @@ void CTellamoView::OnSelectNone()
 
 void CTellamoView::OnEditCut()
 {
-    if (QLineEdit* const pEdit = GetEditCtrl())
-        pEdit->cut();
+    if (m_pEntryBar)
+        m_pEntryBar->Cut();
 }
 
 void CTellamoView::OnEditCopy()
 {
-    if (QLineEdit* const pEdit = GetEditCtrl())
-        pEdit->copy();
+    if (m_pEntryBar)
+        m_pEntryBar->Copy();
 }
 
 void CTellamoView::OnEditPaste()
 {
-    if (QLineEdit* const pEdit = GetEditCtrl()) {
-        pEdit->paste();
-        pEdit->setFocus();
-    }
+    if (m_pEntryBar)
+        m_pEntryBar->Paste();
 }
 
 void CTellamoView::OnUpdateEditCopyCut(CCmdUI& cmdUI) const
 {
-    const QLineEdit* const pEdit = GetEditCtrl();
-    cmdUI.Enable(pEdit && pEdit->hasSelectedText());
+    cmdUI.Enable(m_pEntryBar && m_pEntryBar->HasSelectedText());
 }
 
 void CTellamoView::OnUpdateEditPaste(CCmdUI& cmdUI) const
@@ -134,6 +124,6 @@ void CTellamoView::OnListDblClick(int iItem)
 {
     // The row's text as shown, so after an effect it is the changed text; below the last row it is
     // empty and empties the field.
-    if (QLineEdit* const pEdit = GetEditCtrl())
-        pEdit->setText(m_wndList.GetItemText(iItem, ColumnPhrase));
+    if (m_pEntryBar)
+        m_pEntryBar->SetPhraseText(m_wndList.GetItemText(iItem, ColumnPhrase));
 }

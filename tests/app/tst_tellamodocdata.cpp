@@ -3,6 +3,7 @@
 #include "DocManager.h"
 #include "FakeUserDialogs.h"
 #include "FileHelpers.h"
+#include "MakePhrase.h"
 #include "TellamoDoc.h"
 
 #include <QDir>
@@ -11,16 +12,6 @@
 #include <QTest>
 
 namespace {
-
-std::unique_ptr<CPhrase> MakePhrase(const QString& strText, double dDate, double dTime, bool bQuestion)
-{
-    auto pPhrase = std::make_unique<CPhrase>();
-    pPhrase->m_strPhrase = strText;
-    pPhrase->m_date = COleDateTime(dDate, COleDateTime::valid);
-    pPhrase->m_time = COleDateTime(dTime, COleDateTime::valid);
-    pPhrase->m_bQuestion = bQuestion;
-    return pPhrase;
-}
 
 QString Describe(const CTellamoDoc& doc)
 {

@@ -1,5 +1,6 @@
 #include "Archive.h"
 #include "ArchiveTestSupport.h"
+#include "MakePhrase.h"
 #include "PhraseFile.h"
 #include "TellamoDoc.h"
 
@@ -76,17 +77,6 @@ COleDateTime Moment(int nYear, int nMonth, int nDay, int nHour, int nMinute, int
     COleDateTime value;
     value.SetDateTime(nYear, nMonth, nDay, nHour, nMinute, nSecond);
     return value;
-}
-
-std::unique_ptr<CPhrase> MakePhrase(const QString& strText, COleDateTime date, COleDateTime time,
-                                    bool bQuestion)
-{
-    auto pPhrase = std::make_unique<CPhrase>();
-    pPhrase->m_strPhrase = strText;
-    pPhrase->m_date = date;
-    pPhrase->m_time = time;
-    pPhrase->m_bQuestion = bQuestion;
-    return pPhrase;
 }
 
 QByteArray Save(const CPhraseList& phrases)

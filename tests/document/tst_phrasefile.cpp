@@ -1,6 +1,7 @@
 #include "Archive.h"
 #include "ArchiveTestSupport.h"
 #include "FileResultText.h"
+#include "MakePhrase.h"
 #include "PhraseFile.h"
 #include "TellamoDoc.h"
 
@@ -39,17 +40,6 @@ QByteArray Record(const QByteArray& text, const char* pszCheck = "00")
 }
 
 const QByteArray abcWide = Hex("fffeff 03 610062006300");
-
-std::unique_ptr<CPhrase> MakePhrase(const QString& strText, COleDateTime date, COleDateTime time,
-                                    bool bQuestion)
-{
-    auto pPhrase = std::make_unique<CPhrase>();
-    pPhrase->m_strPhrase = strText;
-    pPhrase->m_date = date;
-    pPhrase->m_time = time;
-    pPhrase->m_bQuestion = bQuestion;
-    return pPhrase;
-}
 
 QByteArray SaveToBytes(CTellamoDoc& doc)
 {

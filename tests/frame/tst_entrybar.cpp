@@ -136,14 +136,14 @@ void TestEntryBar::controlsSitAtTheirPlaces()
 
     QCOMPARE(bar.GetDateCtrl()->geometry(), QRect(5, 0, 103, 22));
     QCOMPARE(bar.GetTimeCtrl()->geometry(), QRect(104, 0, 104, 22));
-    QCOMPARE(bar.GetEditCtrl()->geometry(), QRect(215, 2, std::max(0, nClientWidth - 220), 17));
+    QCOMPARE(bar.GetEdit().geometry(), QRect(215, 2, std::max(0, nClientWidth - 220), 17));
     QCOMPARE(bar.GetButton().x(), 0);
     QVERIFY(bar.GetButton().height() <= bar.GetClient().height());
 
     // The bar follows the frame's width, and the edit field with it.
     m_pFrame->resize(frameWidth + 100, 400);
     QTRY_COMPARE(bar.GetClient().width(), nClientWidth + 100);
-    QCOMPARE(bar.GetEditCtrl()->width(), std::max(0, nClientWidth + 100 - 220));
+    QCOMPARE(bar.GetEdit().width(), std::max(0, nClientWidth + 100 - 220));
 }
 
 void TestEntryBar::textIsTakenAsFarAsItFits()

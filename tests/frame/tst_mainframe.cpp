@@ -443,7 +443,7 @@ void TestMainFrame::barPrompts()
     else if (id == IDC_TIME)
         pWidget = entryBar.GetTimeCtrl();
     else if (id == IDC_PHRASE)
-        pWidget = entryBar.GetEditCtrl();
+        pWidget = &entryBar.GetEdit();
     else
         pWidget = &entryBar.GetButton();
     QVERIFY(pWidget);

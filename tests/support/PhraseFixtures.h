@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Archive.h"
+#include "MakePhrase.h"
 #include "PhraseFile.h"
 #include "TellamoDoc.h"
 #include "TellamoListCtrl.h"
