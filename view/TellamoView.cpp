@@ -72,7 +72,10 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar,
     if (!pDocument)
         return -1;
 
-    m_wndList.SetNotify(this);
+    connect(&m_wndList, &CListCtrl::RowStateChanged, this, &CTellamoView::OnListItemChanged,
+            Qt::DirectConnection);
+    connect(&m_wndList, &CListCtrl::RowDoubleClicked, this, &CTellamoView::OnListDblClick,
+            Qt::DirectConnection);
     m_wndList.SetPhraseTextCallback(&CTellamoView::RowText);
     m_wndList.setFont(DialogFont());
     for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
@@ -180,19 +183,13 @@ void CTellamoView::DeleteAllRows()
     m_wndList.DeleteAllItems();
 }
 
-void CTellamoView::OnListItemChanged(const NMLISTVIEW& nm)
+void CTellamoView::OnListItemChanged(int nItem, CListCtrl::RowStates newState)
 {
-    CPhrase* const pPhrase = m_wndList.PhraseAt(nm.iItem);
+    CPhrase* const pPhrase = m_wndList.PhraseAt(nItem);
     if (!pPhrase)
         return;
     CPhrase& phrase = *pPhrase;
-    bool bQuestion = false;
-    if (nm.uNewState & LVIS_CHECKED)
-        bQuestion = true;
-    else if (nm.uNewState & LVIS_UNCHECKED)
-        bQuestion = false;
-    else
-        return;
+    const bool bQuestion = newState.testFlag(CListCtrl::RowState::Checked);
     if (phrase.m_bQuestion == bQuestion)
         return;
     phrase.m_bQuestion = bQuestion;

@@ -22,7 +22,7 @@ class QLineEdit;
 // input toolbar's time picker and the timer that gives the status bar back its idle text. Its
 // commands live in further files of this class, one per group, each registered in the constructor:
 // TellamoView_Columns.cpp, _Sort, _Edit, _Effects and _ImportExport.
-class CTellamoView : public QWidget, public CCmdTarget, public CListCtrlNotify, public CDocumentView
+class CTellamoView : public QWidget, public CCmdTarget, public CDocumentView
 {
     Q_OBJECT
 
@@ -63,10 +63,9 @@ public:
     // CDocumentView
     void DeleteAllRows() override;
 
-    // CListCtrlNotify
-    void OnListItemChanged(const NMLISTVIEW& nm) override;
-    void OnListClick(const QPoint& ptAction) override;
-    void OnListDblClick(int iItem) override;
+    // The list's RowStateChanged and RowDoubleClicked.
+    void OnListItemChanged(int nItem, CListCtrl::RowStates newState);
+    void OnListDblClick(int iItem);
 
     // --- Header sort cycle (TellamoView_Sort.cpp) ---
     // One step of the cycle for a click on the header of column nColumn (its own index, wherever
