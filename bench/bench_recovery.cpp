@@ -88,7 +88,7 @@ CMeasure TimeAdds(CHost& host, CRecoveryJournal* pJournal)
             host.m_view.AddPhrase();
     });
     for (int i = 0; i < nAdds; ++i)
-        list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+        list.SetSelected(i);
     host.m_view.OnPhraseDelete();
     host.m_doc.m_pListener = pJournal;
     if (pJournal)

@@ -68,8 +68,8 @@ public:
     bool SetItemKey(int nItem, ItemKey key);
     RowStates GetItemState(int nItem, RowStates mask) const;
     // Sets the states of mask to those in state and emits RowStateChanged when the row's state
-    // changed; a row that takes the focus from another tells that one first. nItem -1 changes every
-    // row.
+    // changed; when it takes the focus from another row, that row's loss is told first. nItem -1
+    // changes every row.
     bool SetItemState(int nItem, RowStates state, RowStates mask);
     bool GetCheck(int nItem) const;
     bool SetCheck(int nItem, bool bCheck = true);

@@ -101,8 +101,8 @@ struct CFixture
         return rect.center();
     }
 
-    CTrackingList m_list;
     CRecorder m_recorder;
+    CTrackingList m_list;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 

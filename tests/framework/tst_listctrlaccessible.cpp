@@ -23,13 +23,14 @@ void RecordEvent(QAccessibleEvent* pEvent)
     g_events.append({pEvent->type(), pEvent->child()});
 }
 
-class CNotifyRecorder : public CListCtrlNotify
+using RowState = CListCtrl::RowState;
+using RowStates = CListCtrl::RowStates;
+
+struct CStateChange
 {
-public:
-    void OnListItemChanged(const NMLISTVIEW& nm) override { m_changes.append(nm); }
-    void OnListClick(const QPoint&) override {}
-    void OnListDblClick(int) override {}
-    QList<NMLISTVIEW> m_changes;
+    int nItem = -1;
+    RowStates newState;
+    RowStates oldState;
 };
 
 // A list that records the header clicks that reach it.
@@ -50,12 +51,15 @@ struct CFixture
         list.InsertColumn(0, QStringLiteral("?"), 21);
         list.InsertColumn(1, QStringLiteral("Text"), 100);
         list.InsertColumn(2, QStringLiteral("Hidden"), 0);
-        list.SetTextCallback([](int nItem, int nSubItem, LPARAM) {
+        list.SetTextCallback([](int nItem, int nSubItem, CListCtrl::ItemKey) {
             return nSubItem == 0 ? QString() : QStringLiteral("r%1c%2").arg(nItem).arg(nSubItem);
         });
         for (int i = 0; i < nRows; ++i)
             list.InsertItem(i);
-        list.SetNotify(&notify);
+        QObject::connect(&list, &CListCtrl::RowStateChanged,
+                         [this](int nItem, RowStates newState, RowStates oldState) {
+                             changes.append({nItem, newState, oldState});
+                         });
         list.resize(300, 200);
         list.show();
         QApplication::setActiveWindow(&list);
@@ -64,8 +68,8 @@ struct CFixture
     QAccessibleInterface* Table() { return QAccessible::queryAccessibleInterface(&list); }
     QAccessibleTableInterface* TableInterface() { return Table()->tableInterface(); }
 
+    QList<CStateChange> changes;
     CClickedList list;
-    CNotifyRecorder notify;
 };
 
 } // namespace
@@ -105,8 +109,8 @@ void TestListCtrlAccessible::selectionIsWhatTheListHolds()
 {
     CFixture fixture(6);
     CListCtrl& list = fixture.list;
-    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
-    list.SetItemState(4, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetSelected(1);
+    list.SetItemState(4, RowState::Selected | RowState::Focused, RowState::Selected | RowState::Focused);
 
     QAccessibleTableInterface* const pTable = fixture.TableInterface();
     QVERIFY(pTable);
@@ -132,7 +136,7 @@ void TestListCtrlAccessible::selectionIsWhatTheListHolds()
     QVERIFY(!pTable->cellAt(4, 1)->state().focused);
     QVERIFY(pTable->cellAt(4, 1)->state().selected);
 
-    list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetSelected(-1);
     QCOMPARE(pTable->selectedColumns(), (QList<int>{0, 1, 2}));
     QVERIFY(pTable->isColumnSelected(1));
 }
@@ -163,21 +167,21 @@ void TestListCtrlAccessible::selectingThroughTheInterface()
         QVERIFY(pTable->selectRow(3));
     }
     QCOMPARE(list.GetSelectedCount(), 2);
-    QVERIFY(list.GetItemState(2, LVIS_SELECTED));
-    QVERIFY(list.GetItemState(3, LVIS_SELECTED));
+    QVERIFY(list.IsSelected(2));
+    QVERIFY(list.IsSelected(3));
     // The owner hears of it as of a click.
-    QCOMPARE(fixture.notify.m_changes.size(), 2);
-    QCOMPARE(fixture.notify.m_changes[0].iItem, 2);
-    QVERIFY(fixture.notify.m_changes[0].uNewState & LVIS_SELECTED);
-    QVERIFY(!(fixture.notify.m_changes[0].uOldState & LVIS_SELECTED));
+    QCOMPARE(fixture.changes.size(), 2);
+    QCOMPARE(fixture.changes[0].nItem, 2);
+    QVERIFY(fixture.changes[0].newState.testFlag(RowState::Selected));
+    QVERIFY(!fixture.changes[0].oldState.testFlag(RowState::Selected));
 
     if (bThroughCell)
         toggle(2);
     else
         QVERIFY(pTable->unselectRow(2));
     QCOMPARE(list.GetSelectedCount(), 1);
-    QVERIFY(!list.GetItemState(2, LVIS_SELECTED));
-    QCOMPARE(fixture.notify.m_changes.size(), 3);
+    QVERIFY(!list.IsSelected(2));
+    QCOMPARE(fixture.changes.size(), 3);
 
     QVERIFY(!pTable->selectRow(5)); // no such row
 }
@@ -197,13 +201,13 @@ void TestListCtrlAccessible::checkBoxCells()
     QCOMPARE(fixture.TableInterface()->cellAt(1, 1)->role(), QAccessible::Cell);
     QVERIFY(!fixture.TableInterface()->cellAt(1, 1)->state().checkable);
 
-    fixture.notify.m_changes.clear();
+    fixture.changes.clear();
     QVERIFY(pBox->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
     pBox->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QVERIFY(!list.GetCheck(1));
     QVERIFY(!pBox->state().checked);
-    QCOMPARE(fixture.notify.m_changes.size(), 1);
-    QCOMPARE(fixture.notify.m_changes[0].uNewState & LVIS_STATEIMAGEMASK, LVIS_UNCHECKED);
+    QCOMPARE(fixture.changes.size(), 1);
+    QVERIFY(!fixture.changes[0].newState.testFlag(RowState::Checked));
     QCOMPARE(list.GetSelectedCount(), 0); // the box, not the row
 }
 
@@ -302,7 +306,7 @@ void TestListCtrlAccessible::eventsFollowTheRows()
     QApplication::processEvents();
     g_events.clear();
 
-    list.SetItemState(7, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetItemState(7, RowState::Selected | RowState::Focused, RowState::Selected | RowState::Focused);
     QApplication::processEvents();
     const auto has = [](QAccessible::Event type, int nChild) {
         return std::any_of(g_events.cbegin(), g_events.cend(),
@@ -316,13 +320,13 @@ void TestListCtrlAccessible::eventsFollowTheRows()
 
     // Selecting every row is one event, not one per row.
     g_events.clear();
-    list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetSelected(-1);
     QApplication::processEvents();
     QCOMPARE(g_events.size(), 1);
     QCOMPARE(g_events[0].type, QAccessible::SelectionWithin);
 
     g_events.clear();
-    list.SetItemState(7, 0, LVIS_SELECTED);
+    list.SetSelected(7, false);
     list.SetCheck(9, true);
     QApplication::processEvents();
     QVERIFY(has(QAccessible::SelectionRemove, nCell));
