@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -24,14 +25,6 @@ void RecordEvent(QAccessibleEvent* pEvent)
 }
 
 using RowState = CListCtrl::RowState;
-using RowStates = CListCtrl::RowStates;
-
-struct CStateChange
-{
-    int nItem = -1;
-    RowStates newState;
-    RowStates oldState;
-};
 
 // A list that records the header clicks that reach it.
 class CClickedList : public CListCtrl
@@ -56,10 +49,6 @@ struct CFixture
         });
         for (int i = 0; i < nRows; ++i)
             list.InsertItem(i);
-        QObject::connect(&list, &CListCtrl::RowStateChanged,
-                         [this](int nItem, RowStates newState, RowStates oldState) {
-                             changes.append({nItem, newState, oldState});
-                         });
         list.resize(300, 200);
         list.show();
         QApplication::setActiveWindow(&list);
@@ -68,8 +57,8 @@ struct CFixture
     QAccessibleInterface* Table() { return QAccessible::queryAccessibleInterface(&list); }
     QAccessibleTableInterface* TableInterface() { return Table()->tableInterface(); }
 
-    QList<CStateChange> changes;
     CClickedList list;
+    QSignalSpy changes{&list, &CListCtrl::RowStateChanged};
 };
 
 } // namespace
@@ -171,9 +160,9 @@ void TestListCtrlAccessible::selectingThroughTheInterface()
     QVERIFY(list.IsSelected(3));
     // The owner hears of it as of a click.
     QCOMPARE(fixture.changes.size(), 2);
-    QCOMPARE(fixture.changes[0].nItem, 2);
-    QVERIFY(fixture.changes[0].newState.testFlag(RowState::Selected));
-    QVERIFY(!fixture.changes[0].oldState.testFlag(RowState::Selected));
+    QCOMPARE(fixture.changes[0][0].toInt(), 2);
+    QVERIFY(fixture.changes[0][1].value<CListCtrl::RowStates>().testFlag(RowState::Selected));
+    QVERIFY(!fixture.changes[0][2].value<CListCtrl::RowStates>().testFlag(RowState::Selected));
 
     if (bThroughCell)
         toggle(2);
@@ -207,7 +196,7 @@ void TestListCtrlAccessible::checkBoxCells()
     QVERIFY(!list.GetCheck(1));
     QVERIFY(!pBox->state().checked);
     QCOMPARE(fixture.changes.size(), 1);
-    QVERIFY(!fixture.changes[0].newState.testFlag(RowState::Checked));
+    QVERIFY(!fixture.changes[0][1].value<CListCtrl::RowStates>().testFlag(RowState::Checked));
     QCOMPARE(list.GetSelectedCount(), 0); // the box, not the row
 }
 
