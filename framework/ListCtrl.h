@@ -107,6 +107,9 @@ public:
 signals:
     // Told synchronously from inside the change, before the call that made it returns.
     void RowStateChanged(int nItem, CListCtrl::RowStates newState, CListCtrl::RowStates oldState);
+    // The check box of row nItem changed, told after RowStateChanged: an owner that keeps only the
+    // check marks listens here, and stays off the path of every selection change.
+    void CheckChanged(int nItem, bool bChecked);
     // A double-click on row nItem, -1 below the last row.
     void RowDoubleClicked(int nItem);
 

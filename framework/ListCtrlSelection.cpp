@@ -61,6 +61,8 @@ void CListCtrl::CPrivate::SetState(int nItem, RowStates newState, RowStates mask
     UpdateRow(nItem);
     m_accessibleEvents.StateChanged(nItem, before, after);
     emit q->RowStateChanged(nItem, after, before);
+    if ((after ^ before).testFlag(RowState::Checked))
+        emit q->CheckChanged(nItem, after.testFlag(RowState::Checked));
 }
 
 void CListCtrl::CPrivate::SetFocusItem(int nItem)

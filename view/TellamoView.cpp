@@ -72,7 +72,7 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CEntryBarControls* pEntryBar,
     if (!pDocument)
         return -1;
 
-    connect(&m_wndList, &CListCtrl::RowStateChanged, this, &CTellamoView::OnListItemChanged,
+    connect(&m_wndList, &CListCtrl::CheckChanged, this, &CTellamoView::OnListItemChanged,
             Qt::DirectConnection);
     connect(&m_wndList, &CListCtrl::RowDoubleClicked, this, &CTellamoView::OnListDblClick,
             Qt::DirectConnection);
@@ -183,13 +183,12 @@ void CTellamoView::DeleteAllRows()
     m_wndList.DeleteAllItems();
 }
 
-void CTellamoView::OnListItemChanged(int nItem, CListCtrl::RowStates newState)
+void CTellamoView::OnListItemChanged(int nItem, bool bQuestion)
 {
     CPhrase* const pPhrase = m_wndList.PhraseAt(nItem);
     if (!pPhrase)
         return;
     CPhrase& phrase = *pPhrase;
-    const bool bQuestion = newState.testFlag(CListCtrl::RowState::Checked);
     if (phrase.m_bQuestion == bQuestion)
         return;
     phrase.m_bQuestion = bQuestion;

@@ -63,8 +63,8 @@ public:
     // CDocumentView
     void DeleteAllRows() override;
 
-    // The list's RowStateChanged and RowDoubleClicked.
-    void OnListItemChanged(int nItem, CListCtrl::RowStates newState);
+    // The list's CheckChanged and RowDoubleClicked.
+    void OnListItemChanged(int nItem, bool bQuestion);
     void OnListDblClick(int iItem);
 
     // --- Header sort cycle (TellamoView_Sort.cpp) ---

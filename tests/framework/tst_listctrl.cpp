@@ -274,6 +274,7 @@ void TestListCtrl::stateChangesNotifyTheOwner()
 {
     CFixture f(4);
     std::vector<CChange>& changes = f.m_recorder.m_changes;
+    QSignalSpy checks(&f.m_list, &CListCtrl::CheckChanged);
 
     QVERIFY(f.m_list.SetItemState(1, RowState::Selected, RowState::Selected));
     QCOMPARE(f.m_list.GetSelectedCount(), 1);
@@ -296,6 +297,9 @@ void TestListCtrl::stateChangesNotifyTheOwner()
     QVERIFY(f.m_list.SetItemState(2, RowState::Selected, RowState::Selected));
     QVERIFY(f.m_list.GetCheck(2));
     QCOMPARE(changes.back().newState, RowState::Checked | RowState::Selected);
+    // Only the box's change is told as a check change.
+    QCOMPARE(checks.count(), 1);
+    QCOMPARE(checks[0], (QList<QVariant>{2, true}));
 
     // Keys and texts report no state.
     const std::size_t nBefore = changes.size();

@@ -237,9 +237,9 @@ void TestTellamoView::checkBoxMirrorsThePhrase()
     QVERIFY(!list.GetCheck(2));
 
     // Notifications for rows that are missing or not linked yet change nothing.
-    host.m_view.OnListItemChanged(-1, {});
+    host.m_view.OnListItemChanged(-1, false);
     list.InsertItem(0);
-    host.m_view.OnListItemChanged(0, {});
+    host.m_view.OnListItemChanged(0, false);
     QVERIFY(host.m_doc.m_phrases[0]->m_bQuestion);
     list.DeleteItem(0);
 }
