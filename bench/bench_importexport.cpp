@@ -131,7 +131,7 @@ int main(int argc, char* argv[])
         targetView.FillList(false);
         CTellamoListCtrl& list = targetView.GetListCtrl();
         for (int i = 0; i < list.GetItemCount(); i += 2)
-            list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+            list.SetSelected(i);
     };
     // The rows rebuilt first, so that Delete is the last to run and its result can be checked.
     const auto [rebuilding, deleting] = BestOfPair(

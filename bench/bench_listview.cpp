@@ -75,14 +75,6 @@ int ComparePhrases(const CPhrase& p1, const CPhrase& p2)
     return 0;
 }
 
-// The list's comparison: the extra value is the list, rows are reached through their item data.
-int CompareRows(LPARAM i1, LPARAM i2, LPARAM lParamSort)
-{
-    const auto* pList = reinterpret_cast<const CListCtrl*>(lParamSort);
-    return ComparePhrases(*reinterpret_cast<const CPhrase*>(pList->GetItemData(int(i1))),
-                          *reinterpret_cast<const CPhrase*>(pList->GetItemData(int(i2))));
-}
-
 // nAdds adds at the top, best of nRuns; each run starts from the same row count. With bPaint the
 // list lays itself out and paints after each add, as it would between two typed phrases.
 CMeasure TimeAdds(CBenchHost& host, int nAdds, bool bPaint)
@@ -237,7 +229,7 @@ bool TimeDeleteHalf(CBenchHost& host, const QString& strPath, int nPhrases)
         ReadPhraseFile(strPath, [&](CArchive& ar) { host.m_doc.Serialize(ar); });
         host.m_view.FillList(false);
         for (int i = 0; i < list.GetItemCount(); i += 2)
-            list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+            list.SetSelected(i);
         QApplication::processEvents();
         KeepBest(deletion, Measure([&] { host.m_view.OnPhraseDelete(); }), nRun);
         if (list.GetItemCount() != nKept || int(host.m_doc.GetCount()) != nKept) {
@@ -301,7 +293,7 @@ int main(int argc, char* argv[])
                 double(QFile(strPath).size()) / 1e6, nRuns);
 
     CBenchHost host;
-    CListCtrl& list = host.m_view.GetListCtrl();
+    CTellamoListCtrl& list = host.m_view.GetListCtrl();
 
     // Opening a file with its rows shown.
     const std::optional<CMeasure> streaming = TimeOpening(host, strPath, nPhrases);
@@ -396,19 +388,24 @@ int main(int argc, char* argv[])
         host.m_view.FillList(false);
         std::vector<const CPhrase*> phrases(std::size_t(list.GetItemCount()));
         for (int i = 0; i < list.GetItemCount(); ++i)
-            phrases[std::size_t(i)] = reinterpret_cast<const CPhrase*>(list.GetItemData(i));
+            phrases[std::size_t(i)] = list.PhraseAt(i);
         KeepBest(stableSort, Measure([&] {
                      std::stable_sort(
                          phrases.begin(), phrases.end(),
                          [](const CPhrase* p1, const CPhrase* p2) { return ComparePhrases(*p1, *p2) < 0; });
                  }),
                  nRun);
-        KeepBest(sort, Measure([&] { list.SortItemsEx(CompareRows, reinterpret_cast<LPARAM>(&list)); }),
+        // Rows are reached through the phrases they are linked to.
+        KeepBest(sort, Measure([&] {
+                     list.SortItems([&list](int nItem1, int nItem2) {
+                         return ComparePhrases(*list.PhraseAt(nItem1), *list.PhraseAt(nItem2));
+                     });
+                 }),
                  nRun);
         for (int i = 0; i < list.GetItemCount(); ++i)
-            bSame = bSame && reinterpret_cast<const CPhrase*>(list.GetItemData(i)) == phrases[std::size_t(i)];
+            bSame = bSame && list.PhraseAt(i) == phrases[std::size_t(i)];
     }
-    Print("SortItemsEx, text comparison", sort, "std::stable_sort of the pointers", stableSort, 1.0, "ms",
+    Print("SortItems, text comparison", sort, "std::stable_sort of the pointers", stableSort, 1.0, "ms",
           "<= 1.2");
     if (!bSame) {
         std::printf("the two sorts put the rows in different orders\n");

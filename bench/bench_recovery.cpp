@@ -39,7 +39,7 @@ CMeasure TimeAdds(CBenchHost& host, CRecoveryJournal& journal, bool bKept)
             host.m_view.AddPhrase();
     });
     for (int i = 0; i < nAdds; ++i)
-        list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+        list.SetSelected(i);
     host.m_view.OnPhraseDelete();
     if (bKept)
         journal.Flush();

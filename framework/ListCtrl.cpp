@@ -1,5 +1,5 @@
-// Construction, columns, rows and their data: the list as its owner fills it. Rows hold only their
-// data and state; their texts are asked from the owner when shown.
+// Construction, columns, rows and their keys: the list as its owner fills it. Rows hold only their
+// key and state; their texts are asked from the owner when shown.
 
 #include "ListCtrlPrivate.h"
 
@@ -58,11 +58,6 @@ CListCtrl::~CListCtrl()
 {
     horizontalHeader()->viewport()->removeEventFilter(this);
     setModel(nullptr);
-}
-
-void CListCtrl::SetNotify(CListCtrlNotify* pNotify)
-{
-    d->m_pNotify = pNotify;
 }
 
 void CListCtrl::SetTextCallback(TextCallback callback)
@@ -180,23 +175,23 @@ void CListCtrl::SetItemCount(int nItems)
         d->m_model.Reserve(nItems);
 }
 
-LPARAM CListCtrl::GetItemData(int nItem) const
+CListCtrl::ItemKey CListCtrl::GetItemKey(int nItem) const
 {
     if (d->m_bAnswerFromCompared) {
         for (const CListSortItem* pItem : d->m_compared) {
             if (pItem && pItem->nIndex == std::uint32_t(nItem))
-                return pItem->lParam;
+                return pItem->key;
         }
     }
-    return d->IsValid(nItem) ? d->m_model.GetData(nItem) : 0;
+    return d->IsValid(nItem) ? d->m_model.GetKey(nItem) : ItemKey::None;
 }
 
-bool CListCtrl::SetItemData(int nItem, LPARAM lParam)
+bool CListCtrl::SetItemKey(int nItem, ItemKey key)
 {
     if (!d->IsValid(nItem))
         return false;
-    d->m_model.SetData(nItem, lParam);
-    // The sort's copies of the data are out of date from now on.
+    d->m_model.SetKey(nItem, key);
+    // The sort's copies of the keys are out of date from now on.
     d->m_bAnswerFromCompared = false;
     return true;
 }

@@ -2,53 +2,17 @@
 
 #include <QTableView>
 
-#include <cstdint>
+#include <QtGlobal>
+
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QHeaderView;
 
-// Item state bits, as the list-view control has them.
-inline constexpr unsigned LVIS_FOCUSED = 0x0001;
-inline constexpr unsigned LVIS_SELECTED = 0x0002;
-inline constexpr unsigned LVIS_STATEIMAGEMASK = 0xF000;
-inline constexpr unsigned LVIS_UNCHECKED = 0x1000; // state image 1
-inline constexpr unsigned LVIS_CHECKED = 0x2000;   // state image 2
-// Hit-test flags.
-inline constexpr unsigned LVHT_NOWHERE = 0x0001;
-inline constexpr unsigned LVHT_ONITEMLABEL = 0x0004;
-inline constexpr unsigned LVHT_ONITEMSTATEICON = 0x0008; // the check box
-inline constexpr unsigned LVHT_ONITEM = 0x000E;
-
-using LPARAM = std::intptr_t;
-
-// The LVN_ITEMCHANGED notification.
-struct NMLISTVIEW
-{
-    int iItem = -1;
-    int iSubItem = 0;
-    unsigned uNewState = 0;
-    unsigned uOldState = 0;
-    unsigned uChanged = 0; // LVIF_STATE when states changed
-};
-inline constexpr unsigned LVIF_STATE = 0x0008;
-
-// Notifications the list sends its owner, synchronously, from inside the operation that causes them.
-class CListCtrlNotify
-{
-public:
-    virtual void OnListItemChanged(const NMLISTVIEW& nm) = 0;
-    virtual void OnListClick(const QPoint& ptAction) = 0; // NM_CLICK, list client coordinates
-    virtual void OnListDblClick(int iItem) = 0;           // NM_DBLCLK, -1 below the last row
-
-protected:
-    ~CListCtrlNotify() = default;
-};
-
-// A report-style list control over QTableView: rows hold only their item data and state; the
-// texts of a row are asked from the owner when shown (the list-view's text callback), so a million
-// rows cost a few bytes each. Row indexes count from the top as shown. All rows have one height,
+// A report-style list control over QTableView: rows hold only their item key and state; the texts
+// of a row are asked from the owner whenever they are shown, never kept, so a million rows cost a
+// few bytes each. Row indexes count from the top as shown. All rows have one height,
 // and QTableView's own row geometry (rowAt, rowHeight, the hidden row header) knows no rows: use
 // HitTest, EnsureVisible, visualRect and indexAt.
 class CListCtrl : public QTableView
@@ -56,12 +20,36 @@ class CListCtrl : public QTableView
     Q_OBJECT
 
 public:
+    // What a row is, any mix of them; a row without Checked shows an empty box.
+    enum class RowState
+    {
+        Focused = 0x1,
+        Selected = 0x2,
+        Checked = 0x4
+    };
+    Q_DECLARE_FLAGS(RowStates, RowState)
+    Q_FLAG(RowStates)
+
+    // Where a point lies on a row.
+    enum class HitArea
+    {
+        Nowhere,
+        CheckBox,
+        Text
+    };
+    Q_ENUM(HitArea)
+
+    // What the owner links a row to, opaque to the list; a new row has None.
+    enum class ItemKey : quintptr
+    {
+        None = 0
+    };
+
     explicit CListCtrl(QWidget* pParent = nullptr);
     ~CListCtrl() override;
 
-    void SetNotify(CListCtrlNotify* pNotify);
     // The texts of column nSubItem of a row, asked whenever they are shown or read.
-    using TextCallback = std::function<QString(int nItem, int nSubItem, LPARAM lParam)>;
+    using TextCallback = std::function<QString(int nItem, int nSubItem, ItemKey key)>;
     void SetTextCallback(TextCallback callback);
 
     // Columns. Widths are pixels; 0 leaves the column in place with no width.
@@ -70,21 +58,24 @@ public:
     int GetColumnWidth(int nCol) const;
     QHeaderView* GetHeaderCtrl() const;
 
-    // Rows. InsertItem returns the new row's index (-1 on failure); a new row has no item data, an
-    // unchecked box and no selection. Missing rows read as item data 0, state 0 and empty texts.
+    // Rows. InsertItem returns the new row's index (-1 on failure); a new row has no key, an
+    // unchecked box and no selection. Missing rows read as ItemKey::None, no state and empty texts.
     int GetItemCount() const;
     int InsertItem(int nItem);
     bool DeleteItem(int nItem);
     bool DeleteAllItems();
-    LPARAM GetItemData(int nItem) const;
-    bool SetItemData(int nItem, LPARAM lParam);
-    unsigned GetItemState(int nItem, unsigned nMask) const;
-    // Changes the bits of nMask (LVIS_SELECTED, LVIS_FOCUSED, LVIS_STATEIMAGEMASK: state image 2 is
-    // checked, any other unchecked) and sends LVN_ITEMCHANGED when the row's state changed; a row
-    // that takes the focus from another tells that one first. nItem -1 changes every row.
-    bool SetItemState(int nItem, unsigned nState, unsigned nMask);
+    ItemKey GetItemKey(int nItem) const;
+    bool SetItemKey(int nItem, ItemKey key);
+    RowStates GetItemState(int nItem, RowStates mask) const;
+    // Sets the states of mask to those in state and emits RowStateChanged when the row's state
+    // changed; when it takes the focus from another row, that row's loss is told first. nItem -1
+    // changes every row.
+    bool SetItemState(int nItem, RowStates state, RowStates mask);
     bool GetCheck(int nItem) const;
     bool SetCheck(int nItem, bool bCheck = true);
+    bool IsSelected(int nItem) const;
+    // nItem -1 selects or deselects every row.
+    bool SetSelected(int nItem, bool bSelect = true);
     int GetSelectedCount() const;
     // The row with the focus, -1 for none.
     int GetFocusedItem() const;
@@ -92,26 +83,35 @@ public:
     // The owner's texts for rows nFirst..nLast changed: show them anew.
     void RedrawItems(int nFirst, int nLast);
     bool EnsureVisible(int nItem, bool bPartialOK);
-    // Flags LVHT_ONITEM bits when pt (client coordinates: the rows' area below the header, as mouse
-    // events and NM_CLICK give them) lies on a row; returns the row or -1.
-    int HitTest(const QPoint& pt, unsigned* pFlags = nullptr) const;
+    // The row at pt (client coordinates: the rows' area below the header, as mouse events give
+    // them) or -1, and where on it pt lies.
+    int HitTest(const QPoint& pt, HitArea* pArea = nullptr) const;
 
     // Deletes the rows at the given indexes (any order) in one pass; same result as deleting them
     // one by one from the bottom up.
     void DeleteItems(std::vector<int> items);
 
-    // LVM_SORTITEMSEX: compare(i1, i2, lParamSort) gets the rows' indexes as they stood when the sort
-    // began (GetItemData answers for those indexes meanwhile) and returns <0, 0 or >0. Stable; every
-    // row is kept with its data and state whatever the comparison returns. False, with the rows
-    // left as they were, when the comparison inserted or deleted rows.
-    using PFNLVCOMPARE = int (*)(LPARAM i1, LPARAM i2, LPARAM lParamSort);
-    bool SortItemsEx(PFNLVCOMPARE pfnCompare, LPARAM lParamSort);
+    // compare(nItem1, nItem2) gets the rows' indexes as they stood when the sort began (GetItemKey
+    // answers for those indexes meanwhile) and returns <0, 0 or >0. Stable; every row is kept with
+    // its key and state whatever the comparison returns. False, with the rows left as they were,
+    // for no comparison, during a sort, or when the comparison inserted or deleted rows.
+    using RowCompare = std::function<int(int nItem1, int nItem2)>;
+    bool SortItems(const RowCompare& compare);
 
     // Sets storage aside for nItems rows at once, as before filling a list row by row.
     void SetItemCount(int nItems);
 
     // While redraw is off, row changes are batched into one model reset when it is switched on again.
     void SetRedraw(bool bRedraw);
+
+signals:
+    // Told synchronously from inside the change, before the call that made it returns.
+    void RowStateChanged(int nItem, CListCtrl::RowStates newState, CListCtrl::RowStates oldState);
+    // The check box of row nItem changed, told after RowStateChanged: an owner that keeps only the
+    // check marks listens here, and stays off the path of every selection change.
+    void CheckChanged(int nItem, bool bChecked);
+    // A double-click on row nItem, -1 below the last row.
+    void RowDoubleClicked(int nItem);
 
 protected:
     // Header notifications, for derived lists. OnHeaderBeginTrack returns true to refuse a divider drag
@@ -147,3 +147,5 @@ private:
     class CPrivate;
     std::unique_ptr<CPrivate> d;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(CListCtrl::RowStates)

@@ -106,19 +106,20 @@ public:
             state.invalid = true;
             return state;
         }
-        const unsigned uState =
-            m_pList->GetItemState(m_nRow, LVIS_SELECTED | LVIS_FOCUSED | LVIS_STATEIMAGEMASK);
+        const CListCtrl::RowStates rowState =
+            m_pList->GetItemState(m_nRow, CListCtrl::RowState::Selected | CListCtrl::RowState::Focused |
+                                              CListCtrl::RowState::Checked);
         state.selectable = true;
         state.multiSelectable = true;
         state.extSelectable = true;
-        state.selected = (uState & LVIS_SELECTED) != 0;
+        state.selected = rowState.testFlag(CListCtrl::RowState::Selected);
         state.focusable = true;
         // Only the cell that is the list's focus child: the row's other cells are not focused.
-        state.focused =
-            (uState & LVIS_FOCUSED) && m_pList->hasFocus() && m_nColumn == FirstShownColumn(*m_pList);
+        state.focused = rowState.testFlag(CListCtrl::RowState::Focused) && m_pList->hasFocus() &&
+                        m_nColumn == FirstShownColumn(*m_pList);
         if (IsCheckColumn(*m_pList, m_nRow, m_nColumn)) {
             state.checkable = true;
-            state.checked = (uState & LVIS_STATEIMAGEMASK) == LVIS_CHECKED;
+            state.checked = rowState.testFlag(CListCtrl::RowState::Checked);
         }
         if (!IsColumnShown(*m_pList, m_nColumn)) {
             state.invisible = true;
@@ -140,7 +141,7 @@ public:
     }
 
     // QAccessibleTableCellInterface
-    bool isSelected() const override { return isValid() && m_pList->GetItemState(m_nRow, LVIS_SELECTED); }
+    bool isSelected() const override { return isValid() && m_pList->IsSelected(m_nRow); }
     QList<QAccessibleInterface*> columnHeaderCells() const override
     {
         QAccessibleInterface* const pHeader = isValid() ? HeaderCellOf(m_pList, m_nColumn) : nullptr;
@@ -169,10 +170,12 @@ public:
             if (IsCheckColumn(*m_pList, m_nRow, m_nColumn))
                 m_pList->SetCheck(m_nRow, !m_pList->GetCheck(m_nRow));
             else
-                m_pList->SetItemState(m_nRow, isSelected() ? 0 : LVIS_SELECTED, LVIS_SELECTED);
+                m_pList->SetSelected(m_nRow, !isSelected());
         } else if (strAction == setFocusAction()) {
-            m_pList->SetItemState(-1, 0, LVIS_SELECTED);
-            m_pList->SetItemState(m_nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            m_pList->SetSelected(-1, false);
+            const CListCtrl::RowStates selectedFocused =
+                CListCtrl::RowState::Selected | CListCtrl::RowState::Focused;
+            m_pList->SetItemState(m_nRow, selectedFocused, selectedFocused);
             m_pList->EnsureVisible(m_nRow, false);
         }
     }
@@ -432,7 +435,7 @@ public:
         const int nRows = rowCount();
         int nLeft = List()->GetSelectedCount();
         for (int nRow = 0; nRow < nRows && nLeft > 0 && cells.size() + nColumns <= kCachedCells; ++nRow) {
-            if (!List()->GetItemState(nRow, LVIS_SELECTED))
+            if (!List()->IsSelected(nRow))
                 continue;
             --nLeft;
             for (int nColumn = 0; nColumn < nColumns; ++nColumn)
@@ -456,7 +459,7 @@ public:
         int nLeft = List()->GetSelectedCount();
         rows.reserve(nLeft);
         for (int nRow = 0; nRow < nRows && nLeft > 0; ++nRow) {
-            if (List()->GetItemState(nRow, LVIS_SELECTED)) {
+            if (List()->IsSelected(nRow)) {
                 rows.append(nRow);
                 --nLeft;
             }
@@ -467,21 +470,21 @@ public:
     {
         return nColumn >= 0 && nColumn < columnCount() && AllRowsSelected();
     }
-    bool isRowSelected(int nRow) const override { return List()->GetItemState(nRow, LVIS_SELECTED) != 0; }
-    bool selectRow(int nRow) override { return List()->SetItemState(nRow, LVIS_SELECTED, LVIS_SELECTED); }
-    bool unselectRow(int nRow) override { return List()->SetItemState(nRow, 0, LVIS_SELECTED); }
+    bool isRowSelected(int nRow) const override { return List()->IsSelected(nRow); }
+    bool selectRow(int nRow) override { return List()->SetSelected(nRow, true); }
+    bool unselectRow(int nRow) override { return List()->SetSelected(nRow, false); }
     // A column is all of its rows' cells: selecting it selects every row.
     bool selectColumn(int nColumn) override
     {
         if (nColumn < 0 || nColumn >= columnCount())
             return false;
-        return List()->SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+        return List()->SetSelected(-1, true);
     }
     bool unselectColumn(int nColumn) override
     {
         if (nColumn < 0 || nColumn >= columnCount())
             return false;
-        return List()->SetItemState(-1, 0, LVIS_SELECTED);
+        return List()->SetSelected(-1, false);
     }
 
     void modelChange(QAccessibleTableModelChangeEvent* pEvent) override
@@ -559,21 +562,23 @@ bool ListCtrlAccessible::IsListening()
     return QAccessible::isActive();
 }
 
-void CListCtrlAccessibleEvents::StateChanged(int nItem, unsigned uOldState, unsigned uNewState)
+void CListCtrlAccessibleEvents::StateChanged(int nItem, CListCtrl::RowStates oldState,
+                                             CListCtrl::RowStates newState)
 {
     if (!ListCtrlAccessible::IsListening())
         return;
-    const unsigned uChanged = uOldState ^ uNewState;
-    if (uChanged & LVIS_SELECTED) {
+    using RowState = CListCtrl::RowState;
+    const CListCtrl::RowStates changed = oldState ^ newState;
+    if (changed.testFlag(RowState::Selected)) {
         ++m_nSelectionChanges;
         m_nSelectionItem = nItem;
-        m_bSelectionAdded = (uNewState & LVIS_SELECTED) != 0;
+        m_bSelectionAdded = newState.testFlag(RowState::Selected);
     }
-    if (uChanged & LVIS_STATEIMAGEMASK) {
+    if (changed.testFlag(RowState::Checked)) {
         ++m_nCheckChanges;
         m_nCheckItem = nItem;
     }
-    if ((uChanged & LVIS_FOCUSED) && (uNewState & LVIS_FOCUSED))
+    if (changed.testFlag(RowState::Focused) && newState.testFlag(RowState::Focused))
         m_bFocusChanged = true;
     if (!m_bPending) {
         m_bPending = true;

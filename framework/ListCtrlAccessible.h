@@ -1,6 +1,6 @@
 #pragma once
 
-class CListCtrl;
+#include "ListCtrl.h"
 
 // What assistive technology is told about a CListCtrl: the list answers as a table of cells from
 // its own row states (selection, focus, check boxes) and acts through its own selection code.
@@ -22,8 +22,7 @@ class CListCtrlAccessibleEvents
 public:
     explicit CListCtrlAccessibleEvents(CListCtrl* pList) : m_pList(pList) {}
 
-    // A row's LVIS_ state went from uOldState to uNewState.
-    void StateChanged(int nItem, unsigned uOldState, unsigned uNewState);
+    void StateChanged(int nItem, CListCtrl::RowStates oldState, CListCtrl::RowStates newState);
 
 private:
     void Flush();

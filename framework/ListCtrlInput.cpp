@@ -9,12 +9,11 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <utility>
 
 void CListCtrl::CPrivate::Press(const QPoint& pt, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    unsigned nFlags = 0;
-    const int nItem = q->HitTest(pt, &nFlags);
+    HitArea area = HitArea::Nowhere;
+    const int nItem = q->HitTest(pt, &area);
     const bool bControl = modifiers & Qt::ControlModifier;
     const bool bShift = modifiers & Qt::ShiftModifier;
     if (nItem < 0) {
@@ -22,7 +21,7 @@ void CListCtrl::CPrivate::Press(const QPoint& pt, Qt::MouseButton button, Qt::Ke
             DeselectOutside(0, -1);
         return;
     }
-    if (button == Qt::LeftButton && (nFlags & LVHT_ONITEMSTATEICON)) {
+    if (button == Qt::LeftButton && area == HitArea::CheckBox) {
         q->SetCheck(nItem, !q->GetCheck(nItem));
         return;
     }
@@ -36,7 +35,7 @@ void CListCtrl::CPrivate::Press(const QPoint& pt, Qt::MouseButton button, Qt::Ke
     if (bShift) {
         SelectRange(IsValid(m_nAnchor) ? m_nAnchor : nItem, nItem, !bControl);
     } else if (bControl) {
-        SetState(nItem, IsSelected(nItem) ? 0 : LVIS_SELECTED, LVIS_SELECTED);
+        SetState(nItem, IsSelected(nItem) ? RowStates() : RowState::Selected, RowState::Selected);
         m_nAnchor = nItem;
     } else {
         SelectOnly(nItem);
@@ -67,20 +66,12 @@ void CListCtrl::mousePressEvent(QMouseEvent* pEvent)
     }
     if (focusPolicy() & Qt::ClickFocus)
         setFocus(Qt::MouseFocusReason);
-    const QPoint pt = pEvent->position().toPoint();
-    d->Press(pt, pEvent->button(), pEvent->modifiers());
-    if (pEvent->button() == Qt::LeftButton) {
-        d->m_bClickPending = true;
-        d->m_ptPress = pt;
-    }
+    d->Press(pEvent->position().toPoint(), pEvent->button(), pEvent->modifiers());
 }
 
-void CListCtrl::mouseReleaseEvent(QMouseEvent* pEvent)
+void CListCtrl::mouseReleaseEvent(QMouseEvent* /*pEvent*/)
 {
-    if (pEvent->button() != Qt::LeftButton || !std::exchange(d->m_bClickPending, false))
-        return;
-    if (d->m_pNotify)
-        d->m_pNotify->OnListClick(d->m_ptPress);
+    // The press did all that a click does; QAbstractItemView's release would ask its current index.
 }
 
 void CListCtrl::mouseDoubleClickEvent(QMouseEvent* pEvent)
@@ -93,9 +84,7 @@ void CListCtrl::mouseDoubleClickEvent(QMouseEvent* pEvent)
         setFocus(Qt::MouseFocusReason);
     const QPoint pt = pEvent->position().toPoint();
     d->Press(pt, Qt::LeftButton, pEvent->modifiers());
-    d->m_bClickPending = false;
-    if (d->m_pNotify)
-        d->m_pNotify->OnListDblClick(HitTest(pt));
+    emit RowDoubleClicked(HitTest(pt));
 }
 
 void CListCtrl::mouseMoveEvent(QMouseEvent* pEvent)
@@ -136,7 +125,8 @@ void CListCtrl::keyPressEvent(QKeyEvent* pEvent)
     case Qt::Key_Space:
         if (d->IsValid(nFocus)) {
             if (bControl)
-                d->SetState(nFocus, d->IsSelected(nFocus) ? 0 : LVIS_SELECTED, LVIS_SELECTED);
+                d->SetState(nFocus, d->IsSelected(nFocus) ? RowStates() : RowState::Selected,
+                            RowState::Selected);
             else if (bShift)
                 d->SelectRange(d->IsValid(d->m_nAnchor) ? d->m_nAnchor : nFocus, nFocus, true);
             else

@@ -27,13 +27,13 @@ QString CListCtrlModel::GetText(int nRow, int nColumn) const
 {
     if (!m_textCallback)
         return {};
-    return m_textCallback(nRow, nColumn, m_data[std::size_t(nRow)]);
+    return m_textCallback(nRow, nColumn, m_keys[std::size_t(nRow)]);
 }
 
 void CListCtrlModel::InsertRowSignalled(int nRow)
 {
     beginInsertRows({}, nRow, nRow);
-    m_data.insert(std::size_t(nRow), 0);
+    m_keys.insert(std::size_t(nRow), CListCtrl::ItemKey::None);
     m_states.insert(std::size_t(nRow), 0);
     endInsertRows();
 }
@@ -43,7 +43,7 @@ void CListCtrlModel::RemoveRow(int nRow)
     const bool bBatched = Batched();
     if (!bBatched)
         beginRemoveRows({}, nRow, nRow);
-    m_data.erase(std::size_t(nRow));
+    m_keys.erase(std::size_t(nRow));
     m_states.erase(std::size_t(nRow));
     if (!bBatched)
         endRemoveRows();
@@ -62,7 +62,7 @@ void CListCtrlModel::RemoveRows(const std::vector<std::size_t>& rows)
         else
             beginResetModel();
     }
-    m_data.erase_sorted(rows);
+    m_keys.erase_sorted(rows);
     m_states.erase_sorted(rows);
     if (!bBatched) {
         if (bOneRun)
@@ -79,10 +79,10 @@ void CListCtrlModel::RemoveAll()
         beginResetModel();
     // A batch that empties the rows is mostly a rebuild: its rows go into the same storage.
     if (bBatched) {
-        m_data.clear_keep_storage();
+        m_keys.clear_keep_storage();
         m_states.clear_keep_storage();
     } else {
-        m_data.clear();
+        m_keys.clear();
         m_states.clear();
     }
     if (!bBatched)
@@ -94,7 +94,7 @@ void CListCtrlModel::Permute(const std::vector<std::uint32_t>& order)
     const bool bBatched = Batched();
     if (!bBatched)
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_data.permute(order);
+    m_keys.permute(order);
     m_states.permute(order);
     if (bBatched)
         return;

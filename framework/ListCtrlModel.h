@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-// The rows of a CListCtrl as an item model: per row only its item data and a state byte; the texts
+// The rows of a CListCtrl as an item model: per row only its item key and a state byte; the texts
 // come from the owner's callback when asked for. Row changes are signalled one by one, or, while
 // batching, gathered into one model reset.
 class CListCtrlModel : public QAbstractTableModel
@@ -31,11 +31,11 @@ public:
         m_checkHandler = std::move(handler);
     }
 
-    int GetCount() const { return int(m_data.size()); }
-    LPARAM GetData(int nRow) const { return m_data[std::size_t(nRow)]; }
-    void SetData(int nRow, LPARAM lParam)
+    int GetCount() const { return int(m_keys.size()); }
+    CListCtrl::ItemKey GetKey(int nRow) const { return m_keys[std::size_t(nRow)]; }
+    void SetKey(int nRow, CListCtrl::ItemKey key)
     {
-        m_data[std::size_t(nRow)] = lParam;
+        m_keys[std::size_t(nRow)] = key;
         if (!Batched())
             TextsChanged(nRow, nRow);
     }
@@ -53,14 +53,14 @@ public:
     // Room for nRows rows, whichever end they go in at.
     void Reserve(int nRows)
     {
-        m_data.reserve(std::size_t(nRows));
+        m_keys.reserve(std::size_t(nRows));
         m_states.reserve(std::size_t(nRows));
     }
     void InsertRow(int nRow)
     {
         if (!Batched())
             return InsertRowSignalled(nRow);
-        m_data.insert(std::size_t(nRow), 0);
+        m_keys.insert(std::size_t(nRow), CListCtrl::ItemKey::None);
         m_states.insert(std::size_t(nRow), 0);
     }
     void RemoveRow(int nRow);
@@ -98,7 +98,7 @@ private:
     void CheckChanged(int nRow);
     void InsertRowSignalled(int nRow);
 
-    CDequeArray<LPARAM> m_data;
+    CDequeArray<CListCtrl::ItemKey> m_keys;
     CDequeArray<std::uint8_t> m_states;
     QStringList m_headings;
     CListCtrl::TextCallback m_textCallback;

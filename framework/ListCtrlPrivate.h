@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <cstdint>
 
-// A row during a sort: its data, and its index as the sort began.
+// A row during a sort: its key, and its index as the sort began.
 struct CListSortItem
 {
-    LPARAM lParam = 0;
+    CListCtrl::ItemKey key = CListCtrl::ItemKey::None;
     std::uint32_t nIndex = std::uint32_t(-1);
 };
 
@@ -29,16 +29,14 @@ public:
     bool IsValid(int nItem) const { return nItem >= 0 && nItem < m_model.GetCount(); }
     bool IsSelected(int nItem) const { return m_model.GetState(nItem) & CListCtrlModel::stateSelected; }
 
-    unsigned ComposeState(int nItem) const;
-
-    void Notify(int nItem, unsigned uNewState, unsigned uOldState) const;
+    RowStates ComposeState(int nItem) const;
 
     int Offset() const { return q->verticalScrollBar()->value(); }
 
     void UpdateRow(int nItem) const;
 
-    // Applies the masked bits to one existing row; notifies when its state changed.
-    void SetState(int nItem, unsigned nState, unsigned nMask);
+    // Applies the states of mask to one existing row; tells when its state changed.
+    void SetState(int nItem, RowStates state, RowStates mask);
 
     void SetFocusItem(int nItem);
 
@@ -88,20 +86,17 @@ public:
     CListCtrl* q;
     CListCtrlAccessibleEvents m_accessibleEvents{q};
     CListCtrlModel m_model;
-    CListCtrlNotify* m_pNotify = nullptr;
     int m_nFocus = -1;
     int m_nAnchor = -1;
     int m_nSelected = 0;
     int m_nRowHeight = 20;
     bool m_bRedraw = true;
     bool m_bSorting = false;
-    // The two rows being compared during a sort, with their data, while that data is current.
+    // The two rows being compared during a sort, with their keys, while those keys are current.
     const CListSortItem* m_compared[2] = {};
     bool m_bAnswerFromCompared = false;
     // Counts insertions and deletions, so a sort notices rows changed under it by its comparison.
     std::uint64_t m_nGeneration = 0;
-    bool m_bClickPending = false;
-    QPoint m_ptPress;
     int m_nTrackItem = -1;
     bool m_bSwallowHeaderMouse = false;
     bool m_bForwardingHeaderEvent = false;

@@ -54,18 +54,18 @@ bool CListCtrl::EnsureVisible(int nItem, bool bPartialOK)
     return true;
 }
 
-int CListCtrl::HitTest(const QPoint& pt, unsigned* pFlags) const
+int CListCtrl::HitTest(const QPoint& pt, HitArea* pArea) const
 {
-    unsigned nFlags = LVHT_NOWHERE;
+    HitArea area = HitArea::Nowhere;
     int nItem = -1;
     const qint64 nRow = pt.y() >= 0 ? (qint64(pt.y()) + d->Offset()) / d->m_nRowHeight : -1;
     if (nRow >= 0 && nRow < d->m_model.GetCount() && pt.x() >= -horizontalHeader()->offset() &&
         pt.x() < d->ColumnsRight()) {
         nItem = int(nRow);
-        nFlags = d->IsOnCheckBox(pt.x()) ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL;
+        area = d->IsOnCheckBox(pt.x()) ? HitArea::CheckBox : HitArea::Text;
     }
-    if (pFlags)
-        *pFlags = nFlags;
+    if (pArea)
+        *pArea = area;
     return nItem;
 }
 

@@ -7,43 +7,33 @@
 
 #include <algorithm>
 
-unsigned CListCtrl::CPrivate::ComposeState(int nItem) const
+CListCtrl::RowStates CListCtrl::CPrivate::ComposeState(int nItem) const
 {
     const std::uint8_t state = m_model.GetState(nItem);
-    return (state & CListCtrlModel::stateSelected ? LVIS_SELECTED : 0u) |
-           (nItem == m_nFocus ? LVIS_FOCUSED : 0u) |
-           (state & CListCtrlModel::stateChecked ? LVIS_CHECKED : LVIS_UNCHECKED);
+    RowStates result;
+    result.setFlag(RowState::Selected, state & CListCtrlModel::stateSelected);
+    result.setFlag(RowState::Focused, nItem == m_nFocus);
+    result.setFlag(RowState::Checked, state & CListCtrlModel::stateChecked);
+    return result;
 }
 
-void CListCtrl::CPrivate::Notify(int nItem, unsigned uNewState, unsigned uOldState) const
-{
-    if (!m_pNotify)
-        return;
-    NMLISTVIEW nm;
-    nm.iItem = nItem;
-    nm.uNewState = uNewState;
-    nm.uOldState = uOldState;
-    nm.uChanged = LVIF_STATE;
-    m_pNotify->OnListItemChanged(nm);
-}
-
-void CListCtrl::CPrivate::SetState(int nItem, unsigned nState, unsigned nMask)
+void CListCtrl::CPrivate::SetState(int nItem, RowStates newState, RowStates mask)
 {
     const std::uint8_t oldState = m_model.GetState(nItem);
     std::uint8_t state = oldState;
-    if (nMask & LVIS_SELECTED) {
+    if (mask & RowState::Selected) {
         state &= std::uint8_t(~CListCtrlModel::stateSelected);
-        if (nState & LVIS_SELECTED)
+        if (newState & RowState::Selected)
             state |= CListCtrlModel::stateSelected;
     }
-    if (nMask & LVIS_STATEIMAGEMASK) {
+    if (mask & RowState::Checked) {
         state &= std::uint8_t(~CListCtrlModel::stateChecked);
-        if ((nState & LVIS_STATEIMAGEMASK) == LVIS_CHECKED)
+        if (newState & RowState::Checked)
             state |= CListCtrlModel::stateChecked;
     }
     int nFocus = m_nFocus;
-    if (nMask & LVIS_FOCUSED) {
-        if (nState & LVIS_FOCUSED)
+    if (mask & RowState::Focused) {
+        if (newState & RowState::Focused)
             nFocus = nItem;
         else if (nFocus == nItem)
             nFocus = -1;
@@ -51,39 +41,41 @@ void CListCtrl::CPrivate::SetState(int nItem, unsigned nState, unsigned nMask)
     if (state == oldState && nFocus == m_nFocus)
         return;
 
-    const unsigned uOldState = ComposeState(nItem);
+    const RowStates before = ComposeState(nItem);
     if ((state ^ oldState) & CListCtrlModel::stateSelected)
         m_nSelected += state & CListCtrlModel::stateSelected ? 1 : -1;
     const int nLostFocus = nFocus == nItem && m_nFocus != nItem ? m_nFocus : -1;
     m_nFocus = nFocus;
     m_model.SetState(nItem, state);
-    const unsigned uNewState = ComposeState(nItem);
+    const RowStates after = ComposeState(nItem);
 
     // The row that had the focus hears of losing it first, so that the owner never sees two
     // rows focused at once.
     if (IsValid(nLostFocus)) {
         UpdateRow(nLostFocus);
-        const unsigned uState = ComposeState(nLostFocus);
-        Notify(nLostFocus, uState, uState | LVIS_FOCUSED);
+        const RowStates lostState = ComposeState(nLostFocus);
+        emit q->RowStateChanged(nLostFocus, lostState, lostState | RowState::Focused);
     }
     if (!IsValid(nItem))
         return;
     UpdateRow(nItem);
-    m_accessibleEvents.StateChanged(nItem, uOldState, uNewState);
-    Notify(nItem, uNewState, uOldState);
+    m_accessibleEvents.StateChanged(nItem, before, after);
+    emit q->RowStateChanged(nItem, after, before);
+    if ((after ^ before).testFlag(RowState::Checked))
+        emit q->CheckChanged(nItem, after.testFlag(RowState::Checked));
 }
 
 void CListCtrl::CPrivate::SetFocusItem(int nItem)
 {
     if (IsValid(nItem))
-        SetState(nItem, LVIS_FOCUSED, LVIS_FOCUSED);
+        SetState(nItem, RowState::Focused, RowState::Focused);
 }
 
 void CListCtrl::CPrivate::DeselectOutside(int nFirst, int nLast)
 {
     for (int i = 0; m_nSelected > 0 && i < m_model.GetCount(); ++i) {
         if ((i < nFirst || i > nLast) && IsSelected(i))
-            SetState(i, 0, LVIS_SELECTED);
+            SetState(i, {}, RowState::Selected);
     }
 }
 
@@ -94,47 +86,57 @@ void CListCtrl::CPrivate::SelectRange(int nFrom, int nTo, bool bClearOthers)
     if (bClearOthers)
         DeselectOutside(nFirst, nLast);
     for (int i = nFirst; i <= nLast && i < m_model.GetCount(); ++i)
-        SetState(i, LVIS_SELECTED, LVIS_SELECTED);
+        SetState(i, RowState::Selected, RowState::Selected);
 }
 
 void CListCtrl::CPrivate::SelectOnly(int nItem)
 {
     DeselectOutside(nItem, nItem);
     if (IsValid(nItem))
-        SetState(nItem, LVIS_SELECTED, LVIS_SELECTED);
+        SetState(nItem, RowState::Selected, RowState::Selected);
 }
 
-unsigned CListCtrl::GetItemState(int nItem, unsigned nMask) const
+CListCtrl::RowStates CListCtrl::GetItemState(int nItem, RowStates mask) const
 {
-    return d->IsValid(nItem) ? d->ComposeState(nItem) & nMask : 0;
+    return d->IsValid(nItem) ? d->ComposeState(nItem) & mask : RowStates();
 }
 
-bool CListCtrl::SetItemState(int nItem, unsigned nState, unsigned nMask)
+bool CListCtrl::SetItemState(int nItem, RowStates state, RowStates mask)
 {
     if (nItem == -1) {
         // Item -1 stands for every row.
-        if (nMask == LVIS_SELECTED && !(nState & LVIS_SELECTED)) {
+        if (mask == RowState::Selected && !(state & RowState::Selected)) {
             d->DeselectOutside(0, -1);
             return true;
         }
         for (int i = 0; i < d->m_model.GetCount(); ++i)
-            d->SetState(i, nState, nMask);
+            d->SetState(i, state, mask);
         return true;
     }
     if (!d->IsValid(nItem))
         return false;
-    d->SetState(nItem, nState, nMask);
+    d->SetState(nItem, state, mask);
     return true;
 }
 
 bool CListCtrl::GetCheck(int nItem) const
 {
-    return GetItemState(nItem, LVIS_STATEIMAGEMASK) == LVIS_CHECKED;
+    return bool(GetItemState(nItem, RowState::Checked));
 }
 
 bool CListCtrl::SetCheck(int nItem, bool bCheck)
 {
-    return SetItemState(nItem, bCheck ? LVIS_CHECKED : LVIS_UNCHECKED, LVIS_STATEIMAGEMASK);
+    return SetItemState(nItem, bCheck ? RowState::Checked : RowStates(), RowState::Checked);
+}
+
+bool CListCtrl::IsSelected(int nItem) const
+{
+    return d->IsValid(nItem) && d->IsSelected(nItem);
+}
+
+bool CListCtrl::SetSelected(int nItem, bool bSelect)
+{
+    return SetItemState(nItem, bSelect ? RowState::Selected : RowStates(), RowState::Selected);
 }
 
 int CListCtrl::GetFocusedItem() const

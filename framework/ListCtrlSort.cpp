@@ -1,6 +1,6 @@
-// Sorting by the owner's comparison of row indexes: stable, and every row keeps its data and state
-// whatever the comparison answers. Each row's data travels with it, so that the comparison's
-// GetItemData calls are answered from the two rows compared, not from rows all over the list.
+// Sorting by the owner's comparison of row indexes: stable, and every row keeps its key and state
+// whatever the comparison answers. Each row's key travels with it, so that the comparison's
+// GetItemKey calls are answered from the two rows compared, not from rows all over the list.
 
 #include "ListCtrlPrivate.h"
 #include "StableSort.h"
@@ -8,32 +8,34 @@
 #include <algorithm>
 #include <vector>
 
-bool CListCtrl::SortItemsEx(PFNLVCOMPARE pfnCompare, LPARAM lParamSort)
+bool CListCtrl::SortItems(const RowCompare& compare)
 {
-    if (!pfnCompare || d->m_bSorting)
+    if (!compare || d->m_bSorting)
         return false;
     const int nCount = d->m_model.GetCount();
     if (nCount < 2)
         return true;
 
-    // Each item carries its row's data, so the comparison's GetItemData calls are answered from
-    // the two items being compared instead of from rows all over the list.
+    // Each item carries its row's key, so the comparison's GetItemKey calls are answered from the
+    // two items being compared instead of from rows all over the list.
     std::vector<CListSortItem> items(static_cast<std::size_t>(nCount));
     for (int i = 0; i < nCount; ++i)
-        items[std::size_t(i)] = {d->m_model.GetData(i), std::uint32_t(i)};
+        items[std::size_t(i)] = {d->m_model.GetKey(i), std::uint32_t(i)};
     const std::uint64_t nGeneration = d->m_nGeneration;
     d->m_bSorting = true;
     d->m_bAnswerFromCompared = true;
     SafeStableSort(
         items,
-        [this, pfnCompare, lParamSort](const CListSortItem& a, const CListSortItem& b) {
+        [this, &compare](const CListSortItem& a, const CListSortItem& b) {
             d->m_compared[0] = &a;
             d->m_compared[1] = &b;
-            return pfnCompare(LPARAM(a.nIndex), LPARAM(b.nIndex), lParamSort) < 0;
+            return compare(int(a.nIndex), int(b.nIndex)) < 0;
         },
-        // Item data is mostly a pointer to the owner's record: fetching it early costs nothing
-        // when it is not one, as a prefetch never faults.
-        [](const CListSortItem& item) { __builtin_prefetch(reinterpret_cast<const void*>(item.lParam)); });
+        // A key is mostly a pointer to the owner's record: fetching it early costs nothing when it
+        // is not one, as a prefetch never faults.
+        [](const CListSortItem& item) {
+            __builtin_prefetch(reinterpret_cast<const void*>(quintptr(item.key)));
+        });
     d->m_bSorting = false;
     d->m_bAnswerFromCompared = false;
     d->m_compared[0] = d->m_compared[1] = nullptr;

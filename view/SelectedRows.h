@@ -11,7 +11,7 @@ template <typename Visit> void WalkSelectedRows(const CTellamoListCtrl& list, Vi
 {
     const int nCount = list.GetItemCount();
     for (int nItem = nCount - 1; nItem >= 0; --nItem) {
-        if (list.GetItemState(nItem, LVIS_SELECTED) & LVIS_SELECTED)
+        if (list.IsSelected(nItem))
             visit(nItem, list.PhraseAt(nItem));
     }
 }

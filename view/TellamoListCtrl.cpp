@@ -4,20 +4,15 @@
 
 namespace {
 
-struct CPhraseSort
+// The one place where a row's key and its phrase stand for each other.
+CPhrase* PhraseOf(CListCtrl::ItemKey key)
 {
-    const CTellamoListCtrl* pList;
-    CTellamoListCtrl::PhraseCompare pfnCompare;
-};
+    return reinterpret_cast<CPhrase*>(quintptr(key));
+}
 
-int ComparePhraseRows(LPARAM nItem1, LPARAM nItem2, LPARAM lParamSort)
+CListCtrl::ItemKey KeyOf(const CPhrase* pPhrase)
 {
-    const auto& sort = *reinterpret_cast<const CPhraseSort*>(lParamSort);
-    const CPhrase* const p1 = sort.pList->PhraseAt(int(nItem1));
-    const CPhrase* const p2 = sort.pList->PhraseAt(int(nItem2));
-    if (!p1 || !p2)
-        return int(!p1) - int(!p2);
-    return sort.pfnCompare(*p1, *p2);
+    return CListCtrl::ItemKey(reinterpret_cast<quintptr>(pPhrase));
 }
 
 } // namespace
@@ -28,25 +23,30 @@ CTellamoListCtrl::~CTellamoListCtrl() = default;
 
 CPhrase* CTellamoListCtrl::PhraseAt(int nItem) const
 {
-    return reinterpret_cast<CPhrase*>(GetItemData(nItem));
+    return PhraseOf(GetItemKey(nItem));
 }
 
 void CTellamoListCtrl::SetPhrase(int nItem, CPhrase* pPhrase)
 {
-    SetItemData(nItem, reinterpret_cast<LPARAM>(pPhrase));
+    SetItemKey(nItem, KeyOf(pPhrase));
 }
 
 void CTellamoListCtrl::SetPhraseTextCallback(PhraseTextCallback callback)
 {
-    SetTextCallback([callback = std::move(callback)](int /*nItem*/, int nSubItem, LPARAM lParam) {
-        return callback(nSubItem, reinterpret_cast<const CPhrase*>(lParam));
+    SetTextCallback([callback = std::move(callback)](int /*nItem*/, int nSubItem, ItemKey key) {
+        return callback(nSubItem, PhraseOf(key));
     });
 }
 
 bool CTellamoListCtrl::SortByPhrase(PhraseCompare pfnCompare)
 {
-    const CPhraseSort sort{this, pfnCompare};
-    return SortItemsEx(&ComparePhraseRows, reinterpret_cast<LPARAM>(&sort));
+    return SortItems([this, pfnCompare](int nItem1, int nItem2) {
+        const CPhrase* const p1 = PhraseAt(nItem1);
+        const CPhrase* const p2 = PhraseAt(nItem2);
+        if (!p1 || !p2)
+            return int(!p1) - int(!p2);
+        return pfnCompare(*p1, *p2);
+    });
 }
 
 void CTellamoListCtrl::SetResizeRule(std::function<bool(int nColumn)> canResize)

@@ -26,7 +26,7 @@ public:
     void SetPhraseTextCallback(PhraseTextCallback callback);
 
     // Sorts the rows stably by their phrases, pfnCompare returning negative when p1 goes first; rows
-    // not linked go last, so that no row is ever lost to a missing link. False as SortItemsEx.
+    // not linked go last, so that no row is ever lost to a missing link. False as SortItems.
     using PhraseCompare = int (*)(const CPhrase& p1, const CPhrase& p2);
     bool SortByPhrase(PhraseCompare pfnCompare);
 

@@ -70,7 +70,10 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CPhraseEntry* pEntryBar, CSta
     if (!pDocument)
         return -1;
 
-    m_wndList.SetNotify(this);
+    connect(&m_wndList, &CListCtrl::CheckChanged, this, &CTellamoView::OnListItemChanged,
+            Qt::DirectConnection);
+    connect(&m_wndList, &CListCtrl::RowDoubleClicked, this, &CTellamoView::OnListDblClick,
+            Qt::DirectConnection);
     m_wndList.SetPhraseTextCallback(&CTellamoView::RowText);
     m_wndList.setFont(DialogFont());
     for (int nColumn = 0; nColumn < ColumnCount; ++nColumn)
@@ -176,19 +179,12 @@ void CTellamoView::OnPhrasesClearing()
     m_wndList.DeleteAllItems();
 }
 
-void CTellamoView::OnListItemChanged(const NMLISTVIEW& nm)
+void CTellamoView::OnListItemChanged(int nItem, bool bQuestion)
 {
-    CPhrase* const pPhrase = m_wndList.PhraseAt(nm.iItem);
+    CPhrase* const pPhrase = m_wndList.PhraseAt(nItem);
     if (!pPhrase)
         return;
     CPhrase& phrase = *pPhrase;
-    bool bQuestion = false;
-    if (nm.uNewState & LVIS_CHECKED)
-        bQuestion = true;
-    else if (nm.uNewState & LVIS_UNCHECKED)
-        bQuestion = false;
-    else
-        return;
     if (phrase.m_bQuestion == bQuestion || !m_pDocument)
         return;
     // A check mark is saved with the phrase, so losing it unasked would lose data.

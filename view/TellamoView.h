@@ -21,7 +21,7 @@ class CUserDialogs;
 // input toolbar's time picker and the timer that gives the status bar back its idle text. Its
 // commands live in further files of this class, one per group, each registered in the constructor:
 // TellamoView_Columns.cpp, _Sort, _Edit, _Effects and _ImportExport.
-class CTellamoView : public QWidget, public CCmdTarget, public CListCtrlNotify, public CPhraseChangeListener
+class CTellamoView : public QWidget, public CCmdTarget, public CPhraseChangeListener
 {
     Q_OBJECT
 
@@ -62,10 +62,9 @@ public:
     // CPhraseChangeListener: the rows let go of the phrases before the document destroys them.
     void OnPhrasesClearing() override;
 
-    // CListCtrlNotify
-    void OnListItemChanged(const NMLISTVIEW& nm) override;
-    void OnListClick(const QPoint& ptAction) override;
-    void OnListDblClick(int iItem) override;
+    // The list's CheckChanged and RowDoubleClicked.
+    void OnListItemChanged(int nItem, bool bQuestion);
+    void OnListDblClick(int iItem);
 
     // --- Header sort cycle (TellamoView_Sort.cpp) ---
     // One step of the cycle for a click on the header of column nColumn (its own index, wherever

@@ -79,13 +79,13 @@ void CTellamoView::OnUpdateHasSelection(CCmdUI& cmdUI) const
 void CTellamoView::OnSelectAll()
 {
     for (int i = 0; i < m_wndList.GetItemCount(); ++i)
-        m_wndList.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+        m_wndList.SetSelected(i, true);
 }
 
 void CTellamoView::OnSelectNone()
 {
     for (int i = 0; i < m_wndList.GetItemCount(); ++i)
-        m_wndList.SetItemState(i, 0, LVIS_SELECTED);
+        m_wndList.SetSelected(i, false);
 }
 
 void CTellamoView::OnEditCut()
@@ -115,10 +115,6 @@ void CTellamoView::OnUpdateEditPaste(CCmdUI& cmdUI) const
 {
     cmdUI.Enable(m_bClipboardHasText);
 }
-
-// Menus and toolbar buttons follow the selection through the router's idle-time update: a click
-// leaves nothing to bring up to date here.
-void CTellamoView::OnListClick(const QPoint& /*ptAction*/) {}
 
 void CTellamoView::OnListDblClick(int iItem)
 {

@@ -14,16 +14,21 @@
 
 namespace {
 
-// What the list told its owner.
-class CRecorder : public CListCtrlNotify
-{
-public:
-    void OnListItemChanged(const NMLISTVIEW& nm) override { m_changes.push_back(nm); }
-    void OnListClick(const QPoint& ptAction) override { m_clicks.push_back(ptAction); }
-    void OnListDblClick(int iItem) override { m_dblClicks.push_back(iItem); }
+using RowState = CListCtrl::RowState;
+using RowStates = CListCtrl::RowStates;
+using HitArea = CListCtrl::HitArea;
 
-    std::vector<NMLISTVIEW> m_changes;
-    std::vector<QPoint> m_clicks;
+struct CChange
+{
+    int nItem = -1;
+    RowStates newState;
+    RowStates oldState;
+};
+
+// What the list told its owner.
+struct CRecorder
+{
+    std::vector<CChange> m_changes;
     std::vector<int> m_dblClicks;
 };
 
@@ -46,14 +51,24 @@ protected:
     void OnHeaderItemClick(int iItem) override { m_clicked.push_back(iItem); }
 };
 
+CListCtrl::ItemKey Key(quintptr nKey)
+{
+    return CListCtrl::ItemKey(nKey);
+}
+
 // A shown list of five columns whose row texts are "row data/column", with a model tester.
 struct CFixture
 {
     explicit CFixture(int nRows = 0)
     {
-        m_list.SetNotify(&m_recorder);
-        m_list.SetTextCallback([](int, int nSubItem, LPARAM lParam) {
-            return QStringLiteral("%1/%2").arg(lParam).arg(nSubItem);
+        QObject::connect(&m_list, &CListCtrl::RowStateChanged,
+                         [this](int nItem, RowStates newState, RowStates oldState) {
+                             m_recorder.m_changes.push_back({nItem, newState, oldState});
+                         });
+        QObject::connect(&m_list, &CListCtrl::RowDoubleClicked,
+                         [this](int nItem) { m_recorder.m_dblClicks.push_back(nItem); });
+        m_list.SetTextCallback([](int, int nSubItem, CListCtrl::ItemKey key) {
+            return QStringLiteral("%1/%2").arg(quintptr(key)).arg(nSubItem);
         });
         m_list.InsertColumn(0, QStringLiteral("?"), 21);
         m_list.InsertColumn(1, QStringLiteral("One"), 100);
@@ -61,7 +76,7 @@ struct CFixture
         m_list.InsertColumn(3, QStringLiteral("Three"), 100);
         m_list.InsertColumn(4, QStringLiteral("Four"), 0);
         for (int i = 0; i < nRows; ++i)
-            m_list.SetItemData(m_list.InsertItem(i), i + 1);
+            m_list.SetItemKey(m_list.InsertItem(i), Key(i + 1));
         // Attached after the rows: it walks the whole model on every change.
         m_tester = std::make_unique<QAbstractItemModelTester>(
             m_list.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -71,12 +86,12 @@ struct CFixture
         QApplication::processEvents();
     }
 
-    std::vector<LPARAM> Data() const
+    std::vector<quintptr> Keys() const
     {
-        std::vector<LPARAM> data;
+        std::vector<quintptr> keys;
         for (int i = 0; i < m_list.GetItemCount(); ++i)
-            data.push_back(m_list.GetItemData(i));
-        return data;
+            keys.push_back(quintptr(m_list.GetItemKey(i)));
+        return keys;
     }
 
     // The centre of a row's cell in the given column, in the rows' client coordinates.
@@ -86,8 +101,8 @@ struct CFixture
         return rect.center();
     }
 
-    CTrackingList m_list;
     CRecorder m_recorder;
+    CTrackingList m_list;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
@@ -117,7 +132,7 @@ std::vector<int> SelectedRows(const CListCtrl& list)
 {
     std::vector<int> rows;
     for (int i = 0; i < list.GetItemCount(); ++i) {
-        if (list.GetItemState(i, LVIS_SELECTED))
+        if (list.IsSelected(i))
             rows.push_back(i);
     }
     return rows;
@@ -151,41 +166,41 @@ void TestListCtrl::insertAndDeleteMoveTheRows()
 {
     CFixture f(3); // 1 2 3
     QCOMPARE(f.m_list.InsertItem(0), 0);
-    f.m_list.SetItemData(0, 10);
+    f.m_list.SetItemKey(0, Key(10));
     QCOMPARE(f.m_list.InsertItem(99), 4); // past the end: appended
-    f.m_list.SetItemData(4, 40);
+    f.m_list.SetItemKey(4, Key(40));
     QCOMPARE(f.m_list.InsertItem(2), 2);
-    f.m_list.SetItemData(2, 20);
+    f.m_list.SetItemKey(2, Key(20));
     QCOMPARE(f.m_list.InsertItem(-1), -1);
-    QCOMPARE(f.Data(), (std::vector<LPARAM>{10, 1, 20, 2, 3, 40}));
-    QCOMPARE(f.m_list.GetItemState(2, LVIS_STATEIMAGEMASK | LVIS_SELECTED), LVIS_UNCHECKED);
+    QCOMPARE(f.Keys(), (std::vector<quintptr>{10, 1, 20, 2, 3, 40}));
+    QCOMPARE(f.m_list.GetItemState(2, RowState::Checked | RowState::Selected), RowStates());
 
     QVERIFY(f.m_list.DeleteItem(0));
     QVERIFY(f.m_list.DeleteItem(4));
     QVERIFY(!f.m_list.DeleteItem(4));
     QVERIFY(!f.m_list.DeleteItem(-1));
-    QCOMPARE(f.Data(), (std::vector<LPARAM>{1, 20, 2, 3}));
+    QCOMPARE(f.Keys(), (std::vector<quintptr>{1, 20, 2, 3}));
     QCOMPARE(f.m_list.GetItemText(1, 3), QStringLiteral("20/3"));
     // Missing rows read as nothing.
-    QCOMPARE(f.m_list.GetItemData(-1), LPARAM(0));
-    QCOMPARE(f.m_list.GetItemData(4), LPARAM(0));
+    QCOMPARE(f.m_list.GetItemKey(-1), CListCtrl::ItemKey::None);
+    QCOMPARE(f.m_list.GetItemKey(4), CListCtrl::ItemKey::None);
     QCOMPARE(f.m_list.GetItemText(4, 1), QString());
     QCOMPARE(f.m_list.GetItemText(0, 5), QString());
-    QCOMPARE(f.m_list.GetItemState(4, ~0u), 0u);
+    QCOMPARE(f.m_list.GetItemState(4, ~RowStates()), RowStates());
 
     // Many rows in at the top and out again at either end: each stays where the index says. (The
     // model tester walks the whole model on each change, too slow for this.)
     f.m_tester.reset();
     for (int i = 0; i < 5000; ++i)
-        f.m_list.SetItemData(f.m_list.InsertItem(0), 100 + i);
-    QCOMPARE(f.m_list.GetItemData(0), LPARAM(5099));
-    QCOMPARE(f.m_list.GetItemData(5000), LPARAM(1));
+        f.m_list.SetItemKey(f.m_list.InsertItem(0), Key(100 + i));
+    QCOMPARE(f.m_list.GetItemKey(0), Key(5099));
+    QCOMPARE(f.m_list.GetItemKey(5000), Key(1));
     for (int i = 0; i < 2500; ++i)
         f.m_list.DeleteItem(0);
     f.m_list.DeleteItem(f.m_list.GetItemCount() - 1);
     QCOMPARE(f.m_list.GetItemCount(), 2503);
-    QCOMPARE(f.m_list.GetItemData(0), LPARAM(2599));
-    QCOMPARE(f.m_list.GetItemData(2502), LPARAM(2));
+    QCOMPARE(f.m_list.GetItemKey(0), Key(2599));
+    QCOMPARE(f.m_list.GetItemKey(2502), Key(2));
 
     QVERIFY(f.m_list.DeleteAllItems());
     QCOMPARE(f.m_list.GetItemCount(), 0);
@@ -195,30 +210,30 @@ void TestListCtrl::insertAndDeleteMoveTheRows()
 void TestListCtrl::deleteItems_data()
 {
     QTest::addColumn<std::vector<int>>("items");
-    QTest::addColumn<std::vector<LPARAM>>("remaining");
+    QTest::addColumn<std::vector<quintptr>>("remaining");
     QTest::addColumn<int>("nSelected");
 
     // Rows 1 to 8, rows 2, 4 and 6 (indexes 1, 3, 5) selected.
-    QTest::newRow("one run") << std::vector<int>{2, 3, 4} << std::vector<LPARAM>{1, 2, 6, 7, 8} << 2;
+    QTest::newRow("one run") << std::vector<int>{2, 3, 4} << std::vector<quintptr>{1, 2, 6, 7, 8} << 2;
     QTest::newRow("scattered, any order")
-        << std::vector<int>{7, 0, 3} << std::vector<LPARAM>{2, 3, 5, 6, 7} << 2;
+        << std::vector<int>{7, 0, 3} << std::vector<quintptr>{2, 3, 5, 6, 7} << 2;
     QTest::newRow("duplicates and strays")
-        << std::vector<int>{5, 5, -1, 8, 100} << std::vector<LPARAM>{1, 2, 3, 4, 5, 7, 8} << 2;
-    QTest::newRow("every row") << std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7} << std::vector<LPARAM>{} << 0;
-    QTest::newRow("none") << std::vector<int>{} << std::vector<LPARAM>{1, 2, 3, 4, 5, 6, 7, 8} << 3;
+        << std::vector<int>{5, 5, -1, 8, 100} << std::vector<quintptr>{1, 2, 3, 4, 5, 7, 8} << 2;
+    QTest::newRow("every row") << std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7} << std::vector<quintptr>{} << 0;
+    QTest::newRow("none") << std::vector<int>{} << std::vector<quintptr>{1, 2, 3, 4, 5, 6, 7, 8} << 3;
 }
 
 void TestListCtrl::deleteItems()
 {
     QFETCH(std::vector<int>, items);
-    QFETCH(std::vector<LPARAM>, remaining);
+    QFETCH(std::vector<quintptr>, remaining);
     QFETCH(int, nSelected);
 
     CFixture f(8);
     for (const int i : {1, 3, 5})
-        f.m_list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+        f.m_list.SetSelected(i);
     f.m_list.DeleteItems(items);
-    QCOMPARE(f.Data(), remaining);
+    QCOMPARE(f.Keys(), remaining);
     QCOMPARE(f.m_list.GetSelectedCount(), nSelected);
     QCOMPARE(int(SelectedRows(f.m_list).size()), nSelected);
 }
@@ -235,7 +250,7 @@ void TestListCtrl::redrawOffBatchesChangesIntoOneReset()
     f.m_list.SetItemCount(1000);
     for (int i = 0; i < 1000; ++i) {
         const int nItem = f.m_list.InsertItem(0);
-        f.m_list.SetItemData(nItem, i + 1);
+        f.m_list.SetItemKey(nItem, Key(i + 1));
         f.m_list.SetCheck(nItem, i % 2 == 0);
         f.m_list.RedrawItems(nItem, nItem);
     }
@@ -245,7 +260,7 @@ void TestListCtrl::redrawOffBatchesChangesIntoOneReset()
     QCOMPARE(inserts.count(), 0);
     QCOMPARE(changes.count(), 0);
     QCOMPARE(f.m_list.GetItemCount(), 1000);
-    QCOMPARE(f.m_list.GetItemData(0), LPARAM(1000));
+    QCOMPARE(f.m_list.GetItemKey(0), Key(1000));
     QVERIFY(f.m_list.GetCheck(999));
     QVERIFY(!f.m_list.GetCheck(998));
 
@@ -258,76 +273,78 @@ void TestListCtrl::redrawOffBatchesChangesIntoOneReset()
 void TestListCtrl::stateChangesNotifyTheOwner()
 {
     CFixture f(4);
-    std::vector<NMLISTVIEW>& changes = f.m_recorder.m_changes;
+    std::vector<CChange>& changes = f.m_recorder.m_changes;
+    QSignalSpy checks(&f.m_list, &CListCtrl::CheckChanged);
 
-    QVERIFY(f.m_list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED));
+    QVERIFY(f.m_list.SetItemState(1, RowState::Selected, RowState::Selected));
     QCOMPARE(f.m_list.GetSelectedCount(), 1);
     QCOMPARE(int(changes.size()), 1);
-    QCOMPARE(changes[0].iItem, 1);
-    QCOMPARE(changes[0].uNewState, LVIS_SELECTED | LVIS_UNCHECKED);
-    QCOMPARE(changes[0].uOldState, LVIS_UNCHECKED);
-    QCOMPARE(changes[0].uChanged, LVIF_STATE);
+    QCOMPARE(changes[0].nItem, 1);
+    QCOMPARE(changes[0].newState, RowStates(RowState::Selected));
+    QCOMPARE(changes[0].oldState, RowStates());
 
     // No change, no notification; selecting again counts once.
-    QVERIFY(f.m_list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED));
+    QVERIFY(f.m_list.SetItemState(1, RowState::Selected, RowState::Selected));
     QVERIFY(f.m_list.SetCheck(2, false));
     QCOMPARE(int(changes.size()), 1);
     QCOMPARE(f.m_list.GetSelectedCount(), 1);
 
-    QVERIFY(f.m_list.SetItemState(2, LVIS_CHECKED, LVIS_STATEIMAGEMASK));
+    QVERIFY(f.m_list.SetItemState(2, RowState::Checked, RowState::Checked));
     QVERIFY(f.m_list.GetCheck(2));
-    QCOMPARE(changes.back().uNewState, LVIS_CHECKED);
-    QCOMPARE(f.m_list.GetItemState(2, LVIS_STATEIMAGEMASK), LVIS_CHECKED);
-    // The selection bit alone leaves the box as it is.
-    QVERIFY(f.m_list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED));
+    QCOMPARE(changes.back().newState, RowStates(RowState::Checked));
+    QCOMPARE(f.m_list.GetItemState(2, RowState::Checked), RowStates(RowState::Checked));
+    // The selection alone leaves the box as it is.
+    QVERIFY(f.m_list.SetItemState(2, RowState::Selected, RowState::Selected));
     QVERIFY(f.m_list.GetCheck(2));
-    QCOMPARE(changes.back().uNewState, LVIS_CHECKED | LVIS_SELECTED);
+    QCOMPARE(changes.back().newState, RowState::Checked | RowState::Selected);
+    // Only the box's change is told as a check change.
+    QCOMPARE(checks.count(), 1);
+    QCOMPARE(checks[0], (QList<QVariant>{2, true}));
 
-    // Item data and texts report no state.
+    // Keys and texts report no state.
     const std::size_t nBefore = changes.size();
-    f.m_list.SetItemData(3, 77);
+    f.m_list.SetItemKey(3, Key(77));
     f.m_list.RedrawItems(0, 3);
     QCOMPARE(changes.size(), nBefore);
 
     // Row -1 is every row; only the rows that change are told.
-    QVERIFY(f.m_list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED));
+    QVERIFY(f.m_list.SetItemState(-1, RowState::Selected, RowState::Selected));
     QCOMPARE(f.m_list.GetSelectedCount(), 4);
     QCOMPARE(changes.size(), nBefore + 2);
-    QVERIFY(f.m_list.SetItemState(-1, 0, LVIS_SELECTED));
+    QVERIFY(f.m_list.SetSelected(-1, false));
     QCOMPARE(f.m_list.GetSelectedCount(), 0);
     QVERIFY(f.m_list.GetCheck(2));
-    QVERIFY(!f.m_list.SetItemState(4, LVIS_SELECTED, LVIS_SELECTED));
+    QVERIFY(!f.m_list.SetItemState(4, RowState::Selected, RowState::Selected));
     QVERIFY(!f.m_list.SetCheck(-5));
 
     // The focus moves from row to row, the row losing it told first.
     changes.clear();
-    f.m_list.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
-    f.m_list.SetItemState(3, LVIS_FOCUSED, LVIS_FOCUSED);
+    f.m_list.SetItemState(0, RowState::Focused, RowState::Focused);
+    f.m_list.SetItemState(3, RowState::Focused, RowState::Focused);
     QCOMPARE(int(changes.size()), 3);
-    QCOMPARE(changes[1].iItem, 0);
-    QCOMPARE(changes[1].uNewState & LVIS_FOCUSED, 0u);
-    QCOMPARE(changes[2].iItem, 3);
-    QCOMPARE(changes[2].uNewState & LVIS_FOCUSED, LVIS_FOCUSED);
-    QCOMPARE(f.m_list.GetItemState(0, LVIS_FOCUSED), 0u);
+    QCOMPARE(changes[1].nItem, 0);
+    QVERIFY(!changes[1].newState.testFlag(RowState::Focused));
+    QCOMPARE(changes[2].nItem, 3);
+    QVERIFY(changes[2].newState.testFlag(RowState::Focused));
+    QCOMPARE(f.m_list.GetItemState(0, RowState::Focused), RowStates());
 }
 
 void TestListCtrl::checkBoxFollowsClickSpaceAndModel()
 {
     CFixture f(3);
-    std::vector<NMLISTVIEW>& changes = f.m_recorder.m_changes;
+    std::vector<CChange>& changes = f.m_recorder.m_changes;
     QWidget* const pViewport = f.m_list.viewport();
 
     // A click on the box toggles it and leaves the selection alone.
     const QPoint box(f.m_list.visualRect(f.m_list.model()->index(1, 0)).left() + 8, f.Cell(1, 0).y());
-    unsigned nFlags = 0;
-    QCOMPARE(f.m_list.HitTest(box, &nFlags), 1);
-    QCOMPARE(nFlags, LVHT_ONITEMSTATEICON);
+    HitArea area = HitArea::Nowhere;
+    QCOMPARE(f.m_list.HitTest(box, &area), 1);
+    QCOMPARE(area, HitArea::CheckBox);
     Click(pViewport, box);
     QVERIFY(f.m_list.GetCheck(1));
-    QCOMPARE(changes.back().iItem, 1);
-    QCOMPARE(changes.back().uNewState & LVIS_STATEIMAGEMASK, LVIS_CHECKED);
+    QCOMPARE(changes.back().nItem, 1);
+    QVERIFY(changes.back().newState.testFlag(RowState::Checked));
     QCOMPARE(f.m_list.GetSelectedCount(), 0);
-    QCOMPARE(f.m_recorder.m_clicks.back(), box);
     Click(pViewport, box);
     QVERIFY(!f.m_list.GetCheck(1));
 
@@ -336,7 +353,7 @@ void TestListCtrl::checkBoxFollowsClickSpaceAndModel()
     QCOMPARE(SelectedRows(f.m_list), std::vector<int>{2});
     QTest::keyClick(&f.m_list, Qt::Key_Space);
     QVERIFY(f.m_list.GetCheck(2));
-    QCOMPARE(changes.back().uNewState & LVIS_STATEIMAGEMASK, LVIS_CHECKED);
+    QVERIFY(changes.back().newState.testFlag(RowState::Checked));
     QTest::keyClick(&f.m_list, Qt::Key_Space, Qt::ControlModifier);
     QVERIFY(f.m_list.GetCheck(2));
     QCOMPARE(f.m_list.GetSelectedCount(), 0);
@@ -346,7 +363,7 @@ void TestListCtrl::checkBoxFollowsClickSpaceAndModel()
     QCOMPARE(pModel->data(pModel->index(2, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QVERIFY(pModel->setData(pModel->index(0, 0), Qt::Checked, Qt::CheckStateRole));
     QVERIFY(f.m_list.GetCheck(0));
-    QCOMPARE(changes.back().iItem, 0);
+    QCOMPARE(changes.back().nItem, 0);
     QVERIFY(pModel->flags(pModel->index(0, 0)) & Qt::ItemIsUserCheckable);
     QVERIFY(!pModel->setData(pModel->index(0, 1), Qt::Checked, Qt::CheckStateRole));
 }
@@ -358,7 +375,7 @@ void TestListCtrl::mouseSelection()
 
     Click(pViewport, f.Cell(1, 2));
     QCOMPARE(SelectedRows(f.m_list), std::vector<int>{1});
-    QCOMPARE(f.m_list.GetItemState(1, LVIS_FOCUSED), LVIS_FOCUSED);
+    QCOMPARE(f.m_list.GetItemState(1, RowState::Focused), RowStates(RowState::Focused));
     Click(pViewport, f.Cell(3, 2), Qt::ControlModifier);
     QCOMPARE(SelectedRows(f.m_list), (std::vector<int>{1, 3}));
     Click(pViewport, f.Cell(1, 2), Qt::ControlModifier);
@@ -374,19 +391,16 @@ void TestListCtrl::mouseSelection()
 
     // Below the last row: nothing is hit and a plain click selects nothing.
     const QPoint below(f.Cell(0, 2).x(), f.Cell(5, 2).y() + 100);
-    unsigned nFlags = 0;
-    QCOMPARE(f.m_list.HitTest(below, &nFlags), -1);
-    QCOMPARE(nFlags, LVHT_NOWHERE);
+    HitArea area = HitArea::Text;
+    QCOMPARE(f.m_list.HitTest(below, &area), -1);
+    QCOMPARE(area, HitArea::Nowhere);
     Click(pViewport, below);
     QCOMPARE(f.m_list.GetSelectedCount(), 0);
-    QCOMPARE(f.m_recorder.m_clicks.back(), below);
 
-    // Double-clicks report the row, or -1 below the last row; the second click is no NM_CLICK.
-    const std::size_t nClicks = f.m_recorder.m_clicks.size();
+    // Double-clicks report the row, or -1 below the last row.
     DoubleClick(pViewport, f.Cell(2, 3));
     DoubleClick(pViewport, below);
     QCOMPARE(f.m_recorder.m_dblClicks, (std::vector<int>{2, -1}));
-    QCOMPARE(f.m_recorder.m_clicks.size(), nClicks + 2);
 }
 
 void TestListCtrl::keyboardSelection()
@@ -402,7 +416,7 @@ void TestListCtrl::keyboardSelection()
     // Control moves the focus alone; Control+Space adds the focused row.
     QTest::keyClick(&f.m_list, Qt::Key_Down, Qt::ControlModifier);
     QTest::keyClick(&f.m_list, Qt::Key_Down, Qt::ControlModifier);
-    QCOMPARE(f.m_list.GetItemState(5, LVIS_FOCUSED), LVIS_FOCUSED);
+    QCOMPARE(f.m_list.GetItemState(5, RowState::Focused), RowStates(RowState::Focused));
     QTest::keyClick(&f.m_list, Qt::Key_Space, Qt::ControlModifier);
     QCOMPARE(SelectedRows(f.m_list), (std::vector<int>{1, 2, 3, 5}));
     QTest::keyClick(&f.m_list, Qt::Key_Up);
@@ -422,8 +436,7 @@ void TestListCtrl::keyboardSelection()
     QVERIFY(page[0] > 3);
     QTest::keyClick(&f.m_list, Qt::Key_PageDown);
     QVERIFY(SelectedRows(f.m_list)[0] > page[0]);
-    unsigned nFlags = 0;
-    const int nShownBottom = f.m_list.HitTest(QPoint(50, f.m_list.viewport()->height() - 1), &nFlags);
+    const int nShownBottom = f.m_list.HitTest(QPoint(50, f.m_list.viewport()->height() - 1));
     QVERIFY(SelectedRows(f.m_list)[0] <= nShownBottom);
 }
 
@@ -432,13 +445,12 @@ void TestListCtrl::hitTestAndEnsureVisible()
     CFixture f(1000);
     const int nRowHeight = f.m_list.visualRect(f.m_list.model()->index(0, 1)).height();
     QVERIFY(nRowHeight > 0);
-    unsigned nFlags = 0;
-    QCOMPARE(f.m_list.HitTest(QPoint(50, nRowHeight * 3 + 1), &nFlags), 3);
-    QCOMPARE(nFlags, LVHT_ONITEMLABEL);
-    QVERIFY(nFlags & LVHT_ONITEM);
+    HitArea area = HitArea::Nowhere;
+    QCOMPARE(f.m_list.HitTest(QPoint(50, nRowHeight * 3 + 1), &area), 3);
+    QCOMPARE(area, HitArea::Text);
     // Right of the last column there is no row.
-    QCOMPARE(f.m_list.HitTest(QPoint(330, 5), &nFlags), -1);
-    QCOMPARE(nFlags, LVHT_NOWHERE);
+    QCOMPARE(f.m_list.HitTest(QPoint(330, 5), &area), -1);
+    QCOMPARE(area, HitArea::Nowhere);
 
     QVERIFY(f.m_list.EnsureVisible(500, false));
     const QRect row = f.m_list.visualRect(f.m_list.model()->index(500, 1));
@@ -469,10 +481,10 @@ void TestListCtrl::paintingAsksOnlyForShownRows()
     f.m_tester.reset();
     f.m_list.SetRedraw(false);
     for (int i = 0; i < 100000; ++i)
-        f.m_list.SetItemData(f.m_list.InsertItem(0), i);
+        f.m_list.SetItemKey(f.m_list.InsertItem(0), Key(i));
     f.m_list.SetRedraw(true);
     int nAsked = 0;
-    f.m_list.SetTextCallback([&nAsked](int, int, LPARAM) {
+    f.m_list.SetTextCallback([&nAsked](int, int, CListCtrl::ItemKey) {
         ++nAsked;
         return QStringLiteral("text");
     });
@@ -489,40 +501,38 @@ void TestListCtrl::paintingAsksOnlyForShownRows()
     }
 }
 
-using Comparison = int (*)(LPARAM, LPARAM, LPARAM);
+using Comparison = int (*)(const CListCtrl& list, int nItem1, int nItem2);
 
 namespace {
 
-// lParamSort is the list; rows compare by their item data.
-int CompareData(LPARAM i1, LPARAM i2, LPARAM lParamSort)
+// Rows compare by their keys.
+int CompareKeys(const CListCtrl& list, int nItem1, int nItem2)
 {
-    const auto* pList = reinterpret_cast<const CListCtrl*>(lParamSort);
-    const LPARAM a = pList->GetItemData(int(i1));
-    const LPARAM b = pList->GetItemData(int(i2));
+    const CListCtrl::ItemKey a = list.GetItemKey(nItem1);
+    const CListCtrl::ItemKey b = list.GetItemKey(nItem2);
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-int CompareRandomly(LPARAM, LPARAM, LPARAM)
+int CompareRandomly(const CListCtrl&, int, int)
 {
     static std::mt19937 engine(12345);
     return int(engine() % 3) - 1;
 }
 
-int CompareAlwaysFirst(LPARAM, LPARAM, LPARAM)
+int CompareAlwaysFirst(const CListCtrl&, int, int)
 {
     return -1;
 }
 
 // As the date comparisons with values that are no consistent order: multiples of 3 answer 1
 // against anything, in both orders.
-int CompareInconsistently(LPARAM i1, LPARAM i2, LPARAM lParamSort)
+int CompareInconsistently(const CListCtrl& list, int nItem1, int nItem2)
 {
-    const auto* pList = reinterpret_cast<const CListCtrl*>(lParamSort);
-    const LPARAM a = pList->GetItemData(int(i1));
-    const LPARAM b = pList->GetItemData(int(i2));
+    const quintptr a = quintptr(list.GetItemKey(nItem1));
+    const quintptr b = quintptr(list.GetItemKey(nItem2));
     if (a % 3 == 0 || b % 3 == 0)
         return 1;
-    return CompareData(i1, i2, lParamSort);
+    return CompareKeys(list, nItem1, nItem2);
 }
 
 } // namespace
@@ -537,7 +547,7 @@ void TestListCtrl::sortKeepsEveryRow_data()
     QTest::newRow("random answers, many rows") << Comparison(CompareRandomly) << 3000;
     QTest::newRow("always first") << Comparison(CompareAlwaysFirst) << 100;
     QTest::newRow("inconsistent for some values") << Comparison(CompareInconsistently) << 500;
-    QTest::newRow("consistent") << Comparison(CompareData) << 500;
+    QTest::newRow("consistent") << Comparison(CompareKeys) << 500;
 }
 
 void TestListCtrl::sortKeepsEveryRow()
@@ -550,18 +560,19 @@ void TestListCtrl::sortKeepsEveryRow()
     f.m_list.SetRedraw(false);
     for (int i = 0; i < nRows; ++i) {
         const int nItem = f.m_list.InsertItem(i);
-        f.m_list.SetItemData(nItem, LPARAM(engine() % 1000) * 10000 + i);
+        f.m_list.SetItemKey(nItem, Key(quintptr(engine() % 1000) * 10000 + quintptr(i)));
         f.m_list.SetCheck(nItem, i % 4 == 0);
-        f.m_list.SetItemState(nItem, i % 5 == 0 ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        f.m_list.SetSelected(nItem, i % 5 == 0);
     }
     f.m_list.SetRedraw(true);
-    const int nFocusData = int(f.m_list.GetItemData(7));
-    f.m_list.SetItemState(7, LVIS_FOCUSED, LVIS_FOCUSED);
+    const CListCtrl::ItemKey focusKey = f.m_list.GetItemKey(7);
+    f.m_list.SetItemState(7, RowState::Focused, RowState::Focused);
     const int nSelected = f.m_list.GetSelectedCount();
     QSignalSpy resets(f.m_list.model(), &QAbstractItemModel::modelReset);
     QSignalSpy layouts(f.m_list.model(), &QAbstractItemModel::layoutChanged);
 
-    QVERIFY(f.m_list.SortItemsEx(compare, reinterpret_cast<LPARAM>(&f.m_list)));
+    QVERIFY(f.m_list.SortItems(
+        [&f, compare](int nItem1, int nItem2) { return compare(f.m_list, nItem1, nItem2); }));
 
     QCOMPARE(resets.count(), 0);
     QCOMPARE(layouts.count(), 1);
@@ -569,18 +580,18 @@ void TestListCtrl::sortKeepsEveryRow()
     QCOMPARE(f.m_list.GetSelectedCount(), nSelected);
     std::vector<bool> seen(std::size_t(nRows), false);
     for (int i = 0; i < nRows; ++i) {
-        const LPARAM lParam = f.m_list.GetItemData(i);
-        const int nOriginal = int(lParam % 10000);
+        const CListCtrl::ItemKey key = f.m_list.GetItemKey(i);
+        const int nOriginal = int(quintptr(key) % 10000);
         QVERIFY2(!seen[std::size_t(nOriginal)], "a row came out twice");
         seen[std::size_t(nOriginal)] = true;
         // Check box and selection went with the row.
         QCOMPARE(f.m_list.GetCheck(i), nOriginal % 4 == 0);
-        QCOMPARE(bool(f.m_list.GetItemState(i, LVIS_SELECTED)), nOriginal % 5 == 0);
-        QCOMPARE(bool(f.m_list.GetItemState(i, LVIS_FOCUSED)), lParam == nFocusData);
+        QCOMPARE(f.m_list.IsSelected(i), nOriginal % 5 == 0);
+        QCOMPARE(bool(f.m_list.GetItemState(i, RowState::Focused)), key == focusKey);
     }
-    if (compare == CompareData) {
+    if (compare == CompareKeys) {
         for (int i = 1; i < nRows; ++i)
-            QVERIFY(f.m_list.GetItemData(i - 1) <= f.m_list.GetItemData(i));
+            QVERIFY(f.m_list.GetItemKey(i - 1) <= f.m_list.GetItemKey(i));
     }
 }
 
@@ -589,21 +600,20 @@ namespace {
 struct CSortProbe
 {
     const CListCtrl* pList = nullptr;
-    std::vector<LPARAM> before;
+    std::vector<quintptr> before;
     bool bRowsAsTheyStood = true;
-};
 
-// Rows compare by item data divided by 1000, so many tie; each comparison checks that the indexes
-// it gets still read the data that stood there when the sort began.
-int CompareThousands(LPARAM i1, LPARAM i2, LPARAM lParamSort)
-{
-    auto* pProbe = reinterpret_cast<CSortProbe*>(lParamSort);
-    const LPARAM a = pProbe->pList->GetItemData(int(i1));
-    const LPARAM b = pProbe->pList->GetItemData(int(i2));
-    if (a != pProbe->before[std::size_t(i1)] || b != pProbe->before[std::size_t(i2)])
-        pProbe->bRowsAsTheyStood = false;
-    return int(a / 1000) - int(b / 1000);
-}
+    // Rows compare by their keys divided by 1000, so many tie; each comparison checks that the
+    // indexes it gets still read the keys that stood there when the sort began.
+    int CompareThousands(int nItem1, int nItem2)
+    {
+        const quintptr a = quintptr(pList->GetItemKey(nItem1));
+        const quintptr b = quintptr(pList->GetItemKey(nItem2));
+        if (a != before[std::size_t(nItem1)] || b != before[std::size_t(nItem2)])
+            bRowsAsTheyStood = false;
+        return int(a / 1000) - int(b / 1000);
+    }
+};
 
 } // namespace
 
@@ -612,18 +622,19 @@ void TestListCtrl::sortIsStableAndReadsRowsAsTheyStood()
     CFixture f;
     // Key times 1000 plus the row's first index.
     for (int i = 0; i < 200; ++i)
-        f.m_list.SetItemData(f.m_list.InsertItem(i), LPARAM((199 - i) % 7) * 1000 + i);
-    CSortProbe probe{&f.m_list, f.Data()};
-    QVERIFY(f.m_list.SortItemsEx(CompareThousands, reinterpret_cast<LPARAM>(&probe)));
+        f.m_list.SetItemKey(f.m_list.InsertItem(i), Key(quintptr((199 - i) % 7) * 1000 + quintptr(i)));
+    CSortProbe probe{&f.m_list, f.Keys()};
+    QVERIFY(f.m_list.SortItems(
+        [&probe](int nItem1, int nItem2) { return probe.CompareThousands(nItem1, nItem2); }));
     QVERIFY(probe.bRowsAsTheyStood);
     // Ties keep the order they had.
-    const std::vector<LPARAM> after = f.Data();
+    const std::vector<quintptr> after = f.Keys();
     for (std::size_t i = 1; i < after.size(); ++i) {
         QVERIFY(after[i - 1] / 1000 <= after[i] / 1000);
         if (after[i - 1] / 1000 == after[i] / 1000)
             QVERIFY(after[i - 1] % 1000 < after[i] % 1000);
     }
-    QVERIFY(!f.m_list.SortItemsEx(nullptr, 0));
+    QVERIFY(!f.m_list.SortItems(nullptr));
 }
 
 void TestListCtrl::columnsAndHeader()

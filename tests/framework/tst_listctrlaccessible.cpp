@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -23,14 +24,7 @@ void RecordEvent(QAccessibleEvent* pEvent)
     g_events.append({pEvent->type(), pEvent->child()});
 }
 
-class CNotifyRecorder : public CListCtrlNotify
-{
-public:
-    void OnListItemChanged(const NMLISTVIEW& nm) override { m_changes.append(nm); }
-    void OnListClick(const QPoint&) override {}
-    void OnListDblClick(int) override {}
-    QList<NMLISTVIEW> m_changes;
-};
+using RowState = CListCtrl::RowState;
 
 // A list that records the header clicks that reach it.
 class CClickedList : public CListCtrl
@@ -50,12 +44,11 @@ struct CFixture
         list.InsertColumn(0, QStringLiteral("?"), 21);
         list.InsertColumn(1, QStringLiteral("Text"), 100);
         list.InsertColumn(2, QStringLiteral("Hidden"), 0);
-        list.SetTextCallback([](int nItem, int nSubItem, LPARAM) {
+        list.SetTextCallback([](int nItem, int nSubItem, CListCtrl::ItemKey) {
             return nSubItem == 0 ? QString() : QStringLiteral("r%1c%2").arg(nItem).arg(nSubItem);
         });
         for (int i = 0; i < nRows; ++i)
             list.InsertItem(i);
-        list.SetNotify(&notify);
         list.resize(300, 200);
         list.show();
         QApplication::setActiveWindow(&list);
@@ -65,7 +58,7 @@ struct CFixture
     QAccessibleTableInterface* TableInterface() { return Table()->tableInterface(); }
 
     CClickedList list;
-    CNotifyRecorder notify;
+    QSignalSpy changes{&list, &CListCtrl::RowStateChanged};
 };
 
 } // namespace
@@ -105,8 +98,8 @@ void TestListCtrlAccessible::selectionIsWhatTheListHolds()
 {
     CFixture fixture(6);
     CListCtrl& list = fixture.list;
-    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
-    list.SetItemState(4, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetSelected(1);
+    list.SetItemState(4, RowState::Selected | RowState::Focused, RowState::Selected | RowState::Focused);
 
     QAccessibleTableInterface* const pTable = fixture.TableInterface();
     QVERIFY(pTable);
@@ -132,7 +125,7 @@ void TestListCtrlAccessible::selectionIsWhatTheListHolds()
     QVERIFY(!pTable->cellAt(4, 1)->state().focused);
     QVERIFY(pTable->cellAt(4, 1)->state().selected);
 
-    list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetSelected(-1);
     QCOMPARE(pTable->selectedColumns(), (QList<int>{0, 1, 2}));
     QVERIFY(pTable->isColumnSelected(1));
 }
@@ -163,21 +156,21 @@ void TestListCtrlAccessible::selectingThroughTheInterface()
         QVERIFY(pTable->selectRow(3));
     }
     QCOMPARE(list.GetSelectedCount(), 2);
-    QVERIFY(list.GetItemState(2, LVIS_SELECTED));
-    QVERIFY(list.GetItemState(3, LVIS_SELECTED));
+    QVERIFY(list.IsSelected(2));
+    QVERIFY(list.IsSelected(3));
     // The owner hears of it as of a click.
-    QCOMPARE(fixture.notify.m_changes.size(), 2);
-    QCOMPARE(fixture.notify.m_changes[0].iItem, 2);
-    QVERIFY(fixture.notify.m_changes[0].uNewState & LVIS_SELECTED);
-    QVERIFY(!(fixture.notify.m_changes[0].uOldState & LVIS_SELECTED));
+    QCOMPARE(fixture.changes.size(), 2);
+    QCOMPARE(fixture.changes[0][0].toInt(), 2);
+    QVERIFY(fixture.changes[0][1].value<CListCtrl::RowStates>().testFlag(RowState::Selected));
+    QVERIFY(!fixture.changes[0][2].value<CListCtrl::RowStates>().testFlag(RowState::Selected));
 
     if (bThroughCell)
         toggle(2);
     else
         QVERIFY(pTable->unselectRow(2));
     QCOMPARE(list.GetSelectedCount(), 1);
-    QVERIFY(!list.GetItemState(2, LVIS_SELECTED));
-    QCOMPARE(fixture.notify.m_changes.size(), 3);
+    QVERIFY(!list.IsSelected(2));
+    QCOMPARE(fixture.changes.size(), 3);
 
     QVERIFY(!pTable->selectRow(5)); // no such row
 }
@@ -197,13 +190,13 @@ void TestListCtrlAccessible::checkBoxCells()
     QCOMPARE(fixture.TableInterface()->cellAt(1, 1)->role(), QAccessible::Cell);
     QVERIFY(!fixture.TableInterface()->cellAt(1, 1)->state().checkable);
 
-    fixture.notify.m_changes.clear();
+    fixture.changes.clear();
     QVERIFY(pBox->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
     pBox->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QVERIFY(!list.GetCheck(1));
     QVERIFY(!pBox->state().checked);
-    QCOMPARE(fixture.notify.m_changes.size(), 1);
-    QCOMPARE(fixture.notify.m_changes[0].uNewState & LVIS_STATEIMAGEMASK, LVIS_UNCHECKED);
+    QCOMPARE(fixture.changes.size(), 1);
+    QVERIFY(!fixture.changes[0][1].value<CListCtrl::RowStates>().testFlag(RowState::Checked));
     QCOMPARE(list.GetSelectedCount(), 0); // the box, not the row
 }
 
@@ -302,7 +295,7 @@ void TestListCtrlAccessible::eventsFollowTheRows()
     QApplication::processEvents();
     g_events.clear();
 
-    list.SetItemState(7, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetItemState(7, RowState::Selected | RowState::Focused, RowState::Selected | RowState::Focused);
     QApplication::processEvents();
     const auto has = [](QAccessible::Event type, int nChild) {
         return std::any_of(g_events.cbegin(), g_events.cend(),
@@ -316,13 +309,13 @@ void TestListCtrlAccessible::eventsFollowTheRows()
 
     // Selecting every row is one event, not one per row.
     g_events.clear();
-    list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetSelected(-1);
     QApplication::processEvents();
     QCOMPARE(g_events.size(), 1);
     QCOMPARE(g_events[0].type, QAccessible::SelectionWithin);
 
     g_events.clear();
-    list.SetItemState(7, 0, LVIS_SELECTED);
+    list.SetSelected(7, false);
     list.SetCheck(9, true);
     QApplication::processEvents();
     QVERIFY(has(QAccessible::SelectionRemove, nCell));

@@ -51,19 +51,16 @@ struct CSortProbe
 {
     CListCtrl* pList = nullptr;
     int nDeleteAfter = -1;
-};
-CSortProbe* g_pProbe = nullptr;
 
-int CompareByData(LPARAM i1, LPARAM i2, LPARAM lParamSort)
-{
-    const auto* const pList = reinterpret_cast<const CListCtrl*>(lParamSort);
-    CSortProbe& probe = *g_pProbe;
-    if (probe.nDeleteAfter >= 0 && probe.nDeleteAfter-- == 0)
-        probe.pList->DeleteItem(0);
-    const LPARAM d1 = pList->GetItemData(int(i1));
-    const LPARAM d2 = pList->GetItemData(int(i2));
-    return d1 % 7 < d2 % 7 ? -1 : d1 % 7 > d2 % 7 ? 1 : 0;
-}
+    int CompareByKey(int nItem1, int nItem2)
+    {
+        if (nDeleteAfter >= 0 && nDeleteAfter-- == 0)
+            pList->DeleteItem(0);
+        const quintptr d1 = quintptr(pList->GetItemKey(nItem1));
+        const quintptr d2 = quintptr(pList->GetItemKey(nItem2));
+        return d1 % 7 < d2 % 7 ? -1 : d1 % 7 > d2 % 7 ? 1 : 0;
+    }
+};
 
 } // namespace
 
@@ -152,17 +149,15 @@ void TestStableSort::listSortSurvivesRowsDeletedByTheComparison()
     CSortProbe probe;
     probe.pList = &list;
     probe.nDeleteAfter = 50;
-    g_pProbe = &probe;
     for (int i = 0; i < 200; ++i) {
         list.InsertItem(i);
-        list.SetItemData(i, LPARAM(1000 + i));
+        list.SetItemKey(i, CListCtrl::ItemKey(1000 + i));
     }
     // The order cannot apply to rows that changed under it: the rows stay as they are now.
-    QVERIFY(!list.SortItemsEx(&CompareByData, reinterpret_cast<LPARAM>(&list)));
+    QVERIFY(!list.SortItems([&probe](int nItem1, int nItem2) { return probe.CompareByKey(nItem1, nItem2); }));
     QCOMPARE(list.GetItemCount(), 199);
     for (int i = 0; i < list.GetItemCount(); ++i)
-        QCOMPARE(list.GetItemData(i), LPARAM(1001 + i));
-    g_pProbe = nullptr;
+        QCOMPARE(list.GetItemKey(i), CListCtrl::ItemKey(1001 + i));
 }
 
 QTEST_MAIN(TestStableSort)

@@ -60,7 +60,7 @@ inline QStringList RowTexts(const CListCtrl& list, int nSubItem = 3)
 inline void SelectRows(CListCtrl& list, const QList<int>& rows)
 {
     for (const int nItem : rows)
-        list.SetItemState(nItem, LVIS_SELECTED, LVIS_SELECTED);
+        list.SetSelected(nItem);
 }
 
 // The rows sorted by their phrases' texts, as a header sort leaves them.

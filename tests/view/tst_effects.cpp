@@ -216,7 +216,7 @@ void TestEffects::effectsChangeTheShownPhrasesWhereTheyStand()
     QCOMPARE(RowTexts(List()), QStringList({"alpha", "ovarb", "charlie", "atled"}));
     QCOMPARE(PhraseTexts(*m_pDoc), QStringList({"atled", "alpha", "charlie", "ovarb"}));
     QCOMPARE(List().GetSelectedCount(), 2);
-    QVERIFY(List().GetItemState(1, LVIS_SELECTED) && List().GetItemState(3, LVIS_SELECTED));
+    QVERIFY(List().IsSelected(1) && List().IsSelected(3));
     QVERIFY(List().GetCheck(1));
     QVERIFY(m_pDoc->IsModified());
 }

@@ -163,7 +163,7 @@ void TestRowCommands::deleteOfManyRowsKeepsEveryOtherPhrase()
     QStringList expected;
     for (int i = 0; i < List().GetItemCount(); ++i) {
         if (i % 3 == 0 || i % 7 == 0)
-            List().SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+            List().SetSelected(i);
         else
             expected.append(List().GetItemText(i, 3));
     }

@@ -254,7 +254,7 @@ void TestSortCycle::selectionAndChecksStayWithTheirRows()
     // Rows 1, 4 and 6 selected; row 2 checked by the user, row 3 unchecked.
     QSet<const CPhrase*> selected;
     for (const int nItem : {1, 4, 6}) {
-        list.SetItemState(nItem, LVIS_SELECTED, LVIS_SELECTED);
+        list.SetSelected(nItem);
         selected.insert(fixture.PhraseAt(nItem));
     }
     list.SetCheck(2, true);
@@ -263,7 +263,7 @@ void TestSortCycle::selectionAndChecksStayWithTheirRows()
     const auto verifyRowsFollowPhrases = [&](const char* pszStep) {
         for (int i = 0; i < list.GetItemCount(); ++i) {
             const CPhrase* const pPhrase = fixture.PhraseAt(i);
-            QVERIFY2(bool(list.GetItemState(i, LVIS_SELECTED)) == selected.contains(pPhrase), pszStep);
+            QVERIFY2(list.IsSelected(i) == selected.contains(pPhrase), pszStep);
             QVERIFY2(list.GetCheck(i) == pPhrase->m_bQuestion, pszStep);
         }
         QVERIFY2(list.GetSelectedCount() == 3, pszStep);
@@ -285,7 +285,7 @@ void TestSortCycle::selectionAndChecksStayWithTheirRows()
         QCOMPARE(fixture.State(), nState);
         QCOMPARE(list.GetSelectedCount(), 0);
         for (int i = 0; i < list.GetItemCount(); ++i) {
-            QVERIFY(!list.GetItemState(i, LVIS_SELECTED));
+            QVERIFY(!list.IsSelected(i));
             QCOMPARE(list.GetCheck(i), fixture.PhraseAt(i)->m_bQuestion);
         }
     }

@@ -82,7 +82,7 @@ void TestTellamoView::rowsInBothOrdersAndAfterAdds()
     QCOMPARE(host.Phrase(0), host.m_doc.GetPhrases().back().get());
 
     // A rebuild keeps no selection.
-    host.List().SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    host.List().SetSelected(-1);
     host.m_view.FillList(false);
     QCOMPARE(host.Rows(), QStringLiteral("E;D;C;B;A"));
     QCOMPARE(host.List().GetSelectedCount(), 0);
@@ -96,7 +96,7 @@ void TestTellamoView::addPhraseTakesThePickersAndTheField()
     host.m_view.OnTimeUpdate(); // the clock would overwrite the time picker
     host.m_bar.GetDateCtrl()->setDateTime(QDateTime(QDate(2026, 12, 14), QTime(10, 30, 15)));
     host.m_bar.GetTimeCtrl()->setDateTime(QDateTime(QDate(2026, 12, 15), QTime(9, 41, 0)));
-    host.List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    host.List().SetSelected(0);
     QVERIFY(!host.m_doc.IsModified());
 
     host.Add(QStringLiteral("a new phrase"));
@@ -115,7 +115,7 @@ void TestTellamoView::addPhraseTakesThePickersAndTheField()
     // The whole text is selected for the next entry; the selection of rows stays as it was.
     QCOMPARE(host.m_bar.GetEditCtrl()->selectedText(), QStringLiteral("a new phrase"));
     QCOMPARE(host.List().GetSelectedCount(), 1);
-    QVERIFY(host.List().GetItemState(1, LVIS_SELECTED));
+    QVERIFY(host.List().IsSelected(1));
     // Unsaved phrases must not be dropped without a question.
     QVERIFY(host.m_doc.IsModified());
 }
@@ -232,21 +232,17 @@ void TestTellamoView::checkBoxMirrorsThePhrase()
     QVERIFY(!host.m_doc.GetPhrases()[2]->m_bQuestion);
 
     // Selection changes leave the phrases as they are; a rebuild shows the boxes again.
-    list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
-    list.SetItemState(-1, 0, LVIS_SELECTED);
+    list.SetSelected(-1);
+    list.SetSelected(-1, false);
     host.m_view.FillList(true);
     QVERIFY(list.GetCheck(0));
     QVERIFY(list.GetCheck(1));
     QVERIFY(!list.GetCheck(2));
 
     // Notifications for rows that are missing or not linked yet change nothing.
-    NMLISTVIEW nm;
-    nm.iItem = -1;
-    nm.uNewState = LVIS_UNCHECKED;
-    host.m_view.OnListItemChanged(nm);
+    host.m_view.OnListItemChanged(-1, false);
     list.InsertItem(0);
-    nm.iItem = 0;
-    host.m_view.OnListItemChanged(nm);
+    host.m_view.OnListItemChanged(0, false);
     QVERIFY(host.m_doc.GetPhrases()[0]->m_bQuestion);
     list.DeleteItem(0);
 }
