@@ -64,6 +64,7 @@ CCliOutcome OnList(const CCliArguments& arguments);
 CCliOutcome OnAdd(const CCliArguments& arguments);
 CCliOutcome OnCheck(const CCliArguments& arguments);
 CCliOutcome OnDelete(const CCliArguments& arguments);
+CCliOutcome OnEdit(const CCliArguments& arguments);
 CCliOutcome OnExport(const CCliArguments& arguments);
 CCliOutcome OnImport(const CCliArguments& arguments);
 CCliOutcome OnStats(const CCliArguments& arguments);

@@ -17,6 +17,7 @@ constexpr std::array listOptions{CCliOption{"format", true},        CCliOption{"
 constexpr std::array addOptions{CCliOption{"date", true}, CCliOption{"time", true},
                                 CCliOption{"checked", false}};
 constexpr std::array checkOptions{CCliOption{"off", false}};
+constexpr std::array editOptions{CCliOption{"date", true}, CCliOption{"time", true}};
 constexpr std::array<CCliOption, 0> noOptions{};
 constexpr std::array exportOptions{CCliOption{"format", true}, CCliOption{"o", true}};
 constexpr std::array importOptions{CCliOption{"format", true}};
@@ -26,6 +27,7 @@ constexpr std::array commands{
     CCliCommand{"add", IDS_CLI_USAGE_ADD, IDS_CLI_HELP_ADD, addOptions, &OnAdd},
     CCliCommand{"check", IDS_CLI_USAGE_CHECK, IDS_CLI_HELP_CHECK, checkOptions, &OnCheck},
     CCliCommand{"delete", IDS_CLI_USAGE_DELETE, IDS_CLI_HELP_DELETE, noOptions, &OnDelete},
+    CCliCommand{"edit", IDS_CLI_USAGE_EDIT, IDS_CLI_HELP_EDIT, editOptions, &OnEdit},
     CCliCommand{"export", IDS_CLI_USAGE_EXPORT, IDS_CLI_HELP_EXPORT, exportOptions, &OnExport},
     CCliCommand{"import", IDS_CLI_USAGE_IMPORT, IDS_CLI_HELP_IMPORT, importOptions, &OnImport},
     CCliCommand{"stats", IDS_CLI_USAGE_STATS, IDS_CLI_HELP_STATS, noOptions, &OnStats},

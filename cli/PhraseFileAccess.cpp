@@ -90,7 +90,10 @@ void WriteEdited(CArchive& out, QIODevice* pSource, const CRecordLayout& layout,
             out.Fail(CArchive::Status::Failed);
             return;
         }
-        phrase.m_bQuestion = edit.m_bMark;
+        if (edit.m_marked.count(nIndex))
+            phrase.m_bQuestion = edit.m_bMark;
+        if (edit.m_changed.count(nIndex) && edit.m_change)
+            edit.m_change(phrase);
         WritePhrase(out, phrase);
     }
     if (pSource)
@@ -165,6 +168,7 @@ CCliOutcome UpdatePhraseFile(const QString& strPath, bool bCreate, const CEditPl
 
         std::set<std::int64_t> touched = edit.m_deleted;
         touched.insert(edit.m_marked.begin(), edit.m_marked.end());
+        touched.insert(edit.m_changed.begin(), edit.m_changed.end());
         auto next = touched.begin();
         for (std::int64_t i = 0; i < layout.m_nRecords; ++i) {
             const bool bTouched = next != touched.end() && *next == i;

@@ -29,6 +29,9 @@ struct CPhraseFileEdit
     // Records whose check mark becomes m_bMark.
     std::set<std::int64_t> m_marked;
     bool m_bMark = true;
+    // Records that m_change gives a new text, date or time.
+    std::set<std::int64_t> m_changed;
+    std::function<void(CPhrase&)> m_change;
     // New phrases after the last record.
     CPhraseList m_appended;
 };
@@ -37,7 +40,7 @@ struct CPhraseFileEdit
 using CEditPlanner = std::function<QString(std::int64_t nRecords, CPhraseFileEdit& edit)>;
 
 // Changes strPath under its lock (CPhraseFileLock, held while it reads and writes) and writes it
-// whole through a QSaveFile. Records the edit does not touch keep their bytes; a marked record is
-// written anew as the window would write it. A missing file counts as empty when bCreate is set.
-// Any failure leaves the file as it was.
+// whole through a QSaveFile. Records the edit does not touch keep their bytes; a marked or changed
+// record is written anew as the window would write it. A missing file counts as empty when bCreate
+// is set. Any failure leaves the file as it was.
 CCliOutcome UpdatePhraseFile(const QString& strPath, bool bCreate, const CEditPlanner& plan);

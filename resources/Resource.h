@@ -193,3 +193,9 @@ inline constexpr int IDS_NAME_CAPS_PANE = 283;
 inline constexpr int IDS_NAME_NUM_PANE = 284;
 inline constexpr int IDS_NAME_SCROLL_PANE = 285;
 inline constexpr int IDS_NAME_MORE_BUTTONS = 286;
+
+// Correcting a phrase in place, in the window and from the terminal.
+inline constexpr int IDS_NAME_EDIT_PHRASE = 291;
+inline constexpr int IDS_PHRASE_EMPTY = 292;
+inline constexpr int IDS_CLI_USAGE_EDIT = 518;
+inline constexpr int IDS_CLI_HELP_EDIT = 528;

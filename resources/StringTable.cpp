@@ -232,6 +232,16 @@ const QHash<int, QString>& Table()
         {IDS_NAME_NUM_PANE, QStringLiteral("Num Lock")},
         {IDS_NAME_SCROLL_PANE, QStringLiteral("Scroll Lock")},
         {IDS_NAME_MORE_BUTTONS, QStringLiteral("More Buttons")},
+
+        // Correcting a phrase in place.
+        {IDS_NAME_EDIT_PHRASE, QStringLiteral("Edit Phrase")},
+        {IDS_PHRASE_EMPTY, QStringLiteral("A phrase cannot be empty.")},
+        {IDS_CLI_USAGE_EDIT,
+         QStringLiteral("tellamo-cli edit   FILE INDEX [TEXT...] [--date DATE] [--time TIME]")},
+        {IDS_CLI_HELP_EDIT,
+         QStringLiteral(
+             "Gives the phrase at INDEX the text of the TEXT words, the day of --date or the time of\n"
+             "--time; what is not given stays as it was. The other phrases keep their bytes.")},
         };
         const QHash<int, QString> hash(entries);
         // Two texts given one id would leave one of them silently unused.

@@ -197,6 +197,7 @@ private slots:
     void csvRoundTripKeepsValidPhrases();
     void untouchedRecordsKeepTheirBytes();
     void twoProcessesAddingKeepEveryPhrase();
+    void editWhileAnotherProcessAddsKeepsBoth();
     void helpAndVersion();
 };
 
@@ -268,6 +269,16 @@ void TestCli::commands_data()
                                               fixtureLines[2]};
     QTest::newRow("delete") << QStringList{"delete", "FILE", "3", "1"} << QByteArray() << QString()
                             << QStringList{fixtureLines[1]};
+    QTest::newRow("edit the text") << QStringList{"edit", "FILE", "2", "Call", "Anna's", "mother"}
+                                   << QByteArray() << QString()
+                                   << QStringList{fixtureLines[0], "x|2026-12-15|14:30:05|Call Anna's mother",
+                                                  fixtureLines[2]};
+    QTest::newRow("edit the date and the time only")
+        << QStringList{"edit", "FILE", "3", "--date", "2026-12-20", "--time", "07:05"} << QByteArray()
+        << QString() << QStringList{fixtureLines[0], fixtureLines[1], "-|2026-12-20|07:05:00|pay RENT"};
+    QTest::newRow("edit a text after --")
+        << QStringList{"edit", "FILE", "--date=2026-12-13", "1", "--", "-2 eggs"} << QByteArray() << QString()
+        << QStringList{"-|2026-12-13|09:00:00|-2 eggs", fixtureLines[1], fixtureLines[2]};
     QTest::newRow("import csv in any column order")
         << QStringList{"import", "FILE", "--format", "csv"}
         << QByteArray("\xEF\xBB\xBFphrase,Checked,date,time,note\r\n"
@@ -397,6 +408,17 @@ void TestCli::errors_data()
         << QStringLiteral("There is no phrase 4 in the file.");
     QTest::newRow("no index") << fixture << QStringList{"delete", "FILE"} << QByteArray() << 2
                               << QStringLiteral("Missing INDEX.");
+    QTest::newRow("edit beyond the file") << fixture << QStringList{"edit", "FILE", "4", "x"} << QByteArray()
+                                          << 2 << QStringLiteral("There is no phrase 4 in the file.");
+    QTest::newRow("edit index not a number") << fixture << QStringList{"edit", "FILE", "two", "x"}
+                                             << QByteArray() << 2 << QStringLiteral("Invalid value two.");
+    QTest::newRow("edit to a bad date")
+        << fixture << QStringList{"edit", "FILE", "1", "--date", "2026-13-01"} << QByteArray() << 2
+        << QStringLiteral("Invalid value --date=2026-13-01.");
+    QTest::newRow("edit to no text") << fixture << QStringList{"edit", "FILE", "1", ""} << QByteArray() << 2
+                                     << QStringLiteral("A phrase cannot be empty.");
+    QTest::newRow("edit with nothing to change") << fixture << QStringList{"edit", "FILE", "1"}
+                                                 << QByteArray() << 2 << QStringLiteral("Missing TEXT.");
     QTest::newRow("extra argument") << fixture << QStringList{"stats", "FILE", "more"} << QByteArray() << 2
                                     << QStringLiteral("Unexpected argument more.");
     QTest::newRow("missing file") << fixture << QStringList{"list", "DIR/missing.tlq"} << QByteArray() << 1
@@ -661,8 +683,8 @@ void TestCli::csvRoundTripKeepsValidPhrases()
     phrases.push_back(MakePhrase(QStringLiteral("comma, \"quote\"\r\nand lines\n"),
                                  Moment(2026, 12, 15, 10, 0, 0), Moment(2026, 12, 15, 14, 30, 5), true));
     static constexpr char16_t mixed[] = u"\x00e9 \x20ac \xD83D\xDE00 zero\0unit";
-    phrases.push_back(MakePhrase(QString::fromUtf16(mixed, std::size(mixed) - 1),
-                                 Moment(100, 1, 1, 12, 0, 0), Moment(9999, 12, 31, 1, 2, 3), false));
+    phrases.push_back(MakePhrase(QString::fromUtf16(mixed, std::size(mixed) - 1), Moment(100, 1, 1, 12, 0, 0),
+                                 Moment(9999, 12, 31, 1, 2, 3), false));
     phrases.push_back(
         MakePhrase(QString(), Moment(2026, 2, 28, 0, 0, 0), Moment(2026, 2, 28, 0, 0, 1), true));
     const QTemporaryDir dir;
@@ -703,6 +725,10 @@ void TestCli::untouchedRecordsKeepTheirBytes()
     run = RunCli({"delete", strFile, "2"});
     QVERIFY2(run.m_nExit == 0, run.m_err.constData());
     QCOMPARE(ReadFile(strFile), Hex("0200") + wide + addedRecord);
+    run = RunCli({"edit", strFile, "2", "old"});
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    added.front()->m_strPhrase = QStringLiteral("old");
+    QCOMPARE(ReadFile(strFile), Hex("0200") + wide + Save(added).mid(2));
 }
 
 void TestCli::twoProcessesAddingKeepEveryPhrase()
@@ -741,6 +767,35 @@ void TestCli::twoProcessesAddingKeepEveryPhrase()
     }
 }
 
+void TestCli::editWhileAnotherProcessAddsKeepsBoth()
+{
+    constexpr int nEach = 20;
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("shared.tlq"));
+    WriteFile(strFile, Fixture());
+    const auto start = [&](QProcess& process, const QString& strCommand) {
+        const QString strScript =
+            QStringLiteral("for i in $(seq 1 %1); do \"$0\" %2 || exit 1; done").arg(nEach).arg(strCommand);
+        process.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"), strScript, QStringLiteral(TELLAMO_CLI_EXECUTABLE), strFile});
+    };
+    QProcess adding;
+    QProcess editing;
+    start(adding, QStringLiteral("add \"$1\" \"added $i\""));
+    start(editing, QStringLiteral("edit \"$1\" 2 \"edited $i\""));
+    QVERIFY(adding.waitForFinished(-1) && editing.waitForFinished(-1));
+    QCOMPARE(adding.exitCode(), 0);
+    QCOMPARE(editing.exitCode(), 0);
+
+    const QStringList lines = Describe(strFile);
+    QCOMPARE(lines.size(), 3 + nEach);
+    QCOMPARE(lines.mid(0, 3),
+             (QStringList{fixtureLines[0], QStringLiteral("x|2026-12-15|14:30:05|edited %1").arg(nEach),
+                          fixtureLines[2]}));
+    for (int i = 1; i <= nEach; ++i)
+        QVERIFY2(lines[2 + i].endsWith(QStringLiteral("|added %1").arg(i)), qPrintable(lines[2 + i]));
+}
+
 void TestCli::helpAndVersion()
 {
     CRun run = RunCli({QStringLiteral("--version")});
@@ -748,7 +803,7 @@ void TestCli::helpAndVersion()
     QCOMPARE(run.m_out, QByteArray("Tellamo, Version 1.1\n"));
     run = RunCli({QStringLiteral("--help")});
     QCOMPARE(run.m_nExit, 0);
-    for (const char* pszCommand : {"list", "add", "check", "delete", "export", "import", "stats"})
+    for (const char* pszCommand : {"list", "add", "check", "delete", "edit", "export", "import", "stats"})
         QVERIFY2(run.m_out.contains(QByteArray("tellamo-cli ") + pszCommand), pszCommand);
     run = RunCli({QStringLiteral("import"), QStringLiteral("--help")});
     QCOMPARE(run.m_nExit, 0);
