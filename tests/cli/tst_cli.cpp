@@ -683,8 +683,8 @@ void TestCli::csvRoundTripKeepsValidPhrases()
     phrases.push_back(MakePhrase(QStringLiteral("comma, \"quote\"\r\nand lines\n"),
                                  Moment(2026, 12, 15, 10, 0, 0), Moment(2026, 12, 15, 14, 30, 5), true));
     static constexpr char16_t mixed[] = u"\x00e9 \x20ac \xD83D\xDE00 zero\0unit";
-    phrases.push_back(MakePhrase(QString::fromUtf16(mixed, std::size(mixed) - 1), Moment(100, 1, 1, 12, 0, 0),
-                                 Moment(9999, 12, 31, 1, 2, 3), false));
+    phrases.push_back(MakePhrase(QString::fromUtf16(mixed, std::size(mixed) - 1),
+                                 Moment(100, 1, 1, 12, 0, 0), Moment(9999, 12, 31, 1, 2, 3), false));
     phrases.push_back(
         MakePhrase(QString(), Moment(2026, 2, 28, 0, 0, 0), Moment(2026, 2, 28, 0, 0, 1), true));
     const QTemporaryDir dir;
