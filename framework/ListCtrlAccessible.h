@@ -23,6 +23,8 @@ public:
     explicit CListCtrlAccessibleEvents(CListCtrl* pList) : m_pList(pList) {}
 
     void StateChanged(int nItem, CListCtrl::RowStates oldState, CListCtrl::RowStates newState);
+    // The texts of row nItem changed: each shown cell's name, told at once.
+    void RowTextsChanged(int nItem);
 
 private:
     void Flush();

@@ -46,6 +46,8 @@ void CListCtrl::OnHeaderItemClick(int /*iItem*/) {}
 
 bool CListCtrl::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
+    if (pWatched == d->m_pEditor && d->m_pEditor)
+        return d->FilterEditorEvent(pEvent) || QTableView::eventFilter(pWatched, pEvent);
     if (pWatched != horizontalHeader()->viewport() || d->m_bForwardingHeaderEvent)
         return QTableView::eventFilter(pWatched, pEvent);
     switch (pEvent->type()) {

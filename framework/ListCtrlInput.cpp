@@ -134,6 +134,14 @@ void CListCtrl::keyPressEvent(QKeyEvent* pEvent)
         }
         pEvent->accept();
         return;
+    case Qt::Key_F2:
+        if (d->IsValid(nFocus) && !bControl && !bShift) {
+            pEvent->accept();
+            emit EditKeyPressed(nFocus);
+            return;
+        }
+        QWidget::keyPressEvent(pEvent);
+        return;
     case Qt::Key_Left:
     case Qt::Key_Right:
         horizontalScrollBar()->triggerAction(pEvent->key() == Qt::Key_Left

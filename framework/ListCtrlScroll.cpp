@@ -98,6 +98,13 @@ void CListCtrl::updateGeometries()
     pRowsBar->setRange(
         0, int(std::clamp<qint64>(nRowsLength - size.height(), 0, std::numeric_limits<int>::max())));
     pRowsBar->setSingleStep(d->m_nRowHeight);
+    d->PlaceEditor();
+}
+
+void CListCtrl::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    d->PlaceEditor();
 }
 
 int CListCtrl::verticalOffset() const

@@ -47,11 +47,12 @@ bool CListCtrl::SortItems(const RowCompare& compare)
     for (std::size_t i = 0; i < items.size(); ++i)
         order[i] = items[i].nIndex;
     items = {};
-    for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor}) {
+    for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor, &d->m_nEditItem}) {
         if (*pIndex >= 0)
             *pIndex = int(std::find(order.begin(), order.end(), std::uint32_t(*pIndex)) - order.begin());
     }
     d->m_model.Permute(order);
+    d->PlaceEditor();
     viewport()->update();
     return true;
 }

@@ -56,6 +56,7 @@ CTellamoView::CTellamoView(QWidget* pParent) : QWidget(pParent), m_wndList(this)
     RegisterColumnCommands();
     RegisterEditCommands();
     RegisterEffectCommands();
+    RegisterTextEditing();
     RegisterImportExportCommands();
 }
 
