@@ -611,6 +611,17 @@ void CListCtrlAccessibleEvents::RowTextsChanged(int nItem)
     }
 }
 
+void CListCtrlAccessibleEvents::FocusReturned()
+{
+    if (!ListCtrlAccessible::IsListening())
+        return;
+    m_bFocusChanged = true;
+    if (!m_bPending) {
+        m_bPending = true;
+        QTimer::singleShot(0, m_pList, [this] { Flush(); });
+    }
+}
+
 void CListCtrlAccessibleEvents::Flush()
 {
     m_bPending = false;

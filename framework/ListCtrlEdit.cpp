@@ -41,8 +41,6 @@ QLineEdit* CListCtrl::EditLabel(int nItem, int nSubItem, const QString& strName)
     pEditor->setFont(font());
     // A phrase may be longer than a line edit takes by default; cut short it would be lost.
     pEditor->setMaxLength(std::numeric_limits<int>::max());
-    pEditor->setText(GetItemText(nItem, nSubItem));
-    pEditor->selectAll();
     pEditor->installEventFilter(this);
     d->m_pEditor = pEditor;
     d->m_nEditItem = nItem;
@@ -50,6 +48,10 @@ QLineEdit* CListCtrl::EditLabel(int nItem, int nSubItem, const QString& strName)
     d->PlaceEditor();
     pEditor->show();
     pEditor->setFocus(Qt::OtherFocusReason);
+    // The text after the focus: a screen reader that hears of a caret in a focused editor before
+    // the focus itself takes it for the focus silently, and never says the editor's name.
+    pEditor->setText(GetItemText(nItem, nSubItem));
+    pEditor->selectAll();
     return pEditor;
 }
 
@@ -117,8 +119,10 @@ void CListCtrl::CPrivate::CloseEditor()
     m_bEditorBusy = true;
     pEditor->removeEventFilter(q);
     // The keys go back to the list rather than to whatever follows the editor in the tab chain.
-    if (pEditor->hasFocus())
+    if (pEditor->hasFocus()) {
         q->setFocus(Qt::OtherFocusReason);
+        m_accessibleEvents.FocusReturned();
+    }
     pEditor->hide();
     // Not deleted at once: this may run inside the editor's own event.
     pEditor->deleteLater();

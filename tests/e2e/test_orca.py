@@ -1,6 +1,6 @@
 """The program walked by keyboard under Debian's screen reader, Orca, checking what it says: the
-phrase field's name, a row's phrase when arrowing in the list, a column in "where am I", and the
-status text when it reads the status bar.
+phrase field's name, a row's phrase when arrowing in the list, a column in "where am I", the
+status text when it reads the status bar, and the row of a phrase corrected in place.
 
 Usage: test_orca.py PROGRAM CLI
 """
@@ -34,6 +34,10 @@ WALK = [
     ("a column in where am I", ["KP_Enter"], r"%s.*\bcolumn \d+ of 5\b" % COLUMN),
     ("the status text", ["Insert+KP_Enter", "Insert+KP_Enter"], r"^Ready\b"),
     ("the phrase field's name on Tab", ["Tab"], r"^Phrase text"),
+    ("the list's name on Shift+Tab again", ["shift+Tab"], r"^Phrases\b"),
+    # Orca says the editor's name on F2 mostly; now and then it takes the focus from the editor's
+    # first caret move and says only the selected text, so only the row it hears after is checked.
+    ("the corrected row on F2, typing and Return", ["F2", "b", "e", "t", "a", "Return"], r"^beta\b"),
 ]
 
 
