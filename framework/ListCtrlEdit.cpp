@@ -39,8 +39,6 @@ QLineEdit* CListCtrl::EditLabel(int nItem, int nSubItem, const QString& strName)
     auto* const pEditor = new QLineEdit(this);
     pEditor->setAccessibleName(strName);
     pEditor->setFont(font());
-    // A phrase may be longer than a line edit takes by default; cut short it would be lost.
-    pEditor->setMaxLength(std::numeric_limits<int>::max());
     pEditor->installEventFilter(this);
     d->m_pEditor = pEditor;
     d->m_nEditItem = nItem;
@@ -48,8 +46,11 @@ QLineEdit* CListCtrl::EditLabel(int nItem, int nSubItem, const QString& strName)
     d->PlaceEditor();
     pEditor->show();
     pEditor->setFocus(Qt::OtherFocusReason);
-    // The text after the focus: a screen reader that hears of a caret in a focused editor before
-    // the focus itself takes it for the focus silently, and never says the editor's name.
+    // The text, and the length that sets it anew, after the focus: a screen reader that hears of a
+    // caret in a focused editor before the focus itself takes it for the focus silently, and never
+    // says the editor's name. A text may be longer than a line edit takes by default; cut short it
+    // would be lost.
+    pEditor->setMaxLength(std::numeric_limits<int>::max());
     pEditor->setText(GetItemText(nItem, nSubItem));
     pEditor->selectAll();
     return pEditor;

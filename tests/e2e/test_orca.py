@@ -1,6 +1,7 @@
 """The program walked by keyboard under Debian's screen reader, Orca, checking what it says: the
 phrase field's name, a row's phrase when arrowing in the list, a column in "where am I", the
-status text when it reads the status bar, and the row of a phrase corrected in place.
+status text when it reads the status bar, and a phrase corrected in place: the editor's name on F2
+and the corrected row on Return.
 
 Usage: test_orca.py PROGRAM CLI
 """
@@ -35,9 +36,8 @@ WALK = [
     ("the status text", ["Insert+KP_Enter", "Insert+KP_Enter"], r"^Ready\b"),
     ("the phrase field's name on Tab", ["Tab"], r"^Phrase text"),
     ("the list's name on Shift+Tab again", ["shift+Tab"], r"^Phrases\b"),
-    # Orca says the editor's name on F2 mostly; now and then it takes the focus from the editor's
-    # first caret move and says only the selected text, so only the row it hears after is checked.
-    ("the corrected row on F2, typing and Return", ["F2", "b", "e", "t", "a", "Return"], r"^beta\b"),
+    ("the in-place editor's name on F2", ["F2"], r"^Edit Phrase text"),
+    ("the corrected row on Return", ["b", "e", "t", "a", "Return"], r"^beta\b"),
 ]
 
 

@@ -52,6 +52,7 @@ private slots:
     void escapeLeavesThePhraseAsItWas();
     void emptyTextIsRefusedAndTheEditorStays();
     void nothingOpensWhileThePhraseColumnIsHidden();
+    void longTextIsEditedWhole();
     void editorFollowsItsRowAndGoesWithIt();
     void editorIsNamedAndTheCommittedRowAnnounced();
 
@@ -190,6 +191,19 @@ void TestPhraseEdit::nothingOpensWhileThePhraseColumnIsHidden()
     QVERIFY(!OpenEditor(1));
     m_pFrame->GetCommandRouter().Execute(ID_VIEW_PHRASECOLUMN);
     QVERIFY(OpenEditor(1));
+}
+
+void TestPhraseEdit::longTextIsEditedWhole()
+{
+    // Longer than a line edit holds by default.
+    const QString strLong(40000, QLatin1Char('x'));
+    m_pDoc->SetText(2, strLong);
+    QLineEdit* const pEditor = OpenEditor(0);
+    QVERIFY(pEditor);
+    QTest::keyClick(pEditor, Qt::Key_End);
+    QTest::keyClicks(pEditor, QStringLiteral("y"));
+    QTest::keyClick(pEditor, Qt::Key_Return);
+    QCOMPARE(m_pDoc->GetAt(2).m_strPhrase.ToString(), strLong + QLatin1Char('y'));
 }
 
 void TestPhraseEdit::editorFollowsItsRowAndGoesWithIt()
