@@ -31,9 +31,7 @@ CCliOutcome OnAdd(const CCliArguments& arguments)
     std::optional<QTime> time;
     std::optional<QString> error = CheckPositionalCount(arguments, 1, -1, "TEXT");
     if (!error)
-        error = ParseDay(arguments, "date", day);
-    if (!error)
-        error = ParseTime(arguments, "time", time);
+        error = ParseDayAndTime(arguments, day, time);
     if (error)
         return CCliOutcome::UsageError(*error);
 

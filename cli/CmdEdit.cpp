@@ -35,9 +35,7 @@ CCliOutcome OnEdit(const CCliArguments& arguments)
         error = ParseIndices(fileAndIndex, 1, indices);
     }
     if (!error)
-        error = ParseDay(arguments, "date", day);
-    if (!error)
-        error = ParseTime(arguments, "time", time);
+        error = ParseDayAndTime(arguments, day, time);
     if (error)
         return CCliOutcome::UsageError(*error);
 

@@ -80,6 +80,14 @@ std::optional<QString> ParseTime(const CCliArguments& arguments, const char* psz
     return std::nullopt;
 }
 
+std::optional<QString> ParseDayAndTime(const CCliArguments& arguments, std::optional<QDate>& day,
+                                       std::optional<QTime>& time)
+{
+    if (std::optional<QString> error = ParseDay(arguments, "date", day))
+        return error;
+    return ParseTime(arguments, "time", time);
+}
+
 std::optional<QString> ParseIndices(const CCliArguments& arguments, qsizetype nFirst,
                                     std::set<std::int64_t>& indices)
 {

@@ -164,6 +164,17 @@ QByteArray Record(const QByteArray& text, const char* pszCheck = "00")
 
 const QByteArray abcWide = Hex("fffeff 03 610062006300");
 
+// Starts a shell that runs tellamo-cli nTimes in turn with strArguments, in which $1... are the
+// words and $i the run's number; it stops at the first run that fails.
+void StartRepeatedCli(QProcess& process, int nTimes, const QString& strArguments, const QStringList& words)
+{
+    const QString strScript =
+        QStringLiteral("for i in $(seq 1 %1); do \"$0\" %2 || exit 1; done").arg(nTimes).arg(strArguments);
+    process.start(QStringLiteral("sh"),
+                  QStringList{QStringLiteral("-c"), strScript, QStringLiteral(TELLAMO_CLI_EXECUTABLE)} +
+                      words);
+}
+
 // Replaces FILE, DIR and OUT in the arguments by the paths of the test's folder.
 QStringList Substitute(const QStringList& arguments, const QString& strFile, const QString& strFolder)
 {
@@ -737,16 +748,11 @@ void TestCli::twoProcessesAddingKeepEveryPhrase()
     const QTemporaryDir dir;
     const QString strFile = dir.filePath(QStringLiteral("shared.tlq"));
     // Each writer runs tellamo-cli once per phrase, so the two keep replacing the file in turns.
-    const auto start = [&](QProcess& process, const QString& strName) {
-        const QString strScript =
-            QStringLiteral("for i in $(seq 1 %1); do \"$0\" add \"$1\" \"$2 $i\" || exit 1; done").arg(nEach);
-        process.start(QStringLiteral("sh"), {QStringLiteral("-c"), strScript,
-                                             QStringLiteral(TELLAMO_CLI_EXECUTABLE), strFile, strName});
-    };
+    const QString strAdd = QStringLiteral("add \"$1\" \"$2 $i\"");
     QProcess first;
     QProcess second;
-    start(first, QStringLiteral("first"));
-    start(second, QStringLiteral("second"));
+    StartRepeatedCli(first, nEach, strAdd, {strFile, QStringLiteral("first")});
+    StartRepeatedCli(second, nEach, strAdd, {strFile, QStringLiteral("second")});
     QVERIFY(first.waitForFinished(-1) && second.waitForFinished(-1));
     QCOMPARE(first.exitCode(), 0);
     QCOMPARE(second.exitCode(), 0);
@@ -773,16 +779,10 @@ void TestCli::editWhileAnotherProcessAddsKeepsBoth()
     const QTemporaryDir dir;
     const QString strFile = dir.filePath(QStringLiteral("shared.tlq"));
     WriteFile(strFile, Fixture());
-    const auto start = [&](QProcess& process, const QString& strCommand) {
-        const QString strScript =
-            QStringLiteral("for i in $(seq 1 %1); do \"$0\" %2 || exit 1; done").arg(nEach).arg(strCommand);
-        process.start(QStringLiteral("sh"),
-                      {QStringLiteral("-c"), strScript, QStringLiteral(TELLAMO_CLI_EXECUTABLE), strFile});
-    };
     QProcess adding;
     QProcess editing;
-    start(adding, QStringLiteral("add \"$1\" \"added $i\""));
-    start(editing, QStringLiteral("edit \"$1\" 2 \"edited $i\""));
+    StartRepeatedCli(adding, nEach, QStringLiteral("add \"$1\" \"added $i\""), {strFile});
+    StartRepeatedCli(editing, nEach, QStringLiteral("edit \"$1\" 2 \"edited $i\""), {strFile});
     QVERIFY(adding.waitForFinished(-1) && editing.waitForFinished(-1));
     QCOMPARE(adding.exitCode(), 0);
     QCOMPARE(editing.exitCode(), 0);
