@@ -4,6 +4,7 @@
 #include "CmdTarget.h"
 #include "CommandRouter.h"
 #include "EntryBar.h"
+#include "FindBar.h"
 #include "KeyIndicators.h"
 #include "StatusBar.h"
 #include "TellamoView.h"
@@ -52,6 +53,7 @@ public:
     QToolBar& GetToolBar() { return m_wndToolBar; }
     CEntryBar& GetEntryBar() { return m_wndEntryBar; }
     CStatusBar& GetStatusBar() { return m_wndStatusBar; }
+    CFindBar& GetFindBar() { return m_wndFindBar; }
 
     // Pane 0's text; an empty text outside menus is the idle message.
     void SetMessageText(const QString& strText);
@@ -62,6 +64,10 @@ public:
     void OnUpdateViewInputToolbar(CCmdUI& cmdUI) const;
     void OnViewStatusBar();
     void OnUpdateViewStatusBar(CCmdUI& cmdUI) const;
+    // Opens the find bar, finding its text again, or puts the focus in its field when it is open.
+    void OnEditFind();
+    // Closes the find bar: every row shows again and the focus goes back where it was before Find.
+    void CloseFindBar();
 
 protected:
     bool event(QEvent* pEvent) override;
@@ -75,6 +81,7 @@ private:
     void UpdateTargets();
     void OnIdleUpdateIndicators();
     void UpdateIndicators();
+    void UpdateFindCount();
 
     CCommandRouter m_router;
     CAccelerators m_accelerators;
@@ -83,6 +90,8 @@ private:
     QToolBar m_wndToolBar;
     CStatusBar m_wndStatusBar;
     CEntryBar m_wndEntryBar;
+    CFindBar m_wndFindBar;
+    QPointer<QWidget> m_pFocusBeforeFind;
     QPointer<CTellamoView> m_pView;
     CCmdTarget* m_pDocumentTarget = nullptr;
     CCmdTarget* m_pApplicationTarget = nullptr;

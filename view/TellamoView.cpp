@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 #include <ctime>
 #include <memory>
 #include <random>
@@ -38,7 +40,9 @@ CTellamoView::RandomGenerator ClockSeededGenerator()
 
 } // namespace
 
-CTellamoView::CTellamoView(QWidget* pParent) : QWidget(pParent), m_wndList(this)
+CTellamoView::CTellamoView(QWidget* pParent)
+    : QWidget(pParent), m_wndList(this),
+      m_rowFilter([this](std::vector<CPhrase*>&& shown) { ShowPhrases(shown, true); })
 {
     m_clockTimer.setInterval(250);
     connect(&m_clockTimer, &QTimer::timeout, this, [this] { OnClockTick(); });
@@ -118,6 +122,7 @@ void CTellamoView::AddPhrase()
     if (!m_pDocument)
         return;
     const QString strText = m_pEntryBar ? m_pEntryBar->GetPhraseText() : QString();
+    FinishFind();
 
     const int nItem = m_wndList.InsertItem(0);
     if (nItem < 0)
@@ -139,11 +144,28 @@ void CTellamoView::AddPhrase()
 
     m_wndList.EnsureVisible(0, false);
 
+    // Shown on top whatever is being found, until the text to find changes.
+    if (m_bFinding)
+        m_allRows.insert(m_allRows.begin(), pPhrase.get());
     m_pDocument->Append(std::move(pPhrase));
 }
 
 void CTellamoView::FillList(bool bReverse)
 {
+    if (m_bFinding) {
+        m_rowFilter.Cancel();
+        m_allRows.clear();
+        if (m_pDocument) {
+            const CPhraseList& phrases = m_pDocument->GetPhrases();
+            m_allRows.reserve(phrases.size());
+            for (const CPhrasePtr& pPhrase : phrases)
+                m_allRows.push_back(pPhrase.get());
+            if (!bReverse)
+                std::reverse(m_allRows.begin(), m_allRows.end());
+        }
+        ShowPhrases(CRowFilter::MatchAll(m_allRows, m_matcher), false);
+        return;
+    }
     // One model reset for the whole rebuild instead of a change per row.
     m_wndList.SetRedraw(false);
     m_wndList.DeleteAllItems();
@@ -176,7 +198,24 @@ void CTellamoView::UpdateBackwards(int nItem)
 
 void CTellamoView::OnPhrasesClearing()
 {
+    m_rowFilter.Cancel();
+    m_allRows.clear();
     m_wndList.DeleteAllItems();
+}
+
+void CTellamoView::OnPhrasesAppended(std::size_t /*nFirst*/)
+{
+    emit RowsCountChanged();
+}
+
+void CTellamoView::OnPhrasesRemoved(const std::vector<std::size_t>& /*positions*/)
+{
+    emit RowsCountChanged();
+}
+
+void CTellamoView::OnDocumentClean()
+{
+    emit RowsCountChanged();
 }
 
 void CTellamoView::OnListItemChanged(int nItem, bool bQuestion)

@@ -3,7 +3,9 @@
 #include "CmdTarget.h"
 #include "ColumnLayout.h"
 #include "ListCtrl.h"
+#include "PhraseMatcher.h"
 #include "QtUserDialogs.h"
+#include "RowFilter.h"
 #include "SortCycle.h"
 #include "TellamoDoc.h"
 #include "TellamoListCtrl.h"
@@ -12,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class CPhraseEntry;
 class CStatusBar;
@@ -20,7 +23,7 @@ class CUserDialogs;
 // The program's only view: the phrase list, filled from the document, with the clock that feeds the
 // input toolbar's time picker and the timer that gives the status bar back its idle text. Its
 // commands live in further files of this class, one per group, each registered in the constructor:
-// TellamoView_Columns.cpp, _Sort, _Edit, _Effects and _ImportExport.
+// TellamoView_Columns.cpp, _Sort, _Edit, _Find, _Effects and _ImportExport.
 class CTellamoView : public QWidget, public CCmdTarget, public CPhraseChangeListener
 {
     Q_OBJECT
@@ -59,8 +62,12 @@ public:
     void OnTimeUpdate();
     void OnUpdateTimeUpdate(CCmdUI& cmdUI) const;
 
-    // CPhraseChangeListener: the rows let go of the phrases before the document destroys them.
+    // CPhraseChangeListener: the rows let go of the phrases before the document destroys them; a
+    // change of the number of phrases is told on as RowsCountChanged.
     void OnPhrasesClearing() override;
+    void OnPhrasesAppended(std::size_t nFirst) override;
+    void OnPhrasesRemoved(const std::vector<std::size_t>& positions) override;
+    void OnDocumentClean() override;
 
     // The list's CheckChanged and RowDoubleClicked.
     void OnListItemChanged(int nItem, bool bQuestion);
@@ -70,6 +77,18 @@ public:
     // One step of the cycle for a click on the header of column nColumn (its own index, wherever
     // it has been dragged): rebuilds or sorts the rows and shows the step in the status bar.
     void SortByColumn(int nColumn);
+
+    // --- Find (TellamoView_Find.cpp) ---
+    // Shows only the rows whose phrase contains strText, in their current order, once the event
+    // loop has matched them; an empty text shows every row. While finding, the list holds only the
+    // shown rows, so every command acts on them alone; the document is never changed.
+    void Find(const QString& strText);
+    // Shows every row again, in the current order.
+    void EndFind();
+    bool IsFinding() const { return m_bFinding; }
+    // Shows now what a Find still being matched would show.
+    void FinishFind();
+    int GetPhraseCount() const;
 
     // --- Column layout (TellamoView_Columns.cpp) ---
     // Shows or hides the column, which keeps its place in the list.
@@ -108,6 +127,10 @@ public:
     // Writes the selected phrases, bottom row first, to a new phrase file.
     void OnFileExport();
 
+signals:
+    // The rows shown or the phrases of the document may have changed in number.
+    void RowsCountChanged();
+
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
 
@@ -118,6 +141,12 @@ private:
     void OnStatusTimer();
 
     void ShowSortMessage(int nIDS);
+
+    // Every row of the list, top to bottom, by its phrase.
+    std::vector<CPhrase*> ListedPhrases() const;
+    // Rebuilds the rows from phrases, in their order; rows that stay keep their selection when
+    // bKeepSelection.
+    void ShowPhrases(const std::vector<CPhrase*>& phrases, bool bKeepSelection);
 
     void RegisterColumnCommands();
     // Gives every column the width the layout says.
@@ -144,4 +173,9 @@ private:
     bool m_bClipboardHasText = false; // kept from the clipboard's change signal
     CQtUserDialogs m_qtDialogs;
     CUserDialogs* m_pDialogs = nullptr;
+    // While finding: every row in its current order, shown or not, and what the rows are matched with.
+    bool m_bFinding = false;
+    std::vector<CPhrase*> m_allRows;
+    CPhraseMatcher m_matcher;
+    CRowFilter m_rowFilter;
 };

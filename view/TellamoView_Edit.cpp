@@ -52,6 +52,7 @@ void CTellamoView::OnUpdatePhraseAdd(CCmdUI& cmdUI) const
 
 void CTellamoView::OnPhraseDelete()
 {
+    FinishFind();
     const std::size_t nSelected = std::size_t(m_wndList.GetSelectedCount());
     std::vector<int> rows;
     rows.reserve(nSelected);
@@ -67,6 +68,8 @@ void CTellamoView::OnPhraseDelete()
     // The same as deleting row by row along the walk, in three passes: the rows, then the
     // phrases' entries in the document, then the phrases themselves.
     m_wndList.DeleteItems(std::move(rows));
+    if (m_bFinding)
+        std::erase_if(m_allRows, [&doomed](const CPhrase* pPhrase) { return doomed.Contains(pPhrase); });
     if (m_pDocument)
         m_pDocument->Remove(doomed);
 }
@@ -78,12 +81,14 @@ void CTellamoView::OnUpdateHasSelection(CCmdUI& cmdUI) const
 
 void CTellamoView::OnSelectAll()
 {
+    FinishFind();
     for (int i = 0; i < m_wndList.GetItemCount(); ++i)
         m_wndList.SetSelected(i, true);
 }
 
 void CTellamoView::OnSelectNone()
 {
+    FinishFind();
     for (int i = 0; i < m_wndList.GetItemCount(); ++i)
         m_wndList.SetSelected(i, false);
 }

@@ -1,0 +1,62 @@
+#include "FindBar.h"
+
+#include "Resource.h"
+#include "StringTable.h"
+
+#include <QKeyEvent>
+#include <QStyle>
+
+CFindBar::CFindBar(QWidget* pParent) : QToolBar(pParent)
+{
+    const QString strName = LoadString(IDS_NAME_FIND_BAR);
+    setWindowTitle(strName);
+    setAccessibleName(strName);
+    setMovable(false);
+    setFloatable(false);
+
+    m_wndField.setAccessibleName(LoadString(IDS_NAME_FIND));
+    m_wndField.setPlaceholderText(LoadString(IDS_FIND_PLACEHOLDER));
+    m_wndField.setClearButtonEnabled(false);
+    m_wndField.setMinimumWidth(m_wndField.fontMetrics().averageCharWidth() * 32);
+    m_wndField.installEventFilter(this);
+    addWidget(&m_wndField);
+
+    // The label's accessible name is left to Qt, which reads its text.
+    m_wndCount.setContentsMargins(8, 0, 8, 0);
+    addWidget(&m_wndCount);
+
+    const QString strClose = LoadString(IDS_NAME_CLOSE_FIND);
+    m_wndClose.setAccessibleName(strClose);
+    m_wndClose.setToolTip(strClose);
+    m_wndClose.setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    m_wndClose.setAutoRaise(true);
+    connect(&m_wndClose, &QToolButton::clicked, this, &CFindBar::CloseRequested);
+    addWidget(&m_wndClose);
+}
+
+CFindBar::~CFindBar()
+{
+    m_wndField.removeEventFilter(this);
+}
+
+void CFindBar::FocusField()
+{
+    m_wndField.setFocus(Qt::ShortcutFocusReason);
+    m_wndField.selectAll();
+}
+
+void CFindBar::SetCount(int nShown, int nTotal)
+{
+    m_wndCount.setText(LoadString(IDS_FIND_COUNT).arg(QString::number(nShown), QString::number(nTotal)));
+}
+
+bool CFindBar::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == &m_wndField && pEvent->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(pEvent)->modifiers() == Qt::NoModifier) {
+        emit CloseRequested();
+        return true;
+    }
+    return QToolBar::eventFilter(pWatched, pEvent);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "PhraseMatcher.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+struct CPhrase;
+
+// Picks the rows whose phrase a matcher finds, a slice at a time on the event loop, so that typing
+// stays responsive at a million rows; a newer Start abandons the run it replaces.
+class CRowFilter : public QObject
+{
+public:
+    using Rows = std::vector<CPhrase*>;
+    // Gets the matching rows, in the order they were given.
+    using ResultHandler = std::function<void(Rows&& shown)>;
+
+    explicit CRowFilter(ResultHandler onResult);
+
+    // The phrases of rows must stay alive until the result is handed over or the run is cancelled.
+    void Start(Rows rows, const CPhraseMatcher& matcher);
+    void Cancel();
+    // Completes the pending run now, handing its result over before returning.
+    void Finish();
+    bool IsRunning() const { return m_timer.isActive(); }
+
+    static Rows MatchAll(const Rows& rows, const CPhraseMatcher& matcher);
+
+private:
+    void RunSlice(bool bToTheEnd);
+
+    ResultHandler m_onResult;
+    Rows m_rows;
+    Rows m_shown;
+    std::size_t m_nNext = 0;
+    CPhraseMatcher m_matcher;
+    QTimer m_timer;
+};
