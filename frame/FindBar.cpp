@@ -13,6 +13,9 @@ CFindBar::CFindBar(QWidget* pParent) : QToolBar(pParent)
     setAccessibleName(strName);
     setMovable(false);
     setFloatable(false);
+    // The button that shows the controls a narrow bar has no room for.
+    if (auto* pMore = findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        pMore->setAccessibleName(LoadString(IDS_NAME_MORE_BUTTONS));
 
     m_wndField.setAccessibleName(LoadString(IDS_NAME_FIND));
     m_wndField.setPlaceholderText(LoadString(IDS_FIND_PLACEHOLDER));
