@@ -93,7 +93,8 @@ void TestFindBar::commandsActOnTheShownRowsOnly_data()
     QTest::newRow("delete") << ID_PHRASE_DELETE << QStringList{} << QStringList{"Banana", "grape", "cherry"}
                             << QStringList{};
     QTest::newRow("reverse") << ID_EFFECTS_REVERSE << QStringList{"ELPPAENIP", "elppa"}
-                             << QStringList{"elppa", "Banana", "grape", "ELPPAENIP", "cherry"} << QStringList{};
+                             << QStringList{"elppa", "Banana", "grape", "ELPPAENIP", "cherry"}
+                             << QStringList{};
     QTest::newRow("export") << ID_FILE_EXPORT << QStringList{"PINEAPPLE", "apple"}
                             << QStringList{"apple", "Banana", "grape", "PINEAPPLE", "cherry"}
                             << QStringList{"apple", "PINEAPPLE"};
