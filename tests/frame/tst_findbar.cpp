@@ -11,6 +11,17 @@
 
 #include <memory>
 
+namespace {
+
+// A phrase file's phrases, which must read whole.
+void ReadBack(const QString& strPath, CPhraseList& read)
+{
+    const CFileResult result = ReadPhrasesOf(strPath, read);
+    QVERIFY2(result.IsOk(), qPrintable(OpenMessage(result)));
+}
+
+} // namespace
+
 // The find bar in the real frame over a real document: what it shows, what the commands reach
 // while it hides rows, and that the document never learns of it.
 class TestFindBar : public QObject
@@ -122,8 +133,7 @@ void TestFindBar::commandsActOnTheShownRowsOnly()
     QCOMPARE(PhraseTexts(*m_pDoc), documentAfter);
     if (!exported.isEmpty()) {
         CPhraseList read;
-        const CFileResult result = ReadPhrasesOf(strExport, read);
-        QVERIFY2(result.IsOk(), qPrintable(OpenMessage(result)));
+        ReadBack(strExport, read);
         QCOMPARE(PhraseTexts(read), exported);
     }
 
@@ -250,8 +260,7 @@ void TestFindBar::saveKeepsTheHiddenPhrases()
     const CFileResult saved = SaveDocument(*m_pDoc, strPath);
     QVERIFY2(saved.IsOk(), qPrintable(SaveMessage(saved)));
     CPhraseList read;
-    const CFileResult result = ReadPhrasesOf(strPath, read);
-    QVERIFY2(result.IsOk(), qPrintable(OpenMessage(result)));
+    ReadBack(strPath, read);
     QCOMPARE(PhraseTexts(read), (QStringList{"alpha", "beta", "gamma"}));
     QVERIFY(read[2]->m_bQuestion);
 }
