@@ -3,7 +3,10 @@
 #include "Resource.h"
 #include "StringTable.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QStyle>
 
 CFindBar::CFindBar(QWidget* pParent) : QToolBar(pParent)
@@ -35,6 +38,22 @@ CFindBar::CFindBar(QWidget* pParent) : QToolBar(pParent)
     m_wndClose.setAutoRaise(true);
     connect(&m_wndClose, &QToolButton::clicked, this, &CFindBar::CloseRequested);
     addWidget(&m_wndClose);
+
+    OnCommand(ID_EDIT_CUT, [this] { m_wndField.cut(); });
+    OnCommand(ID_EDIT_COPY, [this] { m_wndField.copy(); });
+    OnCommand(ID_EDIT_PASTE, [this] { m_wndField.paste(); });
+    const auto hasSelection = [this](CCmdUI& cmdUI) { cmdUI.Enable(m_wndField.hasSelectedText()); };
+    OnUpdateCommandUI(ID_EDIT_CUT, hasSelection);
+    OnUpdateCommandUI(ID_EDIT_COPY, hasSelection);
+    OnUpdateCommandUI(ID_EDIT_PASTE, [this](CCmdUI& cmdUI) { cmdUI.Enable(m_bClipboardHasText); });
+    // Asked at every idle moment, the clipboard would be a round trip to the display server each time.
+    QClipboard* const pClipboard = QGuiApplication::clipboard();
+    const auto readClipboard = [this, pClipboard] {
+        const QMimeData* const pData = pClipboard->mimeData();
+        m_bClipboardHasText = pData && pData->hasText();
+    };
+    readClipboard();
+    connect(pClipboard, &QClipboard::dataChanged, this, readClipboard);
 }
 
 CFindBar::~CFindBar()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CmdTarget.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
@@ -7,7 +9,9 @@
 
 // The find bar below the list: the field of the text to find, the count of the phrases shown and
 // the button that closes the bar. It only shows and tells; the frame decides what finding does.
-class CFindBar : public QToolBar
+// While its field has the focus, the frame puts it first among the command targets: Cut, Copy and
+// Paste then act on the field instead of the phrase field.
+class CFindBar : public QToolBar, public CCmdTarget
 {
     Q_OBJECT
 
@@ -22,6 +26,7 @@ public:
     // Puts the focus in the field with its whole text selected.
     void FocusField();
     void SetCount(int nShown, int nTotal);
+    bool HasFieldFocus() const { return m_wndField.hasFocus(); }
 
 signals:
     // Escape in the field or the close button.
@@ -34,4 +39,5 @@ private:
     QLineEdit m_wndField;
     QLabel m_wndCount;
     QToolButton m_wndClose;
+    bool m_bClipboardHasText = false; // kept from the clipboard's change signal
 };

@@ -42,6 +42,7 @@ CMainFrame::CMainFrame(QWidget* pParent)
 CMainFrame::~CMainFrame()
 {
     // The view and the menus go first: the view keeps pointers to the bars, the menus to the style.
+    disconnect(m_focusConnection);
     m_router.SetTargets({});
     delete m_pView;
     delete menuBar();
@@ -130,6 +131,11 @@ void CMainFrame::OnCreate()
     OnUpdateCommandUI(ID_VIEW_STATUS_BAR, [this](CCmdUI& cmdUI) { OnUpdateViewStatusBar(cmdUI); });
     OnCommand(ID_EDIT_FIND, [this] { OnEditFind(); });
     UpdateTargets();
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* pOld, QWidget* pNew) {
+            if (pOld == &m_wndFindBar.GetField() || pNew == &m_wndFindBar.GetField())
+                UpdateTargets();
+        });
 
     m_indicatorTimer.setSingleShot(true);
     m_indicatorTimer.setInterval(kIndicatorIntervalMs);
@@ -187,7 +193,10 @@ void CMainFrame::SetApplicationTarget(CCmdTarget* pTarget)
 
 void CMainFrame::UpdateTargets()
 {
-    m_router.SetTargets({m_pView.data(), m_pDocumentTarget, this, m_pApplicationTarget});
+    if (m_wndFindBar.HasFieldFocus())
+        m_router.SetTargets({&m_wndFindBar, m_pView.data(), m_pDocumentTarget, this, m_pApplicationTarget});
+    else
+        m_router.SetTargets({m_pView.data(), m_pDocumentTarget, this, m_pApplicationTarget});
 }
 
 void CMainFrame::SetMessageText(const QString& strText)

@@ -92,6 +92,7 @@ private:
     CEntryBar m_wndEntryBar;
     CFindBar m_wndFindBar;
     QPointer<QWidget> m_pFocusBeforeFind;
+    QMetaObject::Connection m_focusConnection; // puts the find bar first while its field has the focus
     QPointer<CTellamoView> m_pView;
     CCmdTarget* m_pDocumentTarget = nullptr;
     CCmdTarget* m_pApplicationTarget = nullptr;

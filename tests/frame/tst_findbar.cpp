@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +41,7 @@ private slots:
     void escapeAndTheButtonRestoreRowsAndFocus_data();
     void escapeAndTheButtonRestoreRowsAndFocus();
     void saveKeepsTheHiddenPhrases();
+    void clipboardKeysActOnTheFindField();
 
 private:
     void Load(const QString& strFixture);
@@ -263,6 +265,29 @@ void TestFindBar::saveKeepsTheHiddenPhrases()
     ReadBack(strPath, read);
     QCOMPARE(PhraseTexts(read), (QStringList{"alpha", "beta", "gamma"}));
     QVERIFY(read[2]->m_bQuestion);
+}
+
+void TestFindBar::clipboardKeysActOnTheFindField()
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    CTellamoEdit& edit = m_pFrame->GetEntryBar().GetEdit();
+    edit.setText(QStringLiteral("phrase"));
+    Type(QStringLiteral("x"));
+    QLineEdit& field = Bar().GetField();
+
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field.text(), QStringLiteral("xpasted"));
+    field.setSelection(0, 2);
+    QTest::keyClick(&field, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(field.text(), QStringLiteral("asted"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("xp"));
+    QCOMPARE(edit.text(), QStringLiteral("phrase"));
+
+    // Away from the find field they act on the phrase field, as they always did.
+    List().setFocus();
+    QTest::keyClick(&List(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field.text(), QStringLiteral("asted"));
+    QVERIFY(edit.text().contains(QStringLiteral("xp")));
 }
 
 QTEST_MAIN(TestFindBar)
