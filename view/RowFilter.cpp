@@ -21,19 +21,27 @@ CRowFilter::CRowFilter(ResultHandler onResult) : m_onResult(std::move(onResult))
     connect(&m_timer, &QTimer::timeout, this, [this] { RunSlice(false); });
 }
 
-void CRowFilter::Start(Rows rows, const CPhraseMatcher& matcher)
+void CRowFilter::Start(const Rows* pRows, const CPhraseMatcher& matcher)
 {
-    m_rows = std::move(rows);
+    m_ownRows = Rows();
+    m_pRows = pRows;
     m_shown.clear();
     m_nNext = 0;
     m_matcher = matcher;
     m_timer.start();
 }
 
+void CRowFilter::Start(Rows rows, const CPhraseMatcher& matcher)
+{
+    Start(&m_ownRows, matcher);
+    m_ownRows = std::move(rows);
+}
+
 void CRowFilter::Cancel()
 {
     m_timer.stop();
-    m_rows = Rows();
+    m_pRows = nullptr;
+    m_ownRows = Rows();
     m_shown = Rows();
 }
 
@@ -57,11 +65,12 @@ void CRowFilter::RunSlice(bool bToTheEnd)
 {
     QElapsedTimer clock;
     clock.start();
-    const std::size_t nCount = m_rows.size();
+    const Rows& rows = *m_pRows;
+    const std::size_t nCount = rows.size();
     while (m_nNext < nCount) {
         const std::size_t nEnd = std::min(nCount, m_nNext + nStride);
         for (std::size_t i = m_nNext; i < nEnd; ++i) {
-            CPhrase* const pPhrase = m_rows[i];
+            CPhrase* const pPhrase = rows[i];
             if (m_matcher.Matches(pPhrase->m_strPhrase.View()))
                 m_shown.push_back(pPhrase);
         }
@@ -70,7 +79,8 @@ void CRowFilter::RunSlice(bool bToTheEnd)
             return;
     }
     m_timer.stop();
-    m_rows = Rows();
+    m_pRows = nullptr;
+    m_ownRows = Rows();
     Rows shown = std::move(m_shown);
     m_shown = Rows();
     m_onResult(std::move(shown));

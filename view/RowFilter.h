@@ -22,7 +22,10 @@ public:
 
     explicit CRowFilter(ResultHandler onResult);
 
-    // The phrases of rows must stay alive until the result is handed over or the run is cancelled.
+    // Matches *pRows, which is not copied: it and its phrases must stay as they are until the
+    // result is handed over or the run is cancelled.
+    void Start(const Rows* pRows, const CPhraseMatcher& matcher);
+    // Matches rows, kept here for the run.
     void Start(Rows rows, const CPhraseMatcher& matcher);
     void Cancel();
     // Completes the pending run now, handing its result over before returning.
@@ -35,7 +38,8 @@ private:
     void RunSlice(bool bToTheEnd);
 
     ResultHandler m_onResult;
-    Rows m_rows;
+    const Rows* m_pRows = nullptr;
+    Rows m_ownRows;
     Rows m_shown;
     std::size_t m_nNext = 0;
     CPhraseMatcher m_matcher;

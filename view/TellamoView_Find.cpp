@@ -25,7 +25,11 @@ void CTellamoView::Find(const QString& strText)
         ShowPhrases(m_allRows, true);
         return;
     }
-    m_rowFilter.Start(bNarrow ? ListedPhrases() : m_allRows, matcher);
+    // Every command that changes the rows settles the run first, so the rows it reads stay as they are.
+    if (bNarrow)
+        m_rowFilter.Start(ListedPhrases(), matcher);
+    else
+        m_rowFilter.Start(&m_allRows, matcher);
 }
 
 void CTellamoView::EndFind()
@@ -64,6 +68,7 @@ std::vector<CPhrase*> CTellamoView::ListedPhrases() const
 
 void CTellamoView::ShowPhrases(const std::vector<CPhrase*>& phrases, bool bKeepSelection)
 {
+    const CPhrase* const pFocused = m_wndList.PhraseAt(m_wndList.GetFocusedItem());
     std::optional<CPhraseSet> selected;
     if (bKeepSelection && m_wndList.GetSelectedCount() > 0) {
         selected.emplace(std::size_t(m_wndList.GetSelectedCount()));
@@ -85,6 +90,9 @@ void CTellamoView::ShowPhrases(const std::vector<CPhrase*>& phrases, bool bKeepS
         m_wndList.SetCheck(nItem, pPhrase->m_bQuestion);
         if (selected && selected->Contains(pPhrase))
             m_wndList.SetSelected(nItem, true);
+        // The focused row keeps the focus, so the keyboard goes on from where it was.
+        if (pPhrase == pFocused)
+            m_wndList.SetItemState(nItem, CListCtrl::RowState::Focused, CListCtrl::RowState::Focused);
     }
     m_wndList.SetRedraw(true);
     m_wndList.EnsureVisible(0, false);

@@ -150,9 +150,11 @@ void TestFindBar::hiddenRowsAreDeselected()
 {
     Load(QStringLiteral("apple;Banana;grape;PINEAPPLE;cherry"));
     SelectRows(List(), {0, 1, 2, 3, 4});
+    List().SetItemState(4, CListCtrl::RowState::Focused, CListCtrl::RowState::Focused);
     Type(QStringLiteral("ap"));
     QCOMPARE(RowTexts(List()), (QStringList{"PINEAPPLE", "grape", "apple"}));
     QCOMPARE(List().GetSelectedCount(), 3);
+    QCOMPARE(List().GetFocusedItem(), 2);
     Type(QStringLiteral("p"));
     QCOMPARE(RowTexts(List()), (QStringList{"PINEAPPLE", "apple"}));
     QCOMPARE(List().GetSelectedCount(), 2);
