@@ -3,10 +3,7 @@
 #include "Resource.h"
 #include "StringTable.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QStyle>
 
 CFindBar::CFindBar(QWidget* pParent) : QToolBar(pParent)
@@ -45,15 +42,7 @@ CFindBar::CFindBar(QWidget* pParent) : QToolBar(pParent)
     const auto hasSelection = [this](CCmdUI& cmdUI) { cmdUI.Enable(m_wndField.hasSelectedText()); };
     OnUpdateCommandUI(ID_EDIT_CUT, hasSelection);
     OnUpdateCommandUI(ID_EDIT_COPY, hasSelection);
-    OnUpdateCommandUI(ID_EDIT_PASTE, [this](CCmdUI& cmdUI) { cmdUI.Enable(m_bClipboardHasText); });
-    // Asked at every idle moment, the clipboard would be a round trip to the display server each time.
-    QClipboard* const pClipboard = QGuiApplication::clipboard();
-    const auto readClipboard = [this, pClipboard] {
-        const QMimeData* const pData = pClipboard->mimeData();
-        m_bClipboardHasText = pData && pData->hasText();
-    };
-    readClipboard();
-    connect(pClipboard, &QClipboard::dataChanged, this, readClipboard);
+    // Paste keeps the view's rule, enabled while the clipboard holds text: the same for either field.
 }
 
 CFindBar::~CFindBar()

@@ -39,5 +39,4 @@ private:
     QLineEdit m_wndField;
     QLabel m_wndCount;
     QToolButton m_wndClose;
-    bool m_bClipboardHasText = false; // kept from the clipboard's change signal
 };
