@@ -21,8 +21,9 @@ class CMenuStyle;
 class CTellamoDoc;
 
 // The program's only top-level window: the menu, the accelerator keys, the main toolbar, the input
-// toolbar, the status bar, and the view in the client area. Commands from all of them are routed to
-// the view, the document, the frame and the application, in this order.
+// toolbar, the find bar, the status bar, and the view in the client area. Commands from all of them
+// are routed to the view, the document, the frame and the application, in this order; while the find
+// field has the focus, the find bar comes first.
 class CMainFrame : public QMainWindow, public CCmdTarget
 {
     Q_OBJECT
