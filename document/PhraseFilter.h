@@ -30,6 +30,8 @@ public:
     // The positions found so far; all of them once IsDone().
     std::span<const std::uint32_t> GetFound() const { return {m_positions.data(), m_nFound}; }
     const CPhraseMatcher& GetMatcher() const { return m_matcher; }
+    // The memory its list holds: at most 4 bytes for each phrase of the largest Start.
+    std::size_t GetHeldBytes() const { return m_positions.capacity() * sizeof(std::uint32_t); }
 
 private:
     CPhraseMatcher m_matcher;
