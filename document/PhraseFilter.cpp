@@ -7,10 +7,12 @@ void CPhraseFilter::Start(const CPhraseMatcher& matcher, std::size_t nCount, boo
     if (bSamePhrases && nCount == m_nCount && matcher.Narrows(m_matcher)) {
         // What the last matcher dropped, this one drops too: the rest, found or not yet looked at,
         // are the candidates, still ascending.
-        const auto unread = m_positions.begin() + std::ptrdiff_t(m_nRead);
-        const auto moved = std::copy(unread, m_positions.begin() + std::ptrdiff_t(m_nListEnd),
-                                     m_positions.begin() + std::ptrdiff_t(m_nFound));
-        m_nListEnd = std::size_t(moved - m_positions.begin());
+        const std::size_t nUnread = m_nListEnd - m_nRead;
+        if (m_nFound != m_nRead)
+            std::copy(m_positions.begin() + std::ptrdiff_t(m_nRead),
+                      m_positions.begin() + std::ptrdiff_t(m_nListEnd),
+                      m_positions.begin() + std::ptrdiff_t(m_nFound));
+        m_nListEnd = m_nFound + nUnread;
     } else {
         m_nListEnd = 0;
         m_nNext = 0;

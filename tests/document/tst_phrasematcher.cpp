@@ -112,6 +112,7 @@ void TestPhraseMatcher::filterInSlicesFindsWhatOneLoopFinds_data()
     QTest::newRow("slices of one, narrowed when done") << 1 << 1000;
     QTest::newRow("slices of three, narrowed early") << 3 << 2;
     QTest::newRow("slices of seven, narrowed within what was found") << 7 << 9;
+    QTest::newRow("slices of five, narrowed halfway") << 5 << 12;
 }
 
 // A filter that a narrower text interrupts, in any slices, finds what a plain loop over all phrases
@@ -140,20 +141,18 @@ void TestPhraseMatcher::filterInSlicesFindsWhatOneLoopFinds()
         return std::vector<std::uint32_t>(filter.GetFound().begin(), filter.GetFound().end());
     };
 
+    // Each text narrows the last one, which it interrupts after the same number of slices.
     CPhraseFilter filter;
     const CPhraseMatcher wide(u"b");
     filter.Start(wide, phrases.size(), false);
-    for (int i = 0; i < stepsBeforeNarrowing && !filter.IsDone(); ++i)
-        filter.Run(textAt, std::size_t(budget));
-    const bool bWideDone = filter.IsDone();
-    if (bWideDone)
-        QCOMPARE(found(filter), expected(wide));
-
-    const CPhraseMatcher narrow(u"abc");
-    filter.Start(narrow, phrases.size(), true);
+    for (const char16_t* pszText : {u"bc", u"abc", u"abc1"}) {
+        for (int i = 0; i < stepsBeforeNarrowing && !filter.IsDone(); ++i)
+            filter.Run(textAt, std::size_t(budget));
+        filter.Start(CPhraseMatcher(pszText), phrases.size(), true);
+    }
     while (!filter.Run(textAt, std::size_t(budget))) {
     }
-    QCOMPARE(found(filter), expected(narrow));
+    QCOMPARE(found(filter), expected(CPhraseMatcher(u"abc1")));
 
     // Wider again: starts over.
     filter.Start(wide, phrases.size(), true);
