@@ -104,9 +104,9 @@ int main(int argc, char* argv[])
         {u"\u00E9"_qs, u"\u00E7a"_qs, u"\u00C9t\u00E9"_qs, u"n\u00F6"_qs, u"cr\u00E8me"_qs});
     std::printf("\n");
 
-    // A text typed letter by letter, on the accented phrases.
-    const std::vector<CPhraseMatcher> keystrokes{CPhraseMatcher(u"e"), CPhraseMatcher(u"\u00E9a"),
-                                                 CPhraseMatcher(u"EaC")};
+    // A word typed letter by letter, on the accented phrases.
+    const std::vector<CPhraseMatcher> keystrokes{CPhraseMatcher(u"c"), CPhraseMatcher(u"cR"),
+                                                 CPhraseMatcher(u"cR\u00E8"), CPhraseMatcher(u"cR\u00E8m")};
     const auto textAt = [&](std::uint32_t nAt) { return mixed[nAt]->m_strPhrase.View(); };
     CPhraseFilter filter;
     std::size_t nLooped = 0;
@@ -130,8 +130,10 @@ int main(int argc, char* argv[])
     const auto [filtering, looping] = BestOfPair(nRuns, filterEach, loopEach);
     if (filter.GetFound().size() != nLooped)
         qFatal("the filter found %zu phrases, the loop %zu", filter.GetFound().size(), nLooped);
-    std::printf("Typing \"e\", \"\u00E9a\", \"EaC\" on the accented phrases: %zu phrases shown at the end\n",
-                nLooped);
+    std::printf(
+        "Typing \"c\", \"cR\", \"cR\u00E8\", \"cR\u00E8m\" on the accented phrases: %zu phrases shown at "
+        "the end\n",
+        nLooped);
     bAllMet &= Report("filtering", filtering.dMs, looping.dMs, "ms", 1.2,
                       "a plain loop calling the matcher on each phrase, for each keystroke");
 
