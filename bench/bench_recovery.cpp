@@ -1,6 +1,7 @@
 // The cost of keeping unsaved phrases safe, with a million phrases: an Add with its recovery record
 // beside the same Add without recovery, the first change after an open (which takes the snapshot),
-// and how soon a change is on the disk. Usage: bench_recovery [phrases].
+// and how soon a change is on the disk. Usage: bench_recovery [phrases]. Runs on the offscreen
+// platform unless told otherwise.
 
 #include "BenchHost.h"
 #include "BenchMeasure.h"
@@ -59,6 +60,8 @@ void Print(const char* pszWhat, double dValue, const char* pszBaseline, double d
 
 int main(int argc, char* argv[])
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication application(argc, argv);
     const int nPhrases = argc > 1 ? std::atoi(argv[1]) : 1000000;
