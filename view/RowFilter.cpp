@@ -1,6 +1,7 @@
 #include "RowFilter.h"
 
 #include "Phrase.h"
+#include "TellamoDoc.h"
 
 #include <QElapsedTimer>
 
@@ -21,28 +22,46 @@ CRowFilter::CRowFilter(ResultHandler onResult) : m_onResult(std::move(onResult))
     connect(&m_timer, &QTimer::timeout, this, [this] { RunSlice(false); });
 }
 
-void CRowFilter::Start(const Rows* pRows, const CPhraseMatcher& matcher)
+void CRowFilter::Begin(const CTellamoDoc& doc, std::vector<std::uint32_t> order)
 {
-    m_ownRows = Rows();
-    m_pRows = pRows;
-    m_shown.clear();
-    m_nNext = 0;
-    m_matcher = matcher;
+    m_timer.stop();
+    m_pDocument = &doc;
+    m_order = std::move(order);
+    m_bOrderKept = false;
+    m_nFirstPinned = nNonePinned;
+}
+
+std::vector<std::uint32_t> CRowFilter::End()
+{
+    m_timer.stop();
+    m_pDocument = nullptr;
+    m_filter = CPhraseFilter();
+    m_bOrderKept = false;
+    return std::exchange(m_order, {});
+}
+
+void CRowFilter::Clear()
+{
+    m_timer.stop();
+    m_order = {};
+    m_filter.Start(m_filter.GetMatcher(), 0, false);
+    m_bOrderKept = false;
+    m_nFirstPinned = nNonePinned;
+}
+
+void CRowFilter::SetMatcher(const CPhraseMatcher& matcher)
+{
+    m_nFirstPinned = nNonePinned;
+    Start(matcher);
     m_timer.start();
 }
 
-void CRowFilter::Start(Rows rows, const CPhraseMatcher& matcher)
+void CRowFilter::Start(const CPhraseMatcher& matcher)
 {
-    Start(&m_ownRows, matcher);
-    m_ownRows = std::move(rows);
-}
-
-void CRowFilter::Cancel()
-{
-    m_timer.stop();
-    m_pRows = nullptr;
-    m_ownRows = Rows();
-    m_shown = Rows();
+    // What the last text left out, a longer one leaves out too: unless the rows moved since, only
+    // what it found, or had not looked at yet, is matched again.
+    m_filter.Start(matcher, m_order.size(), m_bOrderKept);
+    m_bOrderKept = true;
 }
 
 void CRowFilter::Finish()
@@ -51,37 +70,111 @@ void CRowFilter::Finish()
         RunSlice(true);
 }
 
-CRowFilter::Rows CRowFilter::MatchAll(const Rows& rows, const CPhraseMatcher& matcher)
-{
-    Rows shown;
-    for (CPhrase* pPhrase : rows) {
-        if (matcher.Matches(pPhrase->m_strPhrase.View()))
-            shown.push_back(pPhrase);
-    }
-    return shown;
-}
-
 void CRowFilter::RunSlice(bool bToTheEnd)
 {
     QElapsedTimer clock;
     clock.start();
-    const Rows& rows = *m_pRows;
-    const std::size_t nCount = rows.size();
-    while (m_nNext < nCount) {
-        const std::size_t nEnd = std::min(nCount, m_nNext + nStride);
-        for (std::size_t i = m_nNext; i < nEnd; ++i) {
-            CPhrase* const pPhrase = rows[i];
-            if (m_matcher.Matches(pPhrase->m_strPhrase.View()))
-                m_shown.push_back(pPhrase);
-        }
-        m_nNext = nEnd;
-        if (!bToTheEnd && m_nNext < nCount && clock.nsecsElapsed() >= nSliceBudgetNs)
+    const auto textAt = [this](std::uint32_t nRow) { return PhraseAt(nRow)->m_strPhrase.View(); };
+    bool bMatched = false;
+    while (!m_filter.IsDone()) {
+        m_filter.Run(textAt, nStride);
+        bMatched = true;
+        if (!bToTheEnd && clock.nsecsElapsed() >= nSliceBudgetNs)
             return;
     }
+    // The rows are shown in a slice of their own, so that no slice is matching and showing both.
+    if (bMatched && !bToTheEnd)
+        return;
     m_timer.stop();
-    m_pRows = nullptr;
-    m_ownRows = Rows();
-    Rows shown = std::move(m_shown);
-    m_shown = Rows();
-    m_onResult(std::move(shown));
+    m_onResult();
+}
+
+void CRowFilter::OnAppended(std::size_t nFirst)
+{
+    // On top, in the order the view inserts new rows: the newest first.
+    const std::size_t nCount = m_pDocument->GetCount();
+    std::vector<std::uint32_t> added;
+    added.reserve(nCount - nFirst);
+    for (std::size_t nAt = nCount; nAt-- > nFirst;)
+        added.push_back(std::uint32_t(nAt));
+    m_order.insert(m_order.begin(), added.begin(), added.end());
+    m_nFirstPinned = std::min(m_nFirstPinned, nFirst);
+    OrderChanged();
+}
+
+void CRowFilter::OnRemoved(const std::vector<std::size_t>& positions)
+{
+    // Where each phrase went: down by the number removed before it, or nowhere.
+    constexpr std::uint32_t nGone = ~std::uint32_t(0);
+    std::vector<std::uint32_t> moved(m_pDocument->GetCount() + positions.size());
+    std::uint32_t nNew = 0;
+    auto next = positions.begin();
+    for (std::size_t nAt = 0; nAt < moved.size(); ++nAt) {
+        const bool bGone = next != positions.end() && *next == nAt;
+        next += bGone;
+        moved[nAt] = bGone ? nGone : nNew++;
+    }
+    std::erase_if(m_order, [&moved](std::uint32_t nAt) { return moved[nAt] == nGone; });
+    for (std::uint32_t& nAt : m_order)
+        nAt = moved[nAt];
+    if (HasPinned())
+        m_nFirstPinned -= std::size_t(std::lower_bound(positions.begin(), positions.end(), m_nFirstPinned) -
+                                      positions.begin());
+    OrderChanged();
+}
+
+void CRowFilter::Sort(const std::function<bool(const CPhrase&, const CPhrase&)>& less)
+{
+    const CPhraseList& phrases = m_pDocument->GetPhrases();
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [&](std::uint32_t n1, std::uint32_t n2) { return less(*phrases[n1], *phrases[n2]); });
+    OrderChanged();
+}
+
+void CRowFilter::Reorder(bool bOldestFirst)
+{
+    const std::size_t nCount = m_pDocument->GetCount();
+    m_order.resize(nCount);
+    for (std::size_t i = 0; i < nCount; ++i)
+        m_order[i] = std::uint32_t(bOldestFirst ? i : nCount - 1 - i);
+    m_timer.stop();
+    m_bOrderKept = false;
+    Start(m_filter.GetMatcher());
+    RunSlice(true);
+}
+
+void CRowFilter::OrderChanged()
+{
+    m_bOrderKept = false;
+    // A run under way was finding positions in the order as it stood: it starts again.
+    if (IsRunning())
+        Start(m_filter.GetMatcher());
+}
+
+CPhrase* CRowFilter::PhraseAt(std::size_t nRow) const
+{
+    return m_pDocument->GetPhrases()[m_order[nRow]].get();
+}
+
+void CRowFilter::ForEachShown(const std::function<void(CPhrase*)>& show) const
+{
+    const std::span<const std::uint32_t> found = m_filter.GetFound();
+    if (!HasPinned()) {
+        for (const std::uint32_t nRow : found)
+            show(PhraseAt(nRow));
+        return;
+    }
+    auto next = found.begin();
+    for (std::size_t nRow = 0; nRow < m_order.size(); ++nRow) {
+        const bool bFound = next != found.end() && *next == nRow;
+        if (bFound)
+            ++next;
+        if (bFound || IsPinned(nRow))
+            show(PhraseAt(nRow));
+    }
+}
+
+std::size_t CRowFilter::GetHeldBytes() const
+{
+    return m_order.capacity() * sizeof(std::uint32_t) + m_filter.GetHeldBytes();
 }

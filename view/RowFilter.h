@@ -1,47 +1,77 @@
 #pragma once
 
+#include "PhraseFilter.h"
 #include "PhraseMatcher.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 struct CPhrase;
+class CTellamoDoc;
 
-// Picks the rows whose phrase a matcher finds, a slice at a time on the event loop, so that typing
-// stays responsive at a million rows; a newer Start abandons the run it replaces.
+// What Find keeps while the list shows only some rows: every row in its current order, as the
+// document's positions of their phrases, and which of them the text finds. Matching runs a slice at
+// a time on the event loop, so that typing stays responsive at a million rows, and a newer text
+// abandons the run it replaces. Phrases added since the text last changed are shown whatever it is.
+// It holds 8 bytes per phrase: a position for the order, and one for the filter.
 class CRowFilter : public QObject
 {
 public:
-    using Rows = std::vector<CPhrase*>;
-    // Gets the matching rows, in the order they were given.
-    using ResultHandler = std::function<void(Rows&& shown)>;
+    // Told when the rows to show are settled; it reads them with ForEachShown.
+    using ResultHandler = std::function<void()>;
 
     explicit CRowFilter(ResultHandler onResult);
 
-    // Matches *pRows, which is not copied: it and its phrases must stay as they are until the
-    // result is handed over or the run is cancelled.
-    void Start(const Rows* pRows, const CPhraseMatcher& matcher);
-    // Matches rows, kept here for the run.
-    void Start(Rows rows, const CPhraseMatcher& matcher);
-    void Cancel();
+    // Starts finding among the rows of doc, given in their order as positions in doc.
+    void Begin(const CTellamoDoc& doc, std::vector<std::uint32_t> order);
+    // Lets go of everything; gives every row in its order, as positions in the document.
+    std::vector<std::uint32_t> End();
+    // The document is about to be emptied: no rows are left, the text stays.
+    void Clear();
+    bool IsActive() const { return m_pDocument != nullptr; }
+
+    // Matches every row with a new text, in slices; the phrases added before now stop being shown
+    // unless they match.
+    void SetMatcher(const CPhraseMatcher& matcher);
+    const CPhraseMatcher& GetMatcher() const { return m_filter.GetMatcher(); }
+    bool IsRunning() const { return m_timer.isActive(); }
     // Completes the pending run now, handing its result over before returning.
     void Finish();
-    bool IsRunning() const { return m_timer.isActive(); }
 
-    static Rows MatchAll(const Rows& rows, const CPhraseMatcher& matcher);
+    // The rows' order and the document changed; each keeps what is shown as it is, but for Reorder.
+    void OnAppended(std::size_t nFirst);
+    void OnRemoved(const std::vector<std::size_t>& positions);
+    void Sort(const std::function<bool(const CPhrase&, const CPhrase&)>& less);
+    // Every row in the document's order, or the reverse of it; what is shown is matched again now.
+    void Reorder(bool bOldestFirst);
+
+    // The phrases to show, in the rows' order, once the run is settled.
+    void ForEachShown(const std::function<void(CPhrase*)>& show) const;
+    // The memory it holds for the rows and the filter.
+    std::size_t GetHeldBytes() const;
 
 private:
+    void Start(const CPhraseMatcher& matcher);
+    void OrderChanged();
     void RunSlice(bool bToTheEnd);
+    CPhrase* PhraseAt(std::size_t nRow) const;
+    bool IsPinned(std::size_t nRow) const { return m_order[nRow] >= m_nFirstPinned; }
+    bool HasPinned() const { return m_nFirstPinned != nNonePinned; }
 
     ResultHandler m_onResult;
-    const Rows* m_pRows = nullptr;
-    Rows m_ownRows;
-    Rows m_shown;
-    std::size_t m_nNext = 0;
-    CPhraseMatcher m_matcher;
+    const CTellamoDoc* m_pDocument = nullptr;
+    std::vector<std::uint32_t> m_order;
+    CPhraseFilter m_filter;
+    // The filter's positions are those of m_order as it stood at its last start.
+    bool m_bOrderKept = false;
+    // The phrases from this position in the document on were added after the text; none at its end.
+    std::size_t m_nFirstPinned = nNonePinned;
+    static constexpr std::size_t nNonePinned = ~std::size_t(0);
     QTimer m_timer;
 };

@@ -42,7 +42,7 @@ CTellamoView::RandomGenerator ClockSeededGenerator()
 
 CTellamoView::CTellamoView(QWidget* pParent)
     : QWidget(pParent), m_wndList(this),
-      m_rowFilter([this](std::vector<CPhrase*>&& shown) { ShowPhrases(shown, true); })
+      m_rowFilter([this] { ShowFound(true); })
 {
     m_clockTimer.setInterval(250);
     connect(&m_clockTimer, &QTimer::timeout, this, [this] { OnClockTick(); });
@@ -144,26 +144,15 @@ void CTellamoView::AddPhrase()
 
     m_wndList.EnsureVisible(0, false);
 
-    // Shown on top whatever is being found, until the text to find changes.
-    if (m_bFinding)
-        m_allRows.insert(m_allRows.begin(), pPhrase.get());
+    // Shown on top whatever is being found, until the text to find changes (OnPhrasesAppended).
     m_pDocument->Append(std::move(pPhrase));
 }
 
 void CTellamoView::FillList(bool bReverse)
 {
-    if (m_bFinding) {
-        m_rowFilter.Cancel();
-        m_allRows.clear();
-        if (m_pDocument) {
-            const CPhraseList& phrases = m_pDocument->GetPhrases();
-            m_allRows.reserve(phrases.size());
-            for (const CPhrasePtr& pPhrase : phrases)
-                m_allRows.push_back(pPhrase.get());
-            if (!bReverse)
-                std::reverse(m_allRows.begin(), m_allRows.end());
-        }
-        ShowPhrases(CRowFilter::MatchAll(m_allRows, m_matcher), false);
+    if (m_rowFilter.IsActive()) {
+        m_rowFilter.Reorder(bReverse);
+        ShowFound(false);
         return;
     }
     // One model reset for the whole rebuild instead of a change per row.
@@ -198,18 +187,22 @@ void CTellamoView::UpdateBackwards(int nItem)
 
 void CTellamoView::OnPhrasesClearing()
 {
-    m_rowFilter.Cancel();
-    m_allRows.clear();
+    if (m_rowFilter.IsActive())
+        m_rowFilter.Clear();
     m_wndList.DeleteAllItems();
 }
 
-void CTellamoView::OnPhrasesAppended(std::size_t /*nFirst*/)
+void CTellamoView::OnPhrasesAppended(std::size_t nFirst)
 {
+    if (m_rowFilter.IsActive())
+        m_rowFilter.OnAppended(nFirst);
     emit RowsCountChanged();
 }
 
-void CTellamoView::OnPhrasesRemoved(const std::vector<std::size_t>& /*positions*/)
+void CTellamoView::OnPhrasesRemoved(const std::vector<std::size_t>& positions)
 {
+    if (m_rowFilter.IsActive())
+        m_rowFilter.OnRemoved(positions);
     emit RowsCountChanged();
 }
 

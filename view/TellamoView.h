@@ -85,7 +85,7 @@ public:
     void Find(const QString& strText);
     // Shows every row again, in the current order.
     void EndFind();
-    bool IsFinding() const { return m_bFinding; }
+    bool IsFinding() const { return m_rowFilter.IsActive(); }
     // Shows now what a Find still being matched would show.
     void FinishFind();
     int GetPhraseCount() const;
@@ -142,11 +142,11 @@ private:
 
     void ShowSortMessage(int nIDS);
 
-    // Every row of the list, top to bottom, by its phrase.
-    std::vector<CPhrase*> ListedPhrases() const;
-    // Rebuilds the rows from phrases, in their order; rows that stay keep their selection when
+    // Every row of the list, top to bottom, as the position of its phrase in the document.
+    std::vector<std::uint32_t> RowPositions() const;
+    // Rebuilds the rows from what the find filter shows; rows that stay keep their selection when
     // bKeepSelection.
-    void ShowPhrases(const std::vector<CPhrase*>& phrases, bool bKeepSelection);
+    void ShowFound(bool bKeepSelection);
 
     void RegisterColumnCommands();
     // Gives every column the width the layout says.
@@ -173,9 +173,6 @@ private:
     bool m_bClipboardHasText = false; // kept from the clipboard's change signal
     CQtUserDialogs m_qtDialogs;
     CUserDialogs* m_pDialogs = nullptr;
-    // While finding: every row in its current order, shown or not, and what the rows are matched with.
-    bool m_bFinding = false;
-    std::vector<CPhrase*> m_allRows;
-    CPhraseMatcher m_matcher;
+    // While finding: every row in its current order, shown or not, and which of them are shown.
     CRowFilter m_rowFilter;
 };

@@ -68,8 +68,6 @@ void CTellamoView::OnPhraseDelete()
     // The same as deleting row by row along the walk, in three passes: the rows, then the
     // phrases' entries in the document, then the phrases themselves.
     m_wndList.DeleteItems(std::move(rows));
-    if (m_bFinding)
-        std::erase_if(m_allRows, [&doomed](const CPhrase* pPhrase) { return doomed.Contains(pPhrase); });
     if (m_pDocument)
         m_pDocument->Remove(doomed);
 }

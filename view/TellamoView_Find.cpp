@@ -7,41 +7,82 @@
 #include "PhraseSet.h"
 #include "SelectedRows.h"
 
+#include <algorithm>
+#include <climits>
 #include <optional>
+#include <utility>
+
+namespace {
+
+// Puts new rows in the list in one model reset, as when a file is opened; the selection and the
+// focus stay on the phrases that had them and are shown again.
+class CRowsRebuilt
+{
+public:
+    CRowsRebuilt(CTellamoListCtrl& list, std::size_t nRows, bool bKeepSelection)
+        : m_list(list), m_pFocused(list.PhraseAt(list.GetFocusedItem()))
+    {
+        if (bKeepSelection && list.GetSelectedCount() > 0) {
+            m_selected.emplace(std::size_t(list.GetSelectedCount()));
+            WalkSelectedRows(list, [this](int /*nItem*/, const CPhrase* pPhrase) {
+                if (pPhrase)
+                    m_selected->Insert(pPhrase);
+            });
+        }
+        m_list.SetRedraw(false);
+        m_list.DeleteAllItems();
+        m_list.SetItemCount(int(std::min<std::size_t>(nRows, INT_MAX)));
+    }
+    ~CRowsRebuilt()
+    {
+        m_list.SetRedraw(true);
+        m_list.EnsureVisible(0, false);
+    }
+    CRowsRebuilt(const CRowsRebuilt&) = delete;
+    CRowsRebuilt& operator=(const CRowsRebuilt&) = delete;
+
+    void Add(CPhrase* pPhrase)
+    {
+        const int nItem = m_list.InsertItem(m_list.GetItemCount());
+        if (nItem < 0)
+            return;
+        m_list.SetPhrase(nItem, pPhrase);
+        m_list.SetCheck(nItem, pPhrase->m_bQuestion);
+        if (m_selected && m_selected->Contains(pPhrase))
+            m_list.SetSelected(nItem, true);
+        // The focused row keeps the focus, so the keyboard goes on from where it was.
+        if (pPhrase == m_pFocused)
+            m_list.SetItemState(nItem, CListCtrl::RowState::Focused, CListCtrl::RowState::Focused);
+    }
+
+private:
+    CTellamoListCtrl& m_list;
+    const CPhrase* const m_pFocused;
+    std::optional<CPhraseSet> m_selected;
+};
+
+} // namespace
 
 void CTellamoView::Find(const QString& strText)
 {
-    const CPhraseMatcher matcher(strText);
-    // What the previous text left out, a longer one leaves out too; so only the shown rows are
-    // matched again, unless they are not settled yet.
-    const bool bNarrow = m_bFinding && !m_rowFilter.IsRunning() && matcher.Narrows(m_matcher);
-    if (!m_bFinding) {
-        m_allRows = ListedPhrases();
-        m_bFinding = true;
-    }
-    m_matcher = matcher;
-    if (matcher.IsEmpty()) {
-        m_rowFilter.Cancel();
-        ShowPhrases(m_allRows, true);
+    if (!m_pDocument)
         return;
-    }
+    if (!m_rowFilter.IsActive())
+        m_rowFilter.Begin(*m_pDocument, RowPositions());
     // Every command that changes the rows settles the run first, so the rows it reads stay as they are.
-    if (bNarrow)
-        m_rowFilter.Start(ListedPhrases(), matcher);
-    else
-        m_rowFilter.Start(&m_allRows, matcher);
+    m_rowFilter.SetMatcher(CPhraseMatcher(strText));
 }
 
 void CTellamoView::EndFind()
 {
-    m_rowFilter.Cancel();
-    if (!m_bFinding)
+    if (!m_rowFilter.IsActive())
         return;
-    m_bFinding = false;
-    m_matcher = CPhraseMatcher();
-    const std::vector<CPhrase*> all = std::move(m_allRows);
-    m_allRows = {};
-    ShowPhrases(all, true);
+    const std::vector<std::uint32_t> order = m_rowFilter.End();
+    const CPhraseList& phrases = m_pDocument->GetPhrases();
+    CRowsRebuilt rows(m_wndList, order.size(), true);
+    for (const std::uint32_t nAt : order)
+        rows.Add(phrases[nAt].get());
+    emit RowsCountChanged();
 }
 
 void CTellamoView::FinishFind()
@@ -49,52 +90,56 @@ void CTellamoView::FinishFind()
     m_rowFilter.Finish();
 }
 
+void CTellamoView::ShowFound(bool bKeepSelection)
+{
+    {
+        CRowsRebuilt rows(m_wndList, 0, bKeepSelection);
+        m_rowFilter.ForEachShown([&rows](CPhrase* pPhrase) { rows.Add(pPhrase); });
+    }
+    emit RowsCountChanged();
+}
+
 int CTellamoView::GetPhraseCount() const
 {
     return m_pDocument ? int(m_pDocument->GetCount()) : 0;
 }
 
-std::vector<CPhrase*> CTellamoView::ListedPhrases() const
+std::vector<std::uint32_t> CTellamoView::RowPositions() const
 {
-    const int nCount = m_wndList.GetItemCount();
-    std::vector<CPhrase*> phrases;
-    phrases.reserve(std::size_t(nCount));
-    for (int nItem = 0; nItem < nCount; ++nItem) {
-        if (CPhrase* const pPhrase = m_wndList.PhraseAt(nItem))
-            phrases.push_back(pPhrase);
-    }
-    return phrases;
-}
+    const CPhraseList& phrases = m_pDocument->GetPhrases();
+    const std::size_t nCount = phrases.size();
+    const std::size_t nRows = std::size_t(m_wndList.GetItemCount());
+    std::vector<std::uint32_t> order;
+    order.reserve(nRows);
+    const auto keyAt = [this](std::size_t nRow) { return m_wndList.PhraseAt(int(nRow)); };
 
-void CTellamoView::ShowPhrases(const std::vector<CPhrase*>& phrases, bool bKeepSelection)
-{
-    const CPhrase* const pFocused = m_wndList.PhraseAt(m_wndList.GetFocusedItem());
-    std::optional<CPhraseSet> selected;
-    if (bKeepSelection && m_wndList.GetSelectedCount() > 0) {
-        selected.emplace(std::size_t(m_wndList.GetSelectedCount()));
-        WalkSelectedRows(m_wndList, [&selected](int /*nItem*/, const CPhrase* pPhrase) {
-            if (pPhrase)
-                selected->Insert(pPhrase);
-        });
+    // Until a column is sorted the rows are the document's, newest or oldest first.
+    if (nRows == nCount) {
+        bool bNewestFirst = true;
+        bool bOldestFirst = true;
+        for (std::size_t nRow = 0; nRow < nRows && (bNewestFirst || bOldestFirst); ++nRow) {
+            const CPhrase* const pPhrase = keyAt(nRow);
+            bNewestFirst = bNewestFirst && pPhrase == phrases[nCount - 1 - nRow].get();
+            bOldestFirst = bOldestFirst && pPhrase == phrases[nRow].get();
+        }
+        if (bNewestFirst || bOldestFirst) {
+            for (std::size_t nRow = 0; nRow < nRows; ++nRow)
+                order.push_back(std::uint32_t(bNewestFirst ? nCount - 1 - nRow : nRow));
+            return order;
+        }
     }
 
-    // One model reset for the whole rebuild, as when a file is opened.
-    m_wndList.SetRedraw(false);
-    m_wndList.DeleteAllItems();
-    m_wndList.SetItemCount(int(phrases.size()));
-    for (CPhrase* const pPhrase : phrases) {
-        const int nItem = m_wndList.InsertItem(m_wndList.GetItemCount());
-        if (nItem < 0)
-            continue;
-        m_wndList.SetPhrase(nItem, pPhrase);
-        m_wndList.SetCheck(nItem, pPhrase->m_bQuestion);
-        if (selected && selected->Contains(pPhrase))
-            m_wndList.SetSelected(nItem, true);
-        // The focused row keeps the focus, so the keyboard goes on from where it was.
-        if (pPhrase == pFocused)
-            m_wndList.SetItemState(nItem, CListCtrl::RowState::Focused, CListCtrl::RowState::Focused);
+    // Otherwise each row's phrase is looked up by its address.
+    std::vector<std::pair<const CPhrase*, std::uint32_t>> byAddress;
+    byAddress.reserve(nCount);
+    for (std::size_t nAt = 0; nAt < nCount; ++nAt)
+        byAddress.emplace_back(phrases[nAt].get(), std::uint32_t(nAt));
+    std::sort(byAddress.begin(), byAddress.end());
+    for (std::size_t nRow = 0; nRow < nRows; ++nRow) {
+        const CPhrase* const pPhrase = keyAt(nRow);
+        const auto found = std::lower_bound(byAddress.begin(), byAddress.end(), std::make_pair(pPhrase, 0u));
+        if (found != byAddress.end() && found->first == pPhrase)
+            order.push_back(found->second);
     }
-    m_wndList.SetRedraw(true);
-    m_wndList.EnsureVisible(0, false);
-    emit RowsCountChanged();
+    return order;
 }

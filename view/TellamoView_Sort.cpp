@@ -24,10 +24,9 @@ void CTellamoView::SortByColumn(int nColumn)
             m_wndList.SortByPhrase(pfnCompare);
             // The hidden rows take their places too, for when they show again; both sorts are
             // stable, so the shown rows keep one order in both.
-            if (m_bFinding)
-                std::stable_sort(
-                    m_allRows.begin(), m_allRows.end(),
-                    [pfnCompare](const CPhrase* p1, const CPhrase* p2) { return pfnCompare(*p1, *p2) < 0; });
+            if (m_rowFilter.IsActive())
+                m_rowFilter.Sort(
+                    [pfnCompare](const CPhrase& p1, const CPhrase& p2) { return pfnCompare(p1, p2) < 0; });
         }
         break;
     case CSortCycle::None:

@@ -38,6 +38,7 @@ private slots:
     void hiddenRowsAreDeselected();
     void countFollowsTheTextAndAnAddedPhraseStays();
     void headerSortOrdersEveryPhraseAndTheFindStays();
+    void rowsChangedWhileFindingKeepTheirPlaces();
     void escapeAndTheButtonRestoreRowsAndFocus_data();
     void escapeAndTheButtonRestoreRowsAndFocus();
     void saveKeepsTheHiddenPhrases();
@@ -206,6 +207,33 @@ void TestFindBar::headerSortOrdersEveryPhraseAndTheFindStays()
     Bar().GetCloseButton().click();
     QCOMPARE(RowTexts(List()), (QStringList{"apple", "fig", "kiwi", "peach", "pear", "plum"}));
     QVERIFY(!m_pDoc->IsModified());
+}
+
+void TestFindBar::rowsChangedWhileFindingKeepTheirPlaces()
+{
+    Load(QStringLiteral("pear;fig;apple;plum;peach;kiwi"));
+    // Sorted first, so that the rows are in an order of their own when finding starts.
+    View().SortByColumn(ColumnPhrase);
+    View().SortByColumn(ColumnPhrase);
+    Type(QStringLiteral("p"));
+    QCOMPARE(RowTexts(List()), (QStringList{"apple", "peach", "pear", "plum"}));
+
+    SelectRows(List(), {1});
+    QVERIFY(Router().Execute(ID_PHRASE_DELETE));
+    m_pFrame->GetEntryBar().SetPhraseText(QStringLiteral("zebra"));
+    View().AddPhrase();
+    QCOMPARE(RowTexts(List()), (QStringList{"zebra", "apple", "pear", "plum"}));
+    QCOMPARE(Bar().GetCountLabel().text(), QStringLiteral("4 of 6 phrases"));
+
+    // Descending, then the newest first: the added phrase stays shown while the text is the same.
+    View().SortByColumn(ColumnPhrase);
+    QCOMPARE(RowTexts(List()), (QStringList{"zebra", "plum", "pear", "apple"}));
+    View().SortByColumn(ColumnPhrase);
+    QCOMPARE(RowTexts(List()), (QStringList{"zebra", "plum", "apple", "pear"}));
+
+    QTest::keyClick(&Bar().GetField(), Qt::Key_Escape);
+    QCOMPARE(RowTexts(List()), (QStringList{"zebra", "kiwi", "plum", "apple", "fig", "pear"}));
+    QCOMPARE(PhraseTexts(*m_pDoc), (QStringList{"pear", "fig", "apple", "plum", "kiwi", "zebra"}));
 }
 
 void TestFindBar::escapeAndTheButtonRestoreRowsAndFocus_data()
