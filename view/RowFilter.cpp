@@ -9,14 +9,16 @@
 
 namespace {
 
-// Half a frame per slice leaves the other half for the keystroke and its paint.
-constexpr qint64 nSliceBudgetNs = 8'000'000;
+// A slice leaves more than half a frame for the keystroke, the paint and whatever else waits.
+constexpr qint64 nSliceBudgetNs = 6'000'000;
 // Rows matched between looks at the clock.
 constexpr std::size_t nStride = 4096;
+// Rows between fetching a phrase and showing it.
+constexpr std::size_t nFetchAhead = 48;
 
 } // namespace
 
-CRowFilter::CRowFilter(ResultHandler onResult) : m_onResult(std::move(onResult))
+CRowFilter::CRowFilter(ShowHandler onShow) : m_onShow(std::move(onShow))
 {
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, [this] { RunSlice(false); });
@@ -46,6 +48,7 @@ void CRowFilter::Clear()
     m_order = {};
     m_filter.Start(m_filter.GetMatcher(), 0, false);
     m_bOrderKept = false;
+    m_bShowing = false;
     m_nFirstPinned = nNonePinned;
 }
 
@@ -62,6 +65,7 @@ void CRowFilter::Start(const CPhraseMatcher& matcher)
     // what it found, or had not looked at yet, is matched again.
     m_filter.Start(matcher, m_order.size(), m_bOrderKept);
     m_bOrderKept = true;
+    m_bShowing = false;
 }
 
 void CRowFilter::Finish()
@@ -72,21 +76,28 @@ void CRowFilter::Finish()
 
 void CRowFilter::RunSlice(bool bToTheEnd)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const auto textAt = [this](std::uint32_t nRow) { return PhraseAt(nRow)->m_strPhrase.View(); };
-    bool bMatched = false;
-    while (!m_filter.IsDone()) {
-        m_filter.Run(textAt, nStride);
-        bMatched = true;
-        if (!bToTheEnd && clock.nsecsElapsed() >= nSliceBudgetNs)
+    if (!m_bShowing) {
+        QElapsedTimer clock;
+        clock.start();
+        const auto textAt = [this](std::uint32_t nRow) { return PhraseAt(nRow)->m_strPhrase.View(); };
+        while (!m_filter.IsDone()) {
+            m_filter.Run(textAt, nStride);
+            if (!bToTheEnd && clock.nsecsElapsed() >= nSliceBudgetNs)
+                return;
+        }
+        m_bShowing = true;
+        m_bFirstShown = false;
+        m_bAllShown = false;
+        m_nShowNext = 0;
+        // The rows are shown from the next slice on, so that no slice is matching and showing both.
+        if (!bToTheEnd)
             return;
     }
-    // The rows are shown in a slice of their own, so that no slice is matching and showing both.
-    if (bMatched && !bToTheEnd)
-        return;
-    m_timer.stop();
-    m_onResult();
+    do {
+        m_onShow(!std::exchange(m_bFirstShown, true), bToTheEnd);
+    } while (bToTheEnd && !m_bAllShown);
+    if (m_bAllShown)
+        m_timer.stop();
 }
 
 void CRowFilter::OnAppended(std::size_t nFirst)
@@ -140,6 +151,7 @@ void CRowFilter::Reorder(bool bOldestFirst)
     m_timer.stop();
     m_bOrderKept = false;
     Start(m_filter.GetMatcher());
+    m_timer.start();
     RunSlice(true);
 }
 
@@ -156,22 +168,37 @@ CPhrase* CRowFilter::PhraseAt(std::size_t nRow) const
     return m_pDocument->GetPhrases()[m_order[nRow]].get();
 }
 
-void CRowFilter::ForEachShown(const std::function<void(CPhrase*)>& show) const
+bool CRowFilter::ShowNext(const std::function<void(CPhrase*)>& show, std::size_t nMax)
 {
     const std::span<const std::uint32_t> found = m_filter.GetFound();
+    const CPhraseList& phrases = m_pDocument->GetPhrases();
     if (!HasPinned()) {
-        for (const std::uint32_t nRow : found)
-            show(PhraseAt(nRow));
-        return;
+        const std::size_t nCount = found.size();
+        const std::size_t nEnd = std::min(nCount, m_nShowNext + nMax);
+        // The phrases lie all over the heap: each is fetched some rows before it is shown.
+        for (std::size_t& i = m_nShowNext; i < nEnd; ++i) {
+            if (i + 2 * nFetchAhead < nCount)
+                __builtin_prefetch(&phrases[m_order[found[i + 2 * nFetchAhead]]]);
+            if (i + nFetchAhead < nCount)
+                __builtin_prefetch(phrases[m_order[found[i + nFetchAhead]]].get());
+            show(phrases[m_order[found[i]]].get());
+        }
+        m_bAllShown = m_nShowNext == nCount;
+        return m_bAllShown;
     }
-    auto next = found.begin();
-    for (std::size_t nRow = 0; nRow < m_order.size(); ++nRow) {
+    // With rows shown whatever the text, every row is looked at: m_nShowNext counts rows, and the
+    // next found one is searched for from where the last slice stopped.
+    auto next = std::lower_bound(found.begin(), found.end(), std::uint32_t(m_nShowNext));
+    const std::size_t nEnd = std::min(m_order.size(), m_nShowNext + nMax);
+    for (std::size_t& nRow = m_nShowNext; nRow < nEnd; ++nRow) {
         const bool bFound = next != found.end() && *next == nRow;
         if (bFound)
             ++next;
         if (bFound || IsPinned(nRow))
             show(PhraseAt(nRow));
     }
+    m_bAllShown = m_nShowNext == m_order.size();
+    return m_bAllShown;
 }
 
 std::size_t CRowFilter::GetHeldBytes() const

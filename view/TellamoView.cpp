@@ -42,7 +42,7 @@ CTellamoView::RandomGenerator ClockSeededGenerator()
 
 CTellamoView::CTellamoView(QWidget* pParent)
     : QWidget(pParent), m_wndList(this),
-      m_rowFilter([this] { ShowFound(true); })
+      m_rowFilter([this](bool bFirst, bool bToTheEnd) { ShowFound(bFirst, bToTheEnd); })
 {
     m_clockTimer.setInterval(250);
     connect(&m_clockTimer, &QTimer::timeout, this, [this] { OnClockTick(); });
@@ -151,8 +151,10 @@ void CTellamoView::AddPhrase()
 void CTellamoView::FillList(bool bReverse)
 {
     if (m_rowFilter.IsActive()) {
+        // The new order comes unselected, as when the rows are filled anew.
+        m_rowsRebuild.reset();
+        RowsRebuild(false);
         m_rowFilter.Reorder(bReverse);
-        ShowFound(false);
         return;
     }
     // One model reset for the whole rebuild instead of a change per row.
@@ -189,6 +191,7 @@ void CTellamoView::OnPhrasesClearing()
 {
     if (m_rowFilter.IsActive())
         m_rowFilter.Clear();
+    m_rowsRebuild.reset();
     m_wndList.DeleteAllItems();
 }
 

@@ -6,6 +6,7 @@
 #include "PhraseMatcher.h"
 #include "QtUserDialogs.h"
 #include "RowFilter.h"
+#include "RowsRebuild.h"
 #include "SortCycle.h"
 #include "TellamoDoc.h"
 #include "TellamoListCtrl.h"
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CPhraseEntry;
@@ -86,6 +88,8 @@ public:
     // Shows every row again, in the current order.
     void EndFind();
     bool IsFinding() const { return m_rowFilter.IsActive(); }
+    // No matching is under way: the rows shown are those of the text.
+    bool IsFindSettled() const { return !m_rowFilter.IsRunning(); }
     // Shows now what a Find still being matched would show.
     void FinishFind();
     int GetPhraseCount() const;
@@ -144,9 +148,10 @@ private:
 
     // Every row of the list, top to bottom, as the position of its phrase in the document.
     std::vector<std::uint32_t> RowPositions() const;
-    // Rebuilds the rows from what the find filter shows; rows that stay keep their selection when
-    // bKeepSelection.
-    void ShowFound(bool bKeepSelection);
+    // Shows the next slice of the rows the find filter found, or all that are left (bToTheEnd).
+    void ShowFound(bool bFirst, bool bToTheEnd);
+    // The rebuild of the rows under way, or a new one.
+    CRowsRebuild& RowsRebuild(bool bKeepSelection);
 
     void RegisterColumnCommands();
     // Gives every column the width the layout says.
@@ -175,4 +180,5 @@ private:
     CUserDialogs* m_pDialogs = nullptr;
     // While finding: every row in its current order, shown or not, and which of them are shown.
     CRowFilter m_rowFilter;
+    std::optional<CRowsRebuild> m_rowsRebuild;
 };

@@ -4,62 +4,17 @@
 
 #include "TellamoView.h"
 
-#include "PhraseSet.h"
-#include "SelectedRows.h"
+#include <QElapsedTimer>
 
 #include <algorithm>
-#include <climits>
-#include <optional>
 #include <utility>
 
 namespace {
 
-// Puts new rows in the list in one model reset, as when a file is opened; the selection and the
-// focus stay on the phrases that had them and are shown again.
-class CRowsRebuilt
-{
-public:
-    CRowsRebuilt(CTellamoListCtrl& list, std::size_t nRows, bool bKeepSelection)
-        : m_list(list), m_pFocused(list.PhraseAt(list.GetFocusedItem()))
-    {
-        if (bKeepSelection && list.GetSelectedCount() > 0) {
-            m_selected.emplace(std::size_t(list.GetSelectedCount()));
-            WalkSelectedRows(list, [this](int /*nItem*/, const CPhrase* pPhrase) {
-                if (pPhrase)
-                    m_selected->Insert(pPhrase);
-            });
-        }
-        m_list.SetRedraw(false);
-        m_list.DeleteAllItems();
-        m_list.SetItemCount(int(std::min<std::size_t>(nRows, INT_MAX)));
-    }
-    ~CRowsRebuilt()
-    {
-        m_list.SetRedraw(true);
-        m_list.EnsureVisible(0, false);
-    }
-    CRowsRebuilt(const CRowsRebuilt&) = delete;
-    CRowsRebuilt& operator=(const CRowsRebuilt&) = delete;
-
-    void Add(CPhrase* pPhrase)
-    {
-        const int nItem = m_list.InsertItem(m_list.GetItemCount());
-        if (nItem < 0)
-            return;
-        m_list.SetPhrase(nItem, pPhrase);
-        m_list.SetCheck(nItem, pPhrase->m_bQuestion);
-        if (m_selected && m_selected->Contains(pPhrase))
-            m_list.SetSelected(nItem, true);
-        // The focused row keeps the focus, so the keyboard goes on from where it was.
-        if (pPhrase == m_pFocused)
-            m_list.SetItemState(nItem, CListCtrl::RowState::Focused, CListCtrl::RowState::Focused);
-    }
-
-private:
-    CTellamoListCtrl& m_list;
-    const CPhrase* const m_pFocused;
-    std::optional<CPhraseSet> m_selected;
-};
+// A slice of rows shown leaves more than half a frame for a keystroke and the paint.
+constexpr qint64 nShowBudgetNs = 5'000'000;
+// Rows shown between looks at the clock.
+constexpr std::size_t nShowStride = 4096;
 
 } // namespace
 
@@ -79,9 +34,12 @@ void CTellamoView::EndFind()
         return;
     const std::vector<std::uint32_t> order = m_rowFilter.End();
     const CPhraseList& phrases = m_pDocument->GetPhrases();
-    CRowsRebuilt rows(m_wndList, order.size(), true);
+    CRowsRebuild& rows = RowsRebuild(true);
+    rows.BeginSlice(true);
     for (const std::uint32_t nAt : order)
         rows.Add(phrases[nAt].get());
+    rows.EndSlice();
+    m_rowsRebuild.reset();
     emit RowsCountChanged();
 }
 
@@ -90,12 +48,29 @@ void CTellamoView::FinishFind()
     m_rowFilter.Finish();
 }
 
-void CTellamoView::ShowFound(bool bKeepSelection)
+CRowsRebuild& CTellamoView::RowsRebuild(bool bKeepSelection)
 {
-    {
-        CRowsRebuilt rows(m_wndList, 0, bKeepSelection);
-        m_rowFilter.ForEachShown([&rows](CPhrase* pPhrase) { rows.Add(pPhrase); });
-    }
+    // A rebuild abandoned for a newer text goes on with the selection it began with: the rows it
+    // had not shown yet keep theirs.
+    if (!m_rowsRebuild)
+        m_rowsRebuild.emplace(m_wndList, bKeepSelection);
+    return *m_rowsRebuild;
+}
+
+void CTellamoView::ShowFound(bool bFirst, bool bToTheEnd)
+{
+    CRowsRebuild& rows = RowsRebuild(true);
+    rows.BeginSlice(bFirst);
+    QElapsedTimer clock;
+    clock.start();
+    bool bAllShown = false;
+    do {
+        bAllShown = m_rowFilter.ShowNext([&rows](CPhrase* pPhrase) { rows.Add(pPhrase); }, nShowStride);
+    } while (!bAllShown && (bToTheEnd || clock.nsecsElapsed() < nShowBudgetNs));
+    rows.EndSlice();
+    if (!bAllShown)
+        return;
+    m_rowsRebuild.reset();
     emit RowsCountChanged();
 }
 
