@@ -17,10 +17,9 @@ void CPhraseFilter::Start(const CPhraseMatcher& matcher, std::size_t nCount, boo
         m_nListEnd = 0;
         m_nNext = 0;
         m_nCount = nCount;
-        // Room for every position at once: the list never grows past one per phrase.
-        m_positions.reserve(nCount);
     }
-    m_positions.resize(m_nListEnd);
+    // Room for every position at once: the list never grows past one per phrase.
+    m_positions.resize(nCount);
     m_nFound = 0;
     m_nRead = 0;
     m_matcher = matcher;

@@ -47,22 +47,25 @@ private:
 
 template <typename TextAt> bool CPhraseFilter::Run(TextAt textAt, std::size_t nBudget)
 {
+    // The list has room for every position: what is found is written in place, behind what is read.
     std::uint32_t* const pPositions = m_positions.data();
+    std::size_t nFound = m_nFound;
     while (nBudget > 0 && m_nRead != m_nListEnd) {
         const std::uint32_t nAt = pPositions[m_nRead++];
         --nBudget;
         if (m_matcher.Matches(QStringView(textAt(nAt))))
-            pPositions[m_nFound++] = nAt;
+            pPositions[nFound++] = nAt;
     }
     if (m_nRead == m_nListEnd) {
         // The list is used up: what follows is found anew, after what was found in it.
         const std::size_t nEnd = m_nNext + std::min(nBudget, m_nCount - m_nNext);
-        m_positions.resize(m_nFound);
-        for (; m_nNext != nEnd; ++m_nNext) {
-            if (m_matcher.Matches(QStringView(textAt(std::uint32_t(m_nNext)))))
-                m_positions.push_back(std::uint32_t(m_nNext));
+        for (std::size_t nAt = m_nNext; nAt != nEnd; ++nAt) {
+            if (m_matcher.Matches(QStringView(textAt(std::uint32_t(nAt)))))
+                pPositions[nFound++] = std::uint32_t(nAt);
         }
-        m_nFound = m_nRead = m_nListEnd = m_positions.size();
+        m_nNext = nEnd;
+        m_nRead = m_nListEnd = nFound;
     }
+    m_nFound = nFound;
     return IsDone();
 }
