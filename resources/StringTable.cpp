@@ -135,7 +135,8 @@ const QHash<int, QString>& Table()
         {IDS_CLI_HELP_LIST,
          QStringLiteral(
              "Shows the phrases oldest first with their positions. --grep matches the text without\n"
-             "regard to case; --since and --until compare the calendar day of the date, both included.")},
+             "regard to case or accents, as the window's Find does; --since and --until compare the\n"
+             "calendar day of the date, both included.")},
         {IDS_CLI_HELP_ADD,
          QStringLiteral(
              "Adds one phrase made of the TEXT words, or with TEXT - one phrase for each line of the\n"
