@@ -52,7 +52,9 @@ CFindBar::~CFindBar()
 
 void CFindBar::FocusField()
 {
-    m_wndField.setFocus(Qt::ShortcutFocusReason);
+    // Not a shortcut's focus: the field would select its text before it tells of the focus, and a
+    // screen reader that hears of the selection first takes the focus as known and says nothing.
+    m_wndField.setFocus(Qt::OtherFocusReason);
     m_wndField.selectAll();
 }
 
