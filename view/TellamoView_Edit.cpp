@@ -52,6 +52,7 @@ void CTellamoView::OnUpdatePhraseAdd(CCmdUI& cmdUI) const
 
 void CTellamoView::OnPhraseDelete()
 {
+    FinishFind();
     const std::size_t nSelected = std::size_t(m_wndList.GetSelectedCount());
     std::vector<int> rows;
     rows.reserve(nSelected);
@@ -78,12 +79,14 @@ void CTellamoView::OnUpdateHasSelection(CCmdUI& cmdUI) const
 
 void CTellamoView::OnSelectAll()
 {
+    FinishFind();
     for (int i = 0; i < m_wndList.GetItemCount(); ++i)
         m_wndList.SetSelected(i, true);
 }
 
 void CTellamoView::OnSelectNone()
 {
+    FinishFind();
     for (int i = 0; i < m_wndList.GetItemCount(); ++i)
         m_wndList.SetSelected(i, false);
 }

@@ -1,6 +1,6 @@
 """The program walked by keyboard under Debian's screen reader, Orca, checking what it says: the
-phrase field's name, a row's phrase when arrowing in the list, a column in "where am I", and the
-status text when it reads the status bar.
+phrase field's name, a row's phrase when arrowing in the list, a column in "where am I", the
+status text when it reads the status bar, and the find bar's field and its closing.
 
 Usage: test_orca.py PROGRAM CLI
 """
@@ -33,6 +33,8 @@ WALK = [
     ("another row's phrase on Down", ["Down"], r"\b(%s)\b" % PHRASE),
     ("a column in where am I", ["KP_Enter"], r"%s.*\bcolumn \d+ of 5\b" % COLUMN),
     ("the status text", ["Insert+KP_Enter", "Insert+KP_Enter"], r"^Ready\b"),
+    ("the find field's name and role on Ctrl+F", ["ctrl+f"], r"^Find text\b"),
+    ("a row's phrase when Escape closes the find bar", ["Escape"], r"\b(%s)\b" % PHRASE),
     ("the phrase field's name on Tab", ["Tab"], r"^Phrase text"),
 ]
 
