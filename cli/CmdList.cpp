@@ -3,6 +3,7 @@
 #include "CliOutput.h"
 #include "CommandSupport.h"
 #include "PhraseFileAccess.h"
+#include "PhraseMatcher.h"
 #include "PhraseOutput.h"
 #include "Resource.h"
 #include "StringTable.h"
@@ -36,12 +37,13 @@ CCliOutcome OnList(const CCliArguments& arguments)
 
     const bool bChecked = arguments.Has("checked");
     const bool bUnchecked = arguments.Has("unchecked");
-    const QString strGrep = arguments.Value("grep");
-    if (bChecked || bUnchecked || !strGrep.isEmpty() || since || until) {
+    // The window's Find and --grep agree on what a text finds.
+    const CPhraseMatcher grep(arguments.Value("grep"));
+    if (bChecked || bUnchecked || !grep.IsEmpty() || since || until) {
         selection.m_filter = [=](const CPhrase& phrase) {
             if ((bChecked && !phrase.m_bQuestion) || (bUnchecked && phrase.m_bQuestion))
                 return false;
-            if (!strGrep.isEmpty() && !QStringView(phrase.m_strPhrase).contains(strGrep, Qt::CaseInsensitive))
+            if (!grep.Matches(phrase.m_strPhrase))
                 return false;
             if (since || until) {
                 const std::optional<QDate> day = DayOf(phrase.m_date);

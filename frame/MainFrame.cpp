@@ -42,6 +42,7 @@ CMainFrame::CMainFrame(QWidget* pParent)
 CMainFrame::~CMainFrame()
 {
     // The view and the menus go first: the view keeps pointers to the bars, the menus to the style.
+    disconnect(m_focusConnection);
     m_router.SetTargets({});
     delete m_pView;
     delete menuBar();
@@ -110,13 +111,31 @@ void CMainFrame::OnCreate()
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, &m_wndEntryBar);
 
+    // Below the list, on a line of its own, above the status bar; hidden until Find.
+    m_wndFindBar.setParent(this);
+    m_wndFindBar.setAllowedAreas(Qt::BottomToolBarArea);
+    m_wndFindBar.hide();
+    addToolBarBreak(Qt::BottomToolBarArea);
+    addToolBar(Qt::BottomToolBarArea, &m_wndFindBar);
+    connect(&m_wndFindBar, &CFindBar::CloseRequested, this, [this] { CloseFindBar(); });
+    connect(&m_wndFindBar.GetField(), &QLineEdit::textChanged, this, [this](const QString& strText) {
+        if (m_pView && !m_wndFindBar.isHidden())
+            m_pView->Find(strText);
+    });
+
     OnCommand(ID_VIEW_TOOLBAR, [this] { OnViewMainToolbar(); });
     OnUpdateCommandUI(ID_VIEW_TOOLBAR, [this](CCmdUI& cmdUI) { OnUpdateViewMainToolbar(cmdUI); });
     OnCommand(ID_VIEW_INPUTTOOLBAR, [this] { OnViewInputToolbar(); });
     OnUpdateCommandUI(ID_VIEW_INPUTTOOLBAR, [this](CCmdUI& cmdUI) { OnUpdateViewInputToolbar(cmdUI); });
     OnCommand(ID_VIEW_STATUS_BAR, [this] { OnViewStatusBar(); });
     OnUpdateCommandUI(ID_VIEW_STATUS_BAR, [this](CCmdUI& cmdUI) { OnUpdateViewStatusBar(cmdUI); });
+    OnCommand(ID_EDIT_FIND, [this] { OnEditFind(); });
     UpdateTargets();
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* pOld, QWidget* pNew) {
+            if (pOld == &m_wndFindBar.GetField() || pNew == &m_wndFindBar.GetField())
+                UpdateTargets();
+        });
 
     m_indicatorTimer.setSingleShot(true);
     m_indicatorTimer.setInterval(kIndicatorIntervalMs);
@@ -141,6 +160,10 @@ bool CMainFrame::LoadFrame(CTellamoDoc* pDocument)
     delete m_pView;
     m_pView = pView;
     connect(&m_wndEntryBar, &CEntryBar::PhraseEntered, pView, &CTellamoView::AddPhrase);
+    connect(pView, &CTellamoView::RowsCountChanged, this, [this] { UpdateFindCount(); });
+    if (!m_wndFindBar.isHidden())
+        pView->Find(m_wndFindBar.GetField().text());
+    UpdateFindCount();
     pView->GetListCtrl().setAccessibleName(LoadString(IDS_NAME_LIST));
     setCentralWidget(pView);
     pView->setFocus();
@@ -170,7 +193,10 @@ void CMainFrame::SetApplicationTarget(CCmdTarget* pTarget)
 
 void CMainFrame::UpdateTargets()
 {
-    m_router.SetTargets({m_pView.data(), m_pDocumentTarget, this, m_pApplicationTarget});
+    if (m_wndFindBar.HasFieldFocus())
+        m_router.SetTargets({&m_wndFindBar, m_pView.data(), m_pDocumentTarget, this, m_pApplicationTarget});
+    else
+        m_router.SetTargets({m_pView.data(), m_pDocumentTarget, this, m_pApplicationTarget});
 }
 
 void CMainFrame::SetMessageText(const QString& strText)
@@ -248,6 +274,41 @@ void CMainFrame::OnViewStatusBar()
 void CMainFrame::OnUpdateViewStatusBar(CCmdUI& cmdUI) const
 {
     cmdUI.SetCheck(m_wndStatusBar.isHidden() ? 0 : 1);
+}
+
+void CMainFrame::OnEditFind()
+{
+    if (m_wndFindBar.isHidden()) {
+        m_pFocusBeforeFind = QApplication::focusWidget();
+        m_wndFindBar.show();
+        // The text kept from the last Find finds again.
+        if (m_pView)
+            m_pView->Find(m_wndFindBar.GetField().text());
+        UpdateFindCount();
+    }
+    m_wndFindBar.FocusField();
+}
+
+void CMainFrame::CloseFindBar()
+{
+    if (m_wndFindBar.isHidden())
+        return;
+    if (m_pView)
+        m_pView->EndFind();
+    // The focus leaves the bar before it hides, or Qt would hand it to the next control in line.
+    QWidget* const pFocus = m_pFocusBeforeFind && m_pFocusBeforeFind->window() == this
+                                ? m_pFocusBeforeFind.data()
+                                : (m_pView ? &m_pView->GetListCtrl() : nullptr);
+    if (pFocus && m_wndFindBar.isAncestorOf(QApplication::focusWidget()))
+        pFocus->setFocus(Qt::OtherFocusReason);
+    m_wndFindBar.hide();
+    m_pFocusBeforeFind = nullptr;
+}
+
+void CMainFrame::UpdateFindCount()
+{
+    if (m_pView)
+        m_wndFindBar.SetCount(m_pView->GetListCtrl().GetItemCount(), m_pView->GetPhraseCount());
 }
 
 void CMainFrame::OnIdleUpdateIndicators()

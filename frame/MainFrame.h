@@ -4,6 +4,7 @@
 #include "CmdTarget.h"
 #include "CommandRouter.h"
 #include "EntryBar.h"
+#include "FindBar.h"
 #include "KeyIndicators.h"
 #include "StatusBar.h"
 #include "TellamoView.h"
@@ -20,8 +21,9 @@ class CMenuStyle;
 class CTellamoDoc;
 
 // The program's only top-level window: the menu, the accelerator keys, the main toolbar, the input
-// toolbar, the status bar, and the view in the client area. Commands from all of them are routed to
-// the view, the document, the frame and the application, in this order.
+// toolbar, the find bar, the status bar, and the view in the client area. Commands from all of them
+// are routed to the view, the document, the frame and the application, in this order; while the find
+// field has the focus, the find bar comes first.
 class CMainFrame : public QMainWindow, public CCmdTarget
 {
     Q_OBJECT
@@ -52,6 +54,7 @@ public:
     QToolBar& GetToolBar() { return m_wndToolBar; }
     CEntryBar& GetEntryBar() { return m_wndEntryBar; }
     CStatusBar& GetStatusBar() { return m_wndStatusBar; }
+    CFindBar& GetFindBar() { return m_wndFindBar; }
 
     // Pane 0's text; an empty text outside menus is the idle message.
     void SetMessageText(const QString& strText);
@@ -62,6 +65,10 @@ public:
     void OnUpdateViewInputToolbar(CCmdUI& cmdUI) const;
     void OnViewStatusBar();
     void OnUpdateViewStatusBar(CCmdUI& cmdUI) const;
+    // Opens the find bar, finding its text again, or puts the focus in its field when it is open.
+    void OnEditFind();
+    // Closes the find bar: every row shows again and the focus goes back where it was before Find.
+    void CloseFindBar();
 
 protected:
     bool event(QEvent* pEvent) override;
@@ -75,6 +82,7 @@ private:
     void UpdateTargets();
     void OnIdleUpdateIndicators();
     void UpdateIndicators();
+    void UpdateFindCount();
 
     CCommandRouter m_router;
     CAccelerators m_accelerators;
@@ -83,6 +91,9 @@ private:
     QToolBar m_wndToolBar;
     CStatusBar m_wndStatusBar;
     CEntryBar m_wndEntryBar;
+    CFindBar m_wndFindBar;
+    QPointer<QWidget> m_pFocusBeforeFind;
+    QMetaObject::Connection m_focusConnection; // puts the find bar first while its field has the focus
     QPointer<CTellamoView> m_pView;
     CCmdTarget* m_pDocumentTarget = nullptr;
     CCmdTarget* m_pApplicationTarget = nullptr;

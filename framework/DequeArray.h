@@ -63,6 +63,24 @@ public:
         ++m_nSize;
     }
 
+    // Adds nCount elements at the back at once; an empty array first gives all its room to the back.
+    void append(const T* pValues, std::size_t nCount)
+    {
+        if (m_nSize == 0)
+            m_nBegin = 0;
+        if (m_nCapacity - m_nBegin - m_nSize < nCount) {
+            if (m_nCapacity - m_nSize >= nCount + m_nSize / 4) {
+                std::memmove(m_pBuffer.get(), m_pBuffer.get() + m_nBegin, m_nSize * sizeof(T));
+                m_nBegin = 0;
+            } else {
+                Reallocate(std::max(m_nSize + nCount, m_nSize + m_nSize / 2 + 1), 0);
+            }
+        }
+        if (nCount)
+            std::memcpy(m_pBuffer.get() + m_nBegin + m_nSize, pValues, nCount * sizeof(T));
+        m_nSize += nCount;
+    }
+
     void erase(std::size_t nPos)
     {
         T* const pData = m_pBuffer.get() + m_nBegin;

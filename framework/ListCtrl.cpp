@@ -182,6 +182,23 @@ bool CListCtrl::DeleteAllItems()
     return true;
 }
 
+void CListCtrl::AppendItems(std::span<const ItemKey> keys, std::span<const RowStates> states)
+{
+    Q_ASSERT(keys.size() == states.size());
+    const std::size_t nRoom = std::size_t(std::numeric_limits<int>::max() - d->m_model.GetCount());
+    const std::size_t nCount = std::min({keys.size(), states.size(), nRoom});
+    std::vector<std::uint8_t> bytes(nCount);
+    for (std::size_t i = 0; i < nCount; ++i) {
+        const bool bSelected = states[i].testFlag(RowState::Selected);
+        d->m_nSelected += bSelected;
+        bytes[i] = std::uint8_t((bSelected ? CListCtrlModel::stateSelected : 0) |
+                                (states[i].testFlag(RowState::Checked) ? CListCtrlModel::stateChecked : 0));
+    }
+    ++d->m_nGeneration;
+    d->m_model.AppendRows(keys.data(), bytes.data(), nCount);
+    d->RowsChanged();
+}
+
 void CListCtrl::SetItemCount(int nItems)
 {
     if (nItems > d->m_model.GetCount())

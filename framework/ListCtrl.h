@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QHeaderView;
@@ -65,6 +66,9 @@ public:
     int InsertItem(int nItem);
     bool DeleteItem(int nItem);
     bool DeleteAllItems();
+    // Adds rows at the end at once, row i with keys[i] and the Selected and Checked states of
+    // states[i]: the way to fill a long list. No one is told of the boxes, as no box changed.
+    void AppendItems(std::span<const ItemKey> keys, std::span<const RowStates> states);
     ItemKey GetItemKey(int nItem) const;
     bool SetItemKey(int nItem, ItemKey key);
     RowStates GetItemState(int nItem, RowStates mask) const;

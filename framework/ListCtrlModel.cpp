@@ -38,6 +38,20 @@ void CListCtrlModel::InsertRowSignalled(int nRow)
     endInsertRows();
 }
 
+void CListCtrlModel::AppendRows(const CListCtrl::ItemKey* pKeys, const std::uint8_t* pStates,
+                                std::size_t nCount)
+{
+    if (nCount == 0)
+        return;
+    const bool bBatched = Batched();
+    if (!bBatched)
+        beginInsertRows({}, GetCount(), GetCount() + int(nCount) - 1);
+    m_keys.append(pKeys, nCount);
+    m_states.append(pStates, nCount);
+    if (!bBatched)
+        endInsertRows();
+}
+
 void CListCtrlModel::RemoveRow(int nRow)
 {
     const bool bBatched = Batched();

@@ -63,6 +63,8 @@ public:
         m_keys.insert(std::size_t(nRow), CListCtrl::ItemKey::None);
         m_states.insert(std::size_t(nRow), 0);
     }
+    // Rows added at the end at once, with their keys and state bytes.
+    void AppendRows(const CListCtrl::ItemKey* pKeys, const std::uint8_t* pStates, std::size_t nCount);
     void RemoveRow(int nRow);
     // Rows ascending and distinct.
     void RemoveRows(const std::vector<std::size_t>& rows);

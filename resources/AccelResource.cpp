@@ -12,6 +12,7 @@ const std::vector<CAccelEntry>& LoadAcceleratorResource(int nID)
         {QStringLiteral("Ctrl+N"), ID_FILE_NEW},         {QStringLiteral("Ctrl+O"), ID_FILE_OPEN},
         {QStringLiteral("Ctrl+S"), ID_FILE_SAVE},        {QStringLiteral("F6"), ID_NEXT_PANE},
         {QStringLiteral("Shift+F6"), ID_PREV_PANE},      {QStringLiteral("Ctrl+A"), ID_SELECT_ALL},
+        {QStringLiteral("Ctrl+F"), ID_EDIT_FIND},
     };
     static const std::vector<CAccelEntry> none;
     return nID == IDR_MAINFRAME ? mainFrame : none;

@@ -61,6 +61,8 @@ std::vector<CMenuEntry> MainFrameMenu()
                   Separator(),
                   Item("A&dd", ID_PHRASE_ADD),
                   Item("&Delete", ID_PHRASE_DELETE),
+                  Separator(),
+                  Item("&Find...\tCtrl+F", ID_EDIT_FIND),
               }),
         Popup("E&ffects",
               {

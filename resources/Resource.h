@@ -35,6 +35,7 @@ inline constexpr int ID_FILE_EXPORT = 32808;
 inline constexpr int ID_VIEW_QUESTIONCOLUMN = 32811;
 inline constexpr int ID_INPUTBAR_BUTTON = 32814;
 inline constexpr int ID_VIEW_INPUTTOOLBAR = 32815;
+inline constexpr int ID_EDIT_FIND = 32816;
 
 // Commands whose numbers are the framework's.
 inline constexpr int ID_SEPARATOR = 0; // a separator in a toolbar or a status bar's indicator list
@@ -193,9 +194,16 @@ inline constexpr int IDS_NAME_CAPS_PANE = 283;
 inline constexpr int IDS_NAME_NUM_PANE = 284;
 inline constexpr int IDS_NAME_SCROLL_PANE = 285;
 inline constexpr int IDS_NAME_MORE_BUTTONS = 286;
+inline constexpr int IDS_NAME_FIND_BAR = 287;
+inline constexpr int IDS_NAME_FIND = 288;
+inline constexpr int IDS_NAME_CLOSE_FIND = 289;
+
+// The find bar: the field's placeholder and the count of what is shown.
+inline constexpr int IDS_FIND_PLACEHOLDER = 290;
+inline constexpr int IDS_FIND_COUNT = 291;
 
 // Correcting a phrase in place, in the window and from the terminal.
-inline constexpr int IDS_NAME_EDIT_PHRASE = 291;
-inline constexpr int IDS_PHRASE_EMPTY = 292;
+inline constexpr int IDS_NAME_EDIT_PHRASE = 292;
+inline constexpr int IDS_PHRASE_EMPTY = 293;
 inline constexpr int IDS_CLI_USAGE_EDIT = 518;
 inline constexpr int IDS_CLI_HELP_EDIT = 528;

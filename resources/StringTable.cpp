@@ -135,7 +135,8 @@ const QHash<int, QString>& Table()
         {IDS_CLI_HELP_LIST,
          QStringLiteral(
              "Shows the phrases oldest first with their positions. --grep matches the text without\n"
-             "regard to case; --since and --until compare the calendar day of the date, both included.")},
+             "regard to case or accents, as the window's Find does; --since and --until compare the\n"
+             "calendar day of the date, both included.")},
         {IDS_CLI_HELP_ADD,
          QStringLiteral(
              "Adds one phrase made of the TEXT words, or with TEXT - one phrase for each line of the\n"
@@ -206,6 +207,7 @@ const QHash<int, QString>& Table()
         {ID_FILE_IMPORT, QStringLiteral("Imports a file\nImport...")},
         {ID_FILE_EXPORT, QStringLiteral("Exports selection to a file\nExport...")},
         {ID_VIEW_QUESTIONCOLUMN, QStringLiteral("Show the question column\\Show Question Column")},
+        {ID_EDIT_FIND, QStringLiteral("Show only the phrases that contain a text\nFind")},
         {IDC_DATE, QStringLiteral("Date Ctrl")},
         {IDC_TIME, QStringLiteral("Time Ctrl")},
         {IDC_PHRASE, QStringLiteral("Edit Ctrl")},
@@ -232,6 +234,11 @@ const QHash<int, QString>& Table()
         {IDS_NAME_NUM_PANE, QStringLiteral("Num Lock")},
         {IDS_NAME_SCROLL_PANE, QStringLiteral("Scroll Lock")},
         {IDS_NAME_MORE_BUTTONS, QStringLiteral("More Buttons")},
+        {IDS_NAME_FIND_BAR, QStringLiteral("Find Bar")},
+        {IDS_NAME_FIND, QStringLiteral("Find")},
+        {IDS_NAME_CLOSE_FIND, QStringLiteral("Close Find Bar")},
+        {IDS_FIND_PLACEHOLDER, QStringLiteral("Find phrases")},
+        {IDS_FIND_COUNT, QStringLiteral("%1 of %2 phrases")},
 
         // Correcting a phrase in place.
         {IDS_NAME_EDIT_PHRASE, QStringLiteral("Edit Phrase")},

@@ -2,6 +2,8 @@
 
 #include "Phrase.h"
 
+#include <algorithm>
+
 namespace {
 
 // The one place where a row's key and its phrase stand for each other.
@@ -29,6 +31,13 @@ CPhrase* CTellamoListCtrl::PhraseAt(int nItem) const
 void CTellamoListCtrl::SetPhrase(int nItem, CPhrase* pPhrase)
 {
     SetItemKey(nItem, KeyOf(pPhrase));
+}
+
+void CTellamoListCtrl::AppendPhrases(std::span<CPhrase* const> phrases, std::span<const RowStates> states)
+{
+    std::vector<ItemKey> keys(phrases.size());
+    std::transform(phrases.begin(), phrases.end(), keys.begin(), KeyOf);
+    AppendItems(keys, states);
 }
 
 void CTellamoListCtrl::SetPhraseTextCallback(PhraseTextCallback callback)

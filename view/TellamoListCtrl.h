@@ -19,6 +19,8 @@ public:
     // The phrase row nItem is linked to; null for a row not linked yet and beyond the rows.
     CPhrase* PhraseAt(int nItem) const;
     void SetPhrase(int nItem, CPhrase* pPhrase);
+    // Rows for the phrases, added at the end at once with their states (see AppendItems).
+    void AppendPhrases(std::span<CPhrase* const> phrases, std::span<const RowStates> states);
 
     // The texts of column nSubItem of a row from its phrase (null for a row not linked), asked whenever
     // they are shown or read.

@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 #include <ctime>
 #include <memory>
 #include <random>
@@ -38,7 +40,9 @@ CTellamoView::RandomGenerator ClockSeededGenerator()
 
 } // namespace
 
-CTellamoView::CTellamoView(QWidget* pParent) : QWidget(pParent), m_wndList(this)
+CTellamoView::CTellamoView(QWidget* pParent)
+    : QWidget(pParent), m_wndList(this),
+      m_rowFilter([this](bool bFirst, bool bToTheEnd) { ShowFound(bFirst, bToTheEnd); })
 {
     m_clockTimer.setInterval(250);
     connect(&m_clockTimer, &QTimer::timeout, this, [this] { OnClockTick(); });
@@ -119,6 +123,7 @@ void CTellamoView::AddPhrase()
     if (!m_pDocument)
         return;
     const QString strText = m_pEntryBar ? m_pEntryBar->GetPhraseText() : QString();
+    FinishFind();
 
     const int nItem = m_wndList.InsertItem(0);
     if (nItem < 0)
@@ -140,11 +145,19 @@ void CTellamoView::AddPhrase()
 
     m_wndList.EnsureVisible(0, false);
 
+    // Shown on top whatever is being found, until the text to find changes (OnPhrasesAppended).
     m_pDocument->Append(std::move(pPhrase));
 }
 
 void CTellamoView::FillList(bool bReverse)
 {
+    if (m_rowFilter.IsActive()) {
+        // The new order comes unselected, as when the rows are filled anew.
+        m_rowsRebuild.reset();
+        RowsRebuild(false);
+        m_rowFilter.Reorder(bReverse);
+        return;
+    }
     // One model reset for the whole rebuild instead of a change per row.
     m_wndList.SetRedraw(false);
     m_wndList.DeleteAllItems();
@@ -177,7 +190,29 @@ void CTellamoView::UpdateBackwards(int nItem)
 
 void CTellamoView::OnPhrasesClearing()
 {
+    if (m_rowFilter.IsActive())
+        m_rowFilter.Clear();
+    m_rowsRebuild.reset();
     m_wndList.DeleteAllItems();
+}
+
+void CTellamoView::OnPhrasesAppended(std::size_t nFirst)
+{
+    if (m_rowFilter.IsActive())
+        m_rowFilter.OnAppended(nFirst);
+    emit RowsCountChanged();
+}
+
+void CTellamoView::OnPhrasesRemoved(const std::vector<std::size_t>& positions)
+{
+    if (m_rowFilter.IsActive())
+        m_rowFilter.OnRemoved(positions);
+    emit RowsCountChanged();
+}
+
+void CTellamoView::OnDocumentClean()
+{
+    emit RowsCountChanged();
 }
 
 void CTellamoView::OnListItemChanged(int nItem, bool bQuestion)

@@ -3,7 +3,10 @@
 #include "CmdTarget.h"
 #include "ColumnLayout.h"
 #include "ListCtrl.h"
+#include "PhraseMatcher.h"
 #include "QtUserDialogs.h"
+#include "RowFilter.h"
+#include "RowsRebuild.h"
 #include "SortCycle.h"
 #include "TellamoDoc.h"
 #include "TellamoListCtrl.h"
@@ -12,6 +15,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class CPhraseEntry;
 class QLineEdit;
@@ -21,7 +26,7 @@ class CUserDialogs;
 // The program's only view: the phrase list, filled from the document, with the clock that feeds the
 // input toolbar's time picker and the timer that gives the status bar back its idle text. Its
 // commands live in further files of this class, one per group, each registered in the constructor:
-// TellamoView_Columns.cpp, _Sort, _Edit, _EditText, _Effects and _ImportExport.
+// TellamoView_Columns.cpp, _Sort, _Edit, _EditText, _Find, _Effects and _ImportExport.
 class CTellamoView : public QWidget, public CCmdTarget, public CPhraseChangeListener
 {
     Q_OBJECT
@@ -60,8 +65,12 @@ public:
     void OnTimeUpdate();
     void OnUpdateTimeUpdate(CCmdUI& cmdUI) const;
 
-    // CPhraseChangeListener: the rows let go of the phrases before the document destroys them.
+    // CPhraseChangeListener: the rows let go of the phrases before the document destroys them; a
+    // change of the number of phrases is told on as RowsCountChanged.
     void OnPhrasesClearing() override;
+    void OnPhrasesAppended(std::size_t nFirst) override;
+    void OnPhrasesRemoved(const std::vector<std::size_t>& positions) override;
+    void OnDocumentClean() override;
 
     // The list's CheckChanged and RowDoubleClicked.
     void OnListItemChanged(int nItem, bool bQuestion);
@@ -79,6 +88,20 @@ public:
     // One step of the cycle for a click on the header of column nColumn (its own index, wherever
     // it has been dragged): rebuilds or sorts the rows and shows the step in the status bar.
     void SortByColumn(int nColumn);
+
+    // --- Find (TellamoView_Find.cpp) ---
+    // Shows only the rows whose phrase contains strText, in their current order, once the event
+    // loop has matched them; an empty text shows every row. While finding, the list holds only the
+    // shown rows, so every command acts on them alone; the document is never changed.
+    void Find(const QString& strText);
+    // Shows every row again, in the current order.
+    void EndFind();
+    bool IsFinding() const { return m_rowFilter.IsActive(); }
+    // No matching is under way: the rows shown are those of the text.
+    bool IsFindSettled() const { return !m_rowFilter.IsRunning(); }
+    // Shows now what a Find still being matched would show.
+    void FinishFind();
+    int GetPhraseCount() const;
 
     // --- Column layout (TellamoView_Columns.cpp) ---
     // Shows or hides the column, which keeps its place in the list.
@@ -117,6 +140,10 @@ public:
     // Writes the selected phrases, bottom row first, to a new phrase file.
     void OnFileExport();
 
+signals:
+    // The rows shown or the phrases of the document may have changed in number.
+    void RowsCountChanged();
+
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
 
@@ -127,6 +154,13 @@ private:
     void OnStatusTimer();
 
     void ShowSortMessage(int nIDS);
+
+    // Every row of the list, top to bottom, as the position of its phrase in the document.
+    std::vector<std::uint32_t> RowPositions() const;
+    // Shows the next slice of the rows the find filter found, or all that are left (bToTheEnd).
+    void ShowFound(bool bFirst, bool bToTheEnd);
+    // The rebuild of the rows under way, or a new one.
+    CRowsRebuild& RowsRebuild(bool bKeepSelection);
 
     void RegisterColumnCommands();
     // Gives every column the width the layout says.
@@ -157,4 +191,7 @@ private:
     bool m_bEditRefused = false;      // the status bar tells why, until the editor closes
     CQtUserDialogs m_qtDialogs;
     CUserDialogs* m_pDialogs = nullptr;
+    // While finding: every row in its current order, shown or not, and which of them are shown.
+    CRowFilter m_rowFilter;
+    std::optional<CRowsRebuild> m_rowsRebuild;
 };

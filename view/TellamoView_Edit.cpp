@@ -53,6 +53,7 @@ void CTellamoView::OnUpdatePhraseAdd(CCmdUI& cmdUI) const
 
 void CTellamoView::OnPhraseDelete()
 {
+    FinishFind();
     const std::size_t nSelected = std::size_t(m_wndList.GetSelectedCount());
     std::vector<int> rows;
     rows.reserve(nSelected);
@@ -83,12 +84,14 @@ void CTellamoView::OnSelectAll()
         pEditor->selectAll();
         return;
     }
+    FinishFind();
     for (int i = 0; i < m_wndList.GetItemCount(); ++i)
         m_wndList.SetSelected(i, true);
 }
 
 void CTellamoView::OnSelectNone()
 {
+    FinishFind();
     for (int i = 0; i < m_wndList.GetItemCount(); ++i)
         m_wndList.SetSelected(i, false);
 }

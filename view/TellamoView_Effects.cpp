@@ -21,6 +21,7 @@ void CTellamoView::RegisterEffectCommands()
 
 void CTellamoView::ChangeSelectedPhrases(const std::function<void(QString&)>& change)
 {
+    FinishFind();
     std::vector<int> rows;
     std::vector<const CPhrase*> changed;
     WalkSelectedRows(m_wndList, [&rows, &changed](int nItem, const CPhrase* pPhrase) {

@@ -70,6 +70,7 @@ void CTellamoView::OnFileImport()
 
 void CTellamoView::OnFileExport()
 {
+    FinishFind();
     const QString strPath = UserDialogs().GetSaveFileName(PhraseFileOptions(IDS_EXPORT_TITLE));
     if (strPath.isEmpty())
         return;

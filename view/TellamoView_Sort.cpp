@@ -5,8 +5,11 @@
 #include "StatusBar.h"
 #include "StringTable.h"
 
+#include <algorithm>
+
 void CTellamoView::SortByColumn(int nColumn)
 {
+    FinishFind();
     const CSortCycle::State state = m_sortCycle.Click(nColumn);
     switch (state) {
     case CSortCycle::Reverse:
@@ -17,8 +20,14 @@ void CTellamoView::SortByColumn(int nColumn)
         break;
     case CSortCycle::Ascending:
     case CSortCycle::Descending:
-        if (const auto pfnCompare = CSortCycle::Comparison(nColumn, state == CSortCycle::Ascending))
+        if (const auto pfnCompare = CSortCycle::Comparison(nColumn, state == CSortCycle::Ascending)) {
             m_wndList.SortByPhrase(pfnCompare);
+            // The hidden rows take their places too, for when they show again; both sorts are
+            // stable, so the shown rows keep one order in both.
+            if (m_rowFilter.IsActive())
+                m_rowFilter.Sort(
+                    [pfnCompare](const CPhrase& p1, const CPhrase& p2) { return pfnCompare(p1, p2) < 0; });
+        }
         break;
     case CSortCycle::None:
         return;

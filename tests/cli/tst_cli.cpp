@@ -232,6 +232,9 @@ void TestCli::commands_data()
         << QStringLiteral("3 [ ] 2026-12-16 18:45:00 pay RENT\n1 [ ] 2026-12-14 09:00:00 Buy milk\n") << same;
     QTest::newRow("list grep ignores case") << QStringList{"list", "FILE", "--grep", "rent"} << QByteArray()
                                             << QStringLiteral("3 [ ] 2026-12-16 18:45:00 pay RENT\n") << same;
+    QTest::newRow("list grep ignores accents, as Find does")
+        << QStringList{"list", "FILE", u"--grep=C\u00C1LL"_qs} << QByteArray()
+        << QStringLiteral("2 [x] 2026-12-15 14:30:05 Call Anna\n") << same;
     QTest::newRow("list since and until by day")
         << QStringList{"list", "FILE", "--since=2026-12-15", "--until", "2026-12-15"} << QByteArray()
         << QStringLiteral("2 [x] 2026-12-15 14:30:05 Call Anna\n") << same;

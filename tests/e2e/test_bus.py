@@ -220,6 +220,27 @@ class BusTest(unittest.TestCase):
                                 capture_output=True, text=True, timeout=30)
         return [line.split("\t")[-1] for line in result.stdout.splitlines()[1:]]
 
+    def test_find_bar_shows_the_rows_that_contain_the_text(self):
+        program = self.program
+        program.focus_window()
+        self.session.press("ctrl+f")
+        field = client.until(lambda: client.find(program.frame, client.by(Atspi.Role.TEXT, "Find")),
+                             "a text field named Find")
+        client.until(lambda: client.has_state(field, Atspi.StateType.FOCUSED), "the Find field focused")
+        self.session.xdotool("type", "--delay", "30", "AR")
+        client.until(lambda: client.call(field.get_text, 0, -1) == "AR", "the typed text")
+        # The count label is read by what it shows; the list's rows are the shown ones.
+        client.until(lambda: client.find(program.frame, client.by(Atspi.Role.LABEL, "1 of 3 phrases")),
+                     "the count 1 of 3 phrases")
+        client.until(lambda: program.phrases() == ["charlie"], "only charlie in the list")
+
+        button = client.find(program.frame, client.by(Atspi.Role.PUSH_BUTTON, "Close Find Bar"))
+        self.assertIsNotNone(button, "a button named Close Find Bar")
+        client.do_action(button, "Press")
+        client.until(lambda: program.phrases() == ["charlie", "bravo", "alpha"],
+                     "every row again, in its order")
+        client.until(lambda: not client.has_state(field, Atspi.StateType.SHOWING), "the bar closed")
+
 
 def main():
     global EXECUTABLE, CLI

@@ -1,7 +1,7 @@
 """The program walked by keyboard under Debian's screen reader, Orca, checking what it says: the
 phrase field's name, a row's phrase when arrowing in the list, a column in "where am I", the
-status text when it reads the status bar, and a phrase corrected in place: the editor's name on F2
-and the corrected row on Return.
+status text when it reads the status bar, the find bar's field and its closing, and a phrase
+corrected in place: the editor's name on F2 and the corrected row on Return.
 
 Usage: test_orca.py PROGRAM CLI
 """
@@ -34,6 +34,8 @@ WALK = [
     ("another row's phrase on Down", ["Down"], r"\b(%s)\b" % PHRASE),
     ("a column in where am I", ["KP_Enter"], r"%s.*\bcolumn \d+ of 5\b" % COLUMN),
     ("the status text", ["Insert+KP_Enter", "Insert+KP_Enter"], r"^Ready\b"),
+    ("the find field's name and role on Ctrl+F", ["ctrl+f"], r"^Find text\b"),
+    ("a row's phrase when Escape closes the find bar", ["Escape"], r"\b(%s)\b" % PHRASE),
     ("the phrase field's name on Tab", ["Tab"], r"^Phrase text"),
     ("the list's name on Shift+Tab again", ["shift+Tab"], r"^Phrases\b"),
     ("the in-place editor's name on F2", ["F2"], r"^Edit Phrase text"),

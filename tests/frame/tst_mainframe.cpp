@@ -180,6 +180,8 @@ void TestMainFrame::menuTree_data()
         {"/&Edit", "", 0, true, false},
         {"/&Edit", "A&dd", ID_PHRASE_ADD, false, false},
         {"/&Edit", "&Delete", ID_PHRASE_DELETE, false, false},
+        {"/&Edit", "", 0, true, false},
+        {"/&Edit", "&Find...\tCtrl+F", ID_EDIT_FIND, true, false},
         {"", "E&ffects", 0, true, false},
         {"/E&ffects", "Randomi&ze", ID_EFFECTS_RANDOMIZE, false, false},
         {"/E&ffects", "&Reverse", ID_EFFECTS_REVERSE, false, false},

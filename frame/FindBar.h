@@ -1,0 +1,42 @@
+#pragma once
+
+#include "CmdTarget.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+// The find bar below the list: the field of the text to find, the count of the phrases shown and
+// the button that closes the bar. It only shows and tells; the frame decides what finding does.
+// While its field has the focus, the frame puts it first among the command targets: Cut, Copy and
+// Paste then act on the field instead of the phrase field.
+class CFindBar : public QToolBar, public CCmdTarget
+{
+    Q_OBJECT
+
+public:
+    explicit CFindBar(QWidget* pParent = nullptr);
+    ~CFindBar() override;
+
+    QLineEdit& GetField() { return m_wndField; }
+    QLabel& GetCountLabel() { return m_wndCount; }
+    QToolButton& GetCloseButton() { return m_wndClose; }
+
+    // Puts the focus in the field with its whole text selected.
+    void FocusField();
+    void SetCount(int nShown, int nTotal);
+    bool HasFieldFocus() const { return m_wndField.hasFocus(); }
+
+signals:
+    // Escape in the field or the close button.
+    void CloseRequested();
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    QLineEdit m_wndField;
+    QLabel m_wndCount;
+    QToolButton m_wndClose;
+};
