@@ -8,6 +8,7 @@
 #include "StringTable.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -66,6 +67,10 @@ CTellamoView::CTellamoView(QWidget* pParent)
 
 CTellamoView::~CTellamoView()
 {
+    // An editor still open, or closed but not yet deleted, goes with the list's children, after
+    // this view's members: it must not call back into them.
+    for (QLineEdit* const pEditor : m_wndList.findChildren<QLineEdit*>())
+        pEditor->disconnect(this);
     if (m_pDocument)
         m_pDocument->RemoveListener(this);
 }
