@@ -67,3 +67,5 @@ CCliOutcome OnDelete(const CCliArguments& arguments);
 CCliOutcome OnExport(const CCliArguments& arguments);
 CCliOutcome OnImport(const CCliArguments& arguments);
 CCliOutcome OnStats(const CCliArguments& arguments);
+CCliOutcome OnMerge(const CCliArguments& arguments);
+CCliOutcome OnMergeDriver(const CCliArguments& arguments);

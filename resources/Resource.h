@@ -155,6 +155,16 @@ inline constexpr int IDS_CLI_STATS_FIRST_DATE = 554;
 inline constexpr int IDS_CLI_STATS_LAST_DATE = 555;
 inline constexpr int IDS_CLI_STATS_NO_DATE = 556;
 inline constexpr int IDS_CLI_STATS_UNITS = 557;
+inline constexpr int IDS_CLI_USAGE_MERGE = 580;
+inline constexpr int IDS_CLI_USAGE_MERGE_DRIVER = 581;
+inline constexpr int IDS_CLI_HELP_MERGE = 582;
+inline constexpr int IDS_CLI_HELP_MERGE_DRIVER = 583;
+inline constexpr int IDS_CLI_MERGED = 584;
+inline constexpr int IDS_CLI_NO_CONFLICTS = 585;
+inline constexpr int IDS_CLI_REMOVED_COPY = 586;
+inline constexpr int IDS_CLI_COPY_NOT_REMOVED = 587;
+inline constexpr int IDS_CLI_KEEP_WITHOUT_CONFLICTS = 588;
+inline constexpr int IDS_CLI_BASE_ONE_OTHER = 589;
 
 // The application and its documents: title, idle prompt, file dialogs, opening and saving.
 inline constexpr int IDS_APP_TITLE = 57344;

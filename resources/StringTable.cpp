@@ -184,6 +184,29 @@ const QHash<int, QString>& Table()
         {IDS_CLI_STATS_LAST_DATE, QStringLiteral("Last date: %1")},
         {IDS_CLI_STATS_NO_DATE, QStringLiteral("Without a valid date: %1")},
         {IDS_CLI_STATS_UNITS, QStringLiteral("Text units: %1")},
+        {IDS_CLI_USAGE_MERGE,
+         QStringLiteral("tellamo-cli merge  FILE OTHER... [--base BASE] [-o OUT]\n"
+                        "tellamo-cli merge  FILE --conflicts [--keep] [-o OUT]")},
+        {IDS_CLI_USAGE_MERGE_DRIVER, QStringLiteral("tellamo-cli merge-driver BASE OURS THEIRS")},
+        {IDS_CLI_HELP_MERGE,
+         QStringLiteral(
+             "Merges the phrases of each OTHER into FILE, or into OUT. A phrase is its date, time and\n"
+             "text; its check mark may differ. With --base, the common ancestor of FILE and the one\n"
+             "OTHER, what OTHER removed since BASE goes and what it added comes. Without it, the\n"
+             "phrases of both are kept, so a phrase deleted on one side may come back.\n"
+             "--conflicts merges the conflicting copies that file synchronisation left beside FILE and\n"
+             "removes them once FILE is written, unless --keep is given.")},
+        {IDS_CLI_HELP_MERGE_DRIVER,
+         QStringLiteral("A merge driver for git: merges THEIRS into OURS against BASE and writes OURS.\n"
+                        "In .gitattributes: *.tlq merge=tellamo diff=tellamo\n"
+                        "git config merge.tellamo.driver \"tellamo-cli merge-driver %O %A %B\"\n"
+                        "git config diff.tellamo.textconv \"tellamo-cli list\"")},
+        {IDS_CLI_MERGED, QStringLiteral("%1: %2 added, %3 removed, %4 check marks changed.")},
+        {IDS_CLI_NO_CONFLICTS, QStringLiteral("No conflicting copies of %1.")},
+        {IDS_CLI_REMOVED_COPY, QStringLiteral("Removed %1.")},
+        {IDS_CLI_COPY_NOT_REMOVED, QStringLiteral("The phrases were merged, but %1 could not be removed.")},
+        {IDS_CLI_KEEP_WITHOUT_CONFLICTS, QStringLiteral("Option --keep needs --conflicts.")},
+        {IDS_CLI_BASE_ONE_OTHER, QStringLiteral("Option --base takes exactly one OTHER.")},
 
         // Prompts: the text before a line feed shows in the status bar, the text after it as a tooltip.
         {ID_VIEW_EFFECTSTOOLBAR, QStringLiteral("Show or hide the effects toolbar\nToggle Effects ToolBar")},
