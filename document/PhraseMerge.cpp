@@ -20,33 +20,33 @@ std::uint64_t Mix(std::uint64_t n)
     return n ^ (n >> 33);
 }
 
-// Seeded once a run, so that no file can be made to collide on purpose.
-std::uint64_t Identity(const CPhrase& phrase)
+// A phrase's identity as 95 bits: 63 to find it by and 32 more, of another hash, that tell two
+// phrases apart when those collide, so that two of a few million phrases are taken for one about
+// once in 10^16 merges. Seeded once a run, so that no file can be made to collide on purpose.
+struct CIdentity
+{
+    std::uint64_t m_nKey;
+    std::uint32_t m_nCheck;
+};
+
+CIdentity Identify(const CPhrase& phrase)
 {
     static const std::size_t nSeed = QHashSeed::globalSeed();
-    std::uint64_t n = qHash(phrase.m_strPhrase.View(), nSeed);
-    n = Mix(n ^ std::bit_cast<std::uint64_t>(phrase.m_date.m_dt)) + std::uint32_t(phrase.m_date.m_status);
-    n = Mix(n ^ std::bit_cast<std::uint64_t>(phrase.m_time.m_dt)) + std::uint32_t(phrase.m_time.m_status);
+    const std::uint64_t nDate =
+        std::bit_cast<std::uint64_t>(phrase.m_date.m_dt) + std::uint32_t(phrase.m_date.m_status);
+    const std::uint64_t nTime =
+        std::bit_cast<std::uint64_t>(phrase.m_time.m_dt) + std::uint32_t(phrase.m_time.m_status);
+    // Two hashes of the text under two seeds, so that the check bits do not collide with the key.
+    const std::uint64_t nKey = Mix(Mix(qHash(phrase.m_strPhrase.View(), nSeed) ^ nDate) ^ nTime);
+    const std::uint64_t nCheck = Mix(Mix(qHash(phrase.m_strPhrase.View(), ~nSeed) + nTime) + nDate);
     // The lowest bit carries the check mark in a digest.
-    return Mix(n) & ~std::uint64_t{1};
-}
-
-bool SameValue(const COleDateTime& a, const COleDateTime& b)
-{
-    return a.m_status == b.m_status &&
-           std::bit_cast<std::uint64_t>(a.m_dt) == std::bit_cast<std::uint64_t>(b.m_dt);
-}
-
-bool SameIdentity(const CPhrase& a, const CPhrase& b)
-{
-    return SameValue(a.m_date, b.m_date) && SameValue(a.m_time, b.m_time) && a.m_strPhrase == b.m_strPhrase;
+    return {nKey & ~std::uint64_t{1}, std::uint32_t(nCheck)};
 }
 
 // The copies of one phrase on each side. The copies of a side are chained in file order, each
 // pointing to the next, so that the k-th copies of the three sides can be paired in one walk.
 struct CGroup
 {
-    const CPhrase* m_pPhrase = nullptr; // null while only the ancestor holds it
     std::uint32_t m_nBase = 0;
     std::uint32_t m_nTheirs = 0;
     std::uint32_t m_nOurs = 0;
@@ -58,62 +58,73 @@ struct CGroup
     std::uint32_t m_nTheirsTail = nNone;
 };
 
-// Identity to group: open addressing over the digests, at most half full.
+// Identity to group: open addressing, grown to stay at most half full. Sized for the largest side
+// at first, as two versions of one file share most of their phrases.
 class CGroupTable
 {
 public:
-    explicit CGroupTable(std::size_t nCount)
-        : m_nMask(std::bit_ceil(std::max<std::size_t>(16, 2 * nCount)) - 1), m_slots(m_nMask + 1)
+    explicit CGroupTable(std::size_t nCount) : m_slots(std::bit_ceil(std::max<std::size_t>(16, 2 * nCount)))
     {
         m_groups.reserve(nCount);
     }
 
-    // The group of an ancestor's digest: the first one with that digest.
-    std::uint32_t FindOrAdd(std::uint64_t nIdentity)
-    {
-        std::size_t i = nIdentity >> 20 & m_nMask;
-        for (; m_slots[i].m_nGroup != nNone; i = (i + 1) & m_nMask) {
-            if (m_slots[i].m_nIdentity == nIdentity)
-                return m_slots[i].m_nGroup;
-        }
-        return Add(i, nIdentity, nullptr);
-    }
-
-    // The group of a phrase: the exact phrase's, or an ancestor's group of its digest not yet claimed.
-    std::uint32_t FindOrAdd(std::uint64_t nIdentity, const CPhrase& phrase)
-    {
-        std::size_t i = nIdentity >> 20 & m_nMask;
-        for (; m_slots[i].m_nGroup != nNone; i = (i + 1) & m_nMask) {
-            if (m_slots[i].m_nIdentity != nIdentity)
-                continue;
-            CGroup& group = m_groups[m_slots[i].m_nGroup];
-            if (!group.m_pPhrase)
-                group.m_pPhrase = &phrase;
-            if (SameIdentity(*group.m_pPhrase, phrase))
-                return m_slots[i].m_nGroup;
-        }
-        return Add(i, nIdentity, &phrase);
-    }
+    // The group of an ancestor's digest, which has no check bits: the first group of that key.
+    std::uint32_t FindOrAdd(std::uint64_t nKey) { return FindOrAdd({nKey, 0}, false); }
+    // The group of a phrase: its own, or an ancestor's group of its key not yet claimed by a phrase.
+    std::uint32_t FindOrAdd(const CIdentity& identity) { return FindOrAdd(identity, true); }
 
     CGroup& operator[](std::uint32_t nGroup) { return m_groups[nGroup]; }
 
 private:
     struct CSlot
     {
-        std::uint64_t m_nIdentity = 0;
+        std::uint64_t m_nKey = 0;
+        std::uint32_t m_nCheck = 0;
         std::uint32_t m_nGroup = nNone;
     };
+    static constexpr std::uint32_t nUnclaimed = 1; // an ancestor's slot's check bits, of no phrase
 
-    std::uint32_t Add(std::size_t nSlot, std::uint64_t nIdentity, const CPhrase* pPhrase)
+    std::size_t Start(std::uint64_t nKey) const { return (nKey >> 20) & (m_slots.size() - 1); }
+
+    std::uint32_t FindOrAdd(const CIdentity& identity, bool bPhrase)
     {
+        const std::size_t nMask = m_slots.size() - 1;
+        const std::uint32_t nCheck = bPhrase ? identity.m_nCheck & ~nUnclaimed : nUnclaimed;
+        std::size_t i = Start(identity.m_nKey);
+        for (; m_slots[i].m_nGroup != nNone; i = (i + 1) & nMask) {
+            CSlot& slot = m_slots[i];
+            if (slot.m_nKey != identity.m_nKey)
+                continue;
+            if (!bPhrase)
+                return slot.m_nGroup;
+            if (slot.m_nCheck == nUnclaimed)
+                slot.m_nCheck = nCheck;
+            if (slot.m_nCheck == nCheck)
+                return slot.m_nGroup;
+        }
         const auto nGroup = std::uint32_t(m_groups.size());
-        m_slots[nSlot] = {nIdentity, nGroup};
-        m_groups.push_back(CGroup{});
-        m_groups.back().m_pPhrase = pPhrase;
+        m_slots[i] = {identity.m_nKey, nCheck, nGroup};
+        m_groups.emplace_back();
+        if (2 * m_groups.size() > m_slots.size())
+            Grow();
         return nGroup;
     }
 
-    std::size_t m_nMask;
+    void Grow()
+    {
+        std::vector<CSlot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const std::size_t nMask = m_slots.size() - 1;
+        for (const CSlot& slot : old) {
+            if (slot.m_nGroup == nNone)
+                continue;
+            std::size_t i = Start(slot.m_nKey);
+            while (m_slots[i].m_nGroup != nNone)
+                i = (i + 1) & nMask;
+            m_slots[i] = slot;
+        }
+    }
+
     std::vector<CSlot> m_slots;
     std::vector<CGroup> m_groups;
 };
@@ -125,7 +136,7 @@ CPhraseDigests DigestPhrases(const CPhraseList& phrases)
     CPhraseDigests digests;
     digests.reserve(phrases.size());
     for (const CPhrasePtr& pPhrase : phrases)
-        digests.push_back(Identity(*pPhrase) | std::uint64_t(pPhrase->m_bQuestion));
+        digests.push_back(Identify(*pPhrase).m_nKey | std::uint64_t(pPhrase->m_bQuestion));
     return digests;
 }
 
@@ -134,7 +145,7 @@ CPhraseList MergePhrases(CPhraseList ours, CPhraseList theirs, const CPhraseDige
 {
     CPhraseMergeCounts counts;
     const std::size_t nBase = pBase ? pBase->size() : 0;
-    CGroupTable table(nBase + ours.size() + theirs.size());
+    CGroupTable table(std::max({nBase, ours.size(), theirs.size()}));
 
     std::vector<std::uint32_t> baseNext(nBase, nNone);
     for (std::size_t i = 0; i < nBase; ++i) {
@@ -147,7 +158,7 @@ CPhraseList MergePhrases(CPhraseList ours, CPhraseList theirs, const CPhraseDige
     std::vector<std::uint32_t> theirsGroups(theirs.size());
     std::vector<std::uint32_t> theirsNext(theirs.size(), nNone);
     for (std::size_t i = 0; i < theirs.size(); ++i) {
-        theirsGroups[i] = table.FindOrAdd(Identity(*theirs[i]), *theirs[i]);
+        theirsGroups[i] = table.FindOrAdd(Identify(*theirs[i]));
         CGroup& group = table[theirsGroups[i]];
         ++group.m_nTheirs;
         (group.m_nTheirsTail == nNone ? group.m_nTheirsNext : theirsNext[group.m_nTheirsTail]) =
@@ -157,7 +168,7 @@ CPhraseList MergePhrases(CPhraseList ours, CPhraseList theirs, const CPhraseDige
 
     std::vector<std::uint32_t> oursGroups(ours.size());
     for (std::size_t i = 0; i < ours.size(); ++i) {
-        oursGroups[i] = table.FindOrAdd(Identity(*ours[i]), *ours[i]);
+        oursGroups[i] = table.FindOrAdd(Identify(*ours[i]));
         ++table[oursGroups[i]].m_nOurs;
     }
 
