@@ -1,11 +1,14 @@
 #include "PhraseMerge.h"
 
 #include <QHashFunctions>
+#include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -31,17 +34,45 @@ struct CIdentity
 
 CIdentity Identify(const CPhrase& phrase)
 {
-    static const std::size_t nSeed = QHashSeed::globalSeed();
+    static const std::uint64_t nSeed = QHashSeed::globalSeed();
+    // Two lanes over the text's bytes, eight at a time, mixed with the values at the end: one read
+    // of the text for both hashes.
+    const QStringView text = phrase.m_strPhrase.View();
+    const auto* const pBytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t nBytes = std::size_t(text.size()) * 2;
+    std::uint64_t nFirst = nSeed ^ (nBytes * 0x9E3779B97F4A7C15ull);
+    std::uint64_t nSecond = ~nSeed;
+    std::size_t i = 0;
+    for (; i + 8 <= nBytes; i += 8) {
+        std::uint64_t nWord;
+        std::memcpy(&nWord, pBytes + i, 8);
+        nFirst = std::rotl((nFirst ^ nWord) * 0x87C37B91114253D5ull, 31);
+        nSecond = std::rotl((nSecond + nWord) * 0x4CF5AD432745937Full, 29);
+    }
+    std::uint64_t nTail = 0;
+    std::memcpy(&nTail, pBytes + i, nBytes - i);
+    nFirst ^= nTail;
+    nSecond += nTail;
     const std::uint64_t nDate =
         std::bit_cast<std::uint64_t>(phrase.m_date.m_dt) + std::uint32_t(phrase.m_date.m_status);
     const std::uint64_t nTime =
         std::bit_cast<std::uint64_t>(phrase.m_time.m_dt) + std::uint32_t(phrase.m_time.m_status);
-    // Two hashes of the text under two seeds, so that the check bits do not collide with the key.
-    const std::uint64_t nKey = Mix(Mix(qHash(phrase.m_strPhrase.View(), nSeed) ^ nDate) ^ nTime);
-    const std::uint64_t nCheck = Mix(Mix(qHash(phrase.m_strPhrase.View(), ~nSeed) + nTime) + nDate);
+    const std::uint64_t nKey = Mix(Mix(nFirst ^ nDate) ^ nTime);
+    const std::uint64_t nCheck = Mix(Mix(nSecond + nTime) + nDate);
     // The lowest bit carries the check mark in a digest.
     return {nKey & ~std::uint64_t{1}, std::uint32_t(nCheck)};
 }
+
+// One phrase of a side, as the merge sorts it: its identity, and its place in its file with its
+// check mark in the top bit.
+struct CEntry
+{
+    std::uint64_t m_nKey;
+    std::uint32_t m_nCheck;
+    std::uint32_t m_nPlace;
+};
+
+constexpr std::uint32_t nCheckedBit = 0x80000000u;
 
 // The copies of one phrase on each side. The copies of a side are chained in file order, each
 // pointing to the next, so that the k-th copies of the three sides can be paired in one walk.
@@ -58,22 +89,29 @@ struct CGroup
     std::uint32_t m_nTheirsTail = nNone;
 };
 
-// Identity to group: open addressing, grown to stay at most half full. Sized for the largest side
-// at first, as two versions of one file share most of their phrases.
+// Identity to group within one part of the phrases: open addressing, at most half full.
 class CGroupTable
 {
 public:
-    explicit CGroupTable(std::size_t nCount) : m_slots(std::bit_ceil(std::max<std::size_t>(16, 2 * nCount)))
+    void Reset(std::size_t nCount)
     {
-        m_groups.reserve(nCount);
+        m_slots.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * nCount)), CSlot{});
+        m_groups.clear();
     }
 
     // The group of an ancestor's digest, which has no check bits: the first group of that key.
-    std::uint32_t FindOrAdd(std::uint64_t nKey) { return FindOrAdd({nKey, 0}, false); }
+    std::uint32_t FindOrAdd(std::uint64_t nKey) { return FindOrAdd(nKey, 0, false); }
     // The group of a phrase: its own, or an ancestor's group of its key not yet claimed by a phrase.
-    std::uint32_t FindOrAdd(const CIdentity& identity) { return FindOrAdd(identity, true); }
+    std::uint32_t FindOrAdd(const CEntry& entry) { return FindOrAdd(entry.m_nKey, entry.m_nCheck, true); }
 
     CGroup& operator[](std::uint32_t nGroup) { return m_groups[nGroup]; }
+
+    // Room for a part's own lists, kept from one part to the next.
+    std::vector<std::uint32_t>& Scratch(std::size_t nList, std::size_t nCount, std::uint32_t nValue)
+    {
+        m_scratch[nList].assign(nCount, nValue);
+        return m_scratch[nList];
+    }
 
 private:
     struct CSlot
@@ -84,16 +122,14 @@ private:
     };
     static constexpr std::uint32_t nUnclaimed = 1; // an ancestor's slot's check bits, of no phrase
 
-    std::size_t Start(std::uint64_t nKey) const { return (nKey >> 20) & (m_slots.size() - 1); }
-
-    std::uint32_t FindOrAdd(const CIdentity& identity, bool bPhrase)
+    std::uint32_t FindOrAdd(std::uint64_t nKey, std::uint32_t nPhraseCheck, bool bPhrase)
     {
         const std::size_t nMask = m_slots.size() - 1;
-        const std::uint32_t nCheck = bPhrase ? identity.m_nCheck & ~nUnclaimed : nUnclaimed;
-        std::size_t i = Start(identity.m_nKey);
+        const std::uint32_t nCheck = bPhrase ? nPhraseCheck & ~nUnclaimed : nUnclaimed;
+        std::size_t i = (nKey >> 20) & nMask;
         for (; m_slots[i].m_nGroup != nNone; i = (i + 1) & nMask) {
             CSlot& slot = m_slots[i];
-            if (slot.m_nKey != identity.m_nKey)
+            if (slot.m_nKey != nKey)
                 continue;
             if (!bPhrase)
                 return slot.m_nGroup;
@@ -103,31 +139,142 @@ private:
                 return slot.m_nGroup;
         }
         const auto nGroup = std::uint32_t(m_groups.size());
-        m_slots[i] = {identity.m_nKey, nCheck, nGroup};
+        m_slots[i] = {nKey, nCheck, nGroup};
         m_groups.emplace_back();
-        if (2 * m_groups.size() > m_slots.size())
-            Grow();
         return nGroup;
-    }
-
-    void Grow()
-    {
-        std::vector<CSlot> old(m_slots.size() * 2);
-        old.swap(m_slots);
-        const std::size_t nMask = m_slots.size() - 1;
-        for (const CSlot& slot : old) {
-            if (slot.m_nGroup == nNone)
-                continue;
-            std::size_t i = Start(slot.m_nKey);
-            while (m_slots[i].m_nGroup != nNone)
-                i = (i + 1) & nMask;
-            m_slots[i] = slot;
-        }
     }
 
     std::vector<CSlot> m_slots;
     std::vector<CGroup> m_groups;
+    std::array<std::vector<std::uint32_t>, 4> m_scratch;
 };
+
+// The entries of one side laid out part by part, each part holding the phrases whose keys start
+// with its bits, in file order within the part. A part's table then stays in the processor's
+// caches, where one table for a million phrases would cost a trip to memory for every lookup.
+class CPartedSide
+{
+public:
+    // entry(i) gives the i-th entry of nCount; it is asked twice, once to count the parts and once
+    // to lay the entry in its place, which costs less than a second array of a million entries.
+    template <typename Entry>
+    CPartedSide(std::size_t nCount, int nBits, const Entry& entry)
+        : m_begins((std::size_t{1} << nBits) + 1, 0)
+    {
+        const int nShift = 64 - nBits;
+        const auto part = [&](const CEntry& e) { return nBits == 0 ? 0 : std::size_t(e.m_nKey >> nShift); };
+        if (nBits > 0) {
+            for (std::size_t i = 0; i < nCount; ++i)
+                ++m_begins[part(entry(i)) + 1];
+        } else {
+            m_begins[1] = nCount;
+        }
+        for (std::size_t i = 1; i < m_begins.size(); ++i)
+            m_begins[i] += m_begins[i - 1];
+        m_entries = std::make_unique_for_overwrite<CEntry[]>(nCount);
+        std::vector<std::size_t> next(m_begins.begin(), m_begins.end() - 1);
+        for (std::size_t i = 0; i < nCount; ++i) {
+            const CEntry e = entry(i);
+            m_entries[next[part(e)]++] = e;
+        }
+    }
+
+    const CEntry* Begin(std::size_t nPart) const { return m_entries.get() + m_begins[nPart]; }
+    std::size_t Count(std::size_t nPart) const { return m_begins[nPart + 1] - m_begins[nPart]; }
+
+private:
+    std::vector<std::size_t> m_begins;
+    std::unique_ptr<CEntry[]> m_entries;
+};
+
+CPartedSide PartPhrases(const CPhraseList& phrases, int nBits)
+{
+    return CPartedSide(phrases.size(), nBits, [&](std::size_t i) {
+        const CIdentity identity = Identify(*phrases[i]);
+        return CEntry{identity.m_nKey, identity.m_nCheck,
+                      std::uint32_t(i) | (phrases[i]->m_bQuestion ? nCheckedBit : 0)};
+    });
+}
+
+// What becomes of each of our phrases.
+enum OursFate : std::uint8_t
+{
+    keep = 0,
+    removed = 1,
+    checkedNow = 2,
+    uncheckedNow = 3
+};
+
+// Merges one part: the fates of our phrases in it and which of theirs are added.
+void MergePart(CGroupTable& table, const CEntry* pBase, std::size_t nBase, bool bThreeWay,
+               const CEntry* pTheirs, std::size_t nTheirs, const CEntry* pOurs, std::size_t nOurs,
+               std::vector<OursFate>& fates, std::vector<bool>& added)
+{
+    table.Reset(std::max({nBase, nTheirs, nOurs}));
+    std::vector<std::uint32_t>& baseNext = table.Scratch(0, nBase, nNone);
+    for (std::size_t i = 0; i < nBase; ++i) {
+        CGroup& group = table[table.FindOrAdd(pBase[i].m_nKey)];
+        ++group.m_nBase;
+        (group.m_nBaseTail == nNone ? group.m_nBaseNext : baseNext[group.m_nBaseTail]) = std::uint32_t(i);
+        group.m_nBaseTail = std::uint32_t(i);
+    }
+    std::vector<std::uint32_t>& theirsGroups = table.Scratch(1, nTheirs, 0);
+    std::vector<std::uint32_t>& theirsNext = table.Scratch(2, nTheirs, nNone);
+    for (std::size_t i = 0; i < nTheirs; ++i) {
+        theirsGroups[i] = table.FindOrAdd(pTheirs[i]);
+        CGroup& group = table[theirsGroups[i]];
+        ++group.m_nTheirs;
+        (group.m_nTheirsTail == nNone ? group.m_nTheirsNext : theirsNext[group.m_nTheirsTail]) =
+            std::uint32_t(i);
+        group.m_nTheirsTail = std::uint32_t(i);
+    }
+    std::vector<std::uint32_t>& oursGroups = table.Scratch(3, nOurs, 0);
+    for (std::size_t i = 0; i < nOurs; ++i) {
+        oursGroups[i] = table.FindOrAdd(pOurs[i]);
+        ++table[oursGroups[i]].m_nOurs;
+    }
+
+    for (std::size_t i = 0; i < nOurs; ++i) {
+        CGroup& group = table[oursGroups[i]];
+        const std::uint32_t nCopy = group.m_nOursSeen++;
+        const std::uint32_t nBaseAt = group.m_nBaseNext;
+        const std::uint32_t nTheirsAt = group.m_nTheirsNext;
+        if (nBaseAt != nNone)
+            group.m_nBaseNext = baseNext[nBaseAt];
+        if (nTheirsAt != nNone)
+            group.m_nTheirsNext = theirsNext[nTheirsAt];
+        const std::uint32_t nPlace = pOurs[i].m_nPlace & ~nCheckedBit;
+        const std::uint32_t nRemoved = bThreeWay && group.m_nBase > group.m_nTheirs
+                                           ? std::min(group.m_nOurs, group.m_nBase - group.m_nTheirs)
+                                           : 0;
+        if (nCopy >= group.m_nOurs - nRemoved) {
+            fates[nPlace] = removed;
+            continue;
+        }
+        const bool bOurs = (pOurs[i].m_nPlace & nCheckedBit) != 0;
+        bool bMark = bOurs;
+        if (nTheirsAt != nNone) {
+            const bool bTheirs = (pTheirs[nTheirsAt].m_nPlace & nCheckedBit) != 0;
+            if (!bThreeWay) {
+                bMark = bMark || bTheirs;
+            } else if (nBaseAt != nNone) {
+                // Two marks on and off have no two different changes: the side that changed wins.
+                if (bTheirs != ((pBase[nBaseAt].m_nPlace & nCheckedBit) != 0))
+                    bMark = bTheirs;
+            }
+        }
+        if (bMark != bOurs)
+            fates[nPlace] = bMark ? checkedNow : uncheckedNow;
+    }
+
+    // Theirs' copies beyond those the ancestor held are theirs' additions; without an ancestor,
+    // those beyond our count.
+    for (std::size_t i = 0; i < nTheirs; ++i) {
+        CGroup& group = table[theirsGroups[i]];
+        if (group.m_nTheirsSeen++ >= (bThreeWay ? group.m_nBase : group.m_nOurs))
+            added[pTheirs[i].m_nPlace & ~nCheckedBit] = true;
+    }
+}
 
 } // namespace
 
@@ -143,78 +290,48 @@ CPhraseDigests DigestPhrases(const CPhraseList& phrases)
 CPhraseList MergePhrases(CPhraseList ours, CPhraseList theirs, const CPhraseDigests* pBase,
                          CPhraseMergeCounts* pCounts)
 {
-    CPhraseMergeCounts counts;
     const std::size_t nBase = pBase ? pBase->size() : 0;
-    CGroupTable table(std::max({nBase, ours.size(), theirs.size()}));
+    // Parts of about a thousand phrases of each side.
+    const std::size_t nLargest = std::max({nBase, ours.size(), theirs.size()});
+    const int nBits = std::min(16, int(std::bit_width(nLargest / 1024)));
+    const CPartedSide base(nBase, nBits, [&](std::size_t i) {
+        const std::uint64_t nDigest = (*pBase)[i];
+        return CEntry{nDigest & ~std::uint64_t{1}, 0, std::uint32_t(i) | (nDigest & 1 ? nCheckedBit : 0)};
+    });
+    const CPartedSide theirsSide = PartPhrases(theirs, nBits);
+    const CPartedSide oursSide = PartPhrases(ours, nBits);
 
-    std::vector<std::uint32_t> baseNext(nBase, nNone);
-    for (std::size_t i = 0; i < nBase; ++i) {
-        CGroup& group = table[table.FindOrAdd((*pBase)[i] & ~std::uint64_t{1})];
-        ++group.m_nBase;
-        (group.m_nBaseTail == nNone ? group.m_nBaseNext : baseNext[group.m_nBaseTail]) = std::uint32_t(i);
-        group.m_nBaseTail = std::uint32_t(i);
+    std::vector<OursFate> fates(ours.size(), keep);
+    std::vector<bool> added(theirs.size(), false);
+    CGroupTable table;
+    for (std::size_t nPart = 0; nPart < std::size_t{1} << nBits; ++nPart) {
+        MergePart(table, base.Begin(nPart), base.Count(nPart), pBase != nullptr, theirsSide.Begin(nPart),
+                  theirsSide.Count(nPart), oursSide.Begin(nPart), oursSide.Count(nPart), fates, added);
     }
 
-    std::vector<std::uint32_t> theirsGroups(theirs.size());
-    std::vector<std::uint32_t> theirsNext(theirs.size(), nNone);
-    for (std::size_t i = 0; i < theirs.size(); ++i) {
-        theirsGroups[i] = table.FindOrAdd(Identify(*theirs[i]));
-        CGroup& group = table[theirsGroups[i]];
-        ++group.m_nTheirs;
-        (group.m_nTheirsTail == nNone ? group.m_nTheirsNext : theirsNext[group.m_nTheirsTail]) =
-            std::uint32_t(i);
-        group.m_nTheirsTail = std::uint32_t(i);
-    }
-
-    std::vector<std::uint32_t> oursGroups(ours.size());
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        oursGroups[i] = table.FindOrAdd(Identify(*ours[i]));
-        ++table[oursGroups[i]].m_nOurs;
-    }
-
-    CPhraseList merged;
-    merged.reserve(ours.size() + theirs.size());
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        CGroup& group = table[oursGroups[i]];
-        const std::uint32_t nCopy = group.m_nOursSeen++;
-        const std::uint32_t nBaseAt = group.m_nBaseNext;
-        const std::uint32_t nTheirsAt = group.m_nTheirsNext;
-        if (nBaseAt != nNone)
-            group.m_nBaseNext = baseNext[nBaseAt];
-        if (nTheirsAt != nNone)
-            group.m_nTheirsNext = theirsNext[nTheirsAt];
-        const std::uint32_t nRemoved = pBase && group.m_nBase > group.m_nTheirs
-                                           ? std::min(group.m_nOurs, group.m_nBase - group.m_nTheirs)
-                                           : 0;
-        if (nCopy >= group.m_nOurs - nRemoved) {
+    CPhraseMergeCounts counts;
+    CPhraseList merged = std::move(ours);
+    std::size_t nKept = 0;
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        switch (fates[i]) {
+        case removed:
             ++counts.m_nRemoved;
             continue;
-        }
-        CPhrasePtr& pPhrase = ours[i];
-        bool bMark = pPhrase->m_bQuestion;
-        if (nTheirsAt != nNone) {
-            const bool bTheirs = theirs[nTheirsAt]->m_bQuestion;
-            if (!pBase) {
-                bMark = bMark || bTheirs;
-            } else if (nBaseAt != nNone) {
-                // Two marks on and off have no two different changes: the side that changed wins.
-                if (bTheirs != (((*pBase)[nBaseAt] & 1) != 0))
-                    bMark = bTheirs;
-            }
-        }
-        if (bMark != pPhrase->m_bQuestion) {
-            pPhrase->m_bQuestion = bMark;
+        case checkedNow:
+        case uncheckedNow:
+            merged[i]->m_bQuestion = fates[i] == checkedNow;
             ++counts.m_nChecks;
+            break;
+        case keep:
+            break;
         }
-        merged.push_back(std::move(pPhrase));
+        if (nKept != i)
+            merged[nKept] = std::move(merged[i]);
+        ++nKept;
     }
-
-    // Theirs' copies beyond those the ancestor held are theirs' additions; without an ancestor,
-    // those beyond our count.
+    merged.resize(nKept);
     for (std::size_t i = 0; i < theirs.size(); ++i) {
-        CGroup& group = table[theirsGroups[i]];
-        const std::uint32_t nCopy = group.m_nTheirsSeen++;
-        if (nCopy >= (pBase ? group.m_nBase : group.m_nOurs)) {
+        if (added[i]) {
             merged.push_back(std::move(theirs[i]));
             ++counts.m_nAdded;
         }

@@ -47,6 +47,7 @@ class TestPhraseMerge : public QObject
 private slots:
     void merges_data();
     void merges();
+    void largeFilesMergeInParts();
 };
 
 void TestPhraseMerge::merges_data()
@@ -187,6 +188,43 @@ void TestPhraseMerge::merges()
     QCOMPARE(int(counts.m_nAdded), added);
     QCOMPARE(int(counts.m_nRemoved), removed);
     QCOMPARE(int(counts.m_nChecks), checks);
+}
+
+// Thousands of phrases are merged part by part; every change of each side must come through.
+void TestPhraseMerge::largeFilesMergeInParts()
+{
+    constexpr int nCount = 20000;
+    const auto phrase = [](int i, bool bChecked) {
+        return MakePhrase(QStringLiteral("phrase %1").arg(i), dDay + i % 97, dTime, bChecked);
+    };
+    CPhraseList base;
+    CPhraseList ours;
+    CPhraseList theirs;
+    for (int i = 0; i < nCount; ++i) {
+        base.push_back(phrase(i, i % 5 == 0));
+        if (i % 7 != 0)
+            ours.push_back(phrase(i, i % 5 == 0 || i % 11 == 0));
+        if (i % 13 != 0)
+            theirs.push_back(phrase(i, i % 5 == 0 && i % 3 != 0));
+    }
+    for (int i = nCount; i < nCount + 100; ++i)
+        theirs.push_back(phrase(i, false));
+
+    const CPhraseDigests digests = DigestPhrases(base);
+    const CPhraseList merged = MergePhrases(std::move(ours), std::move(theirs), &digests);
+    QStringList expected;
+    for (int i = 0; i < nCount + 100; ++i) {
+        if (i < nCount && (i % 7 == 0 || i % 13 == 0))
+            continue;
+        const bool bChecked =
+            i < nCount && ((i % 5 == 0 && i % 3 != 0) || (i % 11 == 0 && !(i % 5 == 0 && i % 3 == 0)));
+        expected.append(QStringLiteral("phrase %1%2").arg(i).arg(bChecked ? QStringLiteral("*") : QString()));
+    }
+    QStringList actual;
+    for (const CPhrasePtr& pPhrase : merged)
+        actual.append(pPhrase->m_strPhrase.ToString() +
+                      (pPhrase->m_bQuestion ? QStringLiteral("*") : QString()));
+    QCOMPARE(actual, expected);
 }
 
 QTEST_GUILESS_MAIN(TestPhraseMerge)
