@@ -85,6 +85,16 @@ inline constexpr int IDP_RECOVERY_KEPT = 273;
 inline constexpr int IDS_RECOVERY_NOT_WRITTEN = 274;
 inline constexpr int IDP_FILE_HELD_ELSEWHERE = 275;
 
+// One notebook on several machines: conflict copies beside a file, merging another program's changes.
+inline constexpr int IDP_CONFLICT_COPIES = 291;
+inline constexpr int IDS_CONFLICT_COPIES_DETAILS = 292;
+inline constexpr int IDP_FILE_CHANGED_MERGE = 293;
+inline constexpr int IDS_BUTTON_MERGE = 294;
+inline constexpr int IDS_BUTTON_REPLACE = 295;
+inline constexpr int IDS_BUTTON_CANCEL = 296;
+inline constexpr int IDS_BUTTON_YES = 297;
+inline constexpr int IDS_BUTTON_NO = 298;
+
 // Phrase list: the halves of the day in the time column.
 inline constexpr int IDS_TIME_AM = 301;
 inline constexpr int IDS_TIME_PM = 302;

@@ -80,6 +80,18 @@ const QHash<int, QString>& Table()
         {IDP_FILE_HELD_ELSEWHERE,
          QStringLiteral("%1 is being changed by another program (%2, process %3 on %4). The document "
                         "was not saved; try again in a moment.")},
+        {IDP_CONFLICT_COPIES,
+         QStringLiteral(
+             "%1 has conflicting copies made by file synchronisation. Merge their phrases into it?")},
+        {IDS_CONFLICT_COPIES_DETAILS, QStringLiteral("Conflicting copies: %1")},
+        {IDP_FILE_CHANGED_MERGE,
+         QStringLiteral("%1 was changed by another program since it was opened. Merge its phrases into "
+                        "this document before saving?")},
+        {IDS_BUTTON_MERGE, QStringLiteral("&Merge")},
+        {IDS_BUTTON_REPLACE, QStringLiteral("&Replace")},
+        {IDS_BUTTON_CANCEL, QStringLiteral("Cancel")},
+        {IDS_BUTTON_YES, QStringLiteral("&Yes")},
+        {IDS_BUTTON_NO, QStringLiteral("&No")},
 
         // Phrase list: the halves of the day in the time column.
         {IDS_TIME_AM, QStringLiteral("AM")},
