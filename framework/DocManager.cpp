@@ -248,7 +248,9 @@ bool CDocManager::ReloadIfChanged()
     // A file gone holds nothing to show; the document keeps what it has.
     if (!now.bExists || now == m_signature)
         return false;
-    return OpenFile(m_strPathName) == OpenResult::Opened;
+    // A copy: opening empties the document, and its path with it, before it reads.
+    const QString strPath = m_strPathName;
+    return OpenFile(strPath) == OpenResult::Opened;
 }
 
 void CDocManager::SetPathName(const QString& strPath)
