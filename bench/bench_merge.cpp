@@ -8,7 +8,7 @@
 
 #include "Archive.h"
 #include "BenchMeasure.h"
-#include "CliCommand.h"
+#include "CliInProcess.h"
 #include "PhraseFile.h"
 #include "PhraseFileGenerator.h"
 
@@ -18,27 +18,9 @@
 #include <cstdio>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr int nRuns = 5;
-
-// The command inside this process, its standard output sent to /dev/null meanwhile.
-void RunInProcess(const QStringList& arguments)
-{
-    std::fflush(stdout);
-    const int nSaved = ::dup(STDOUT_FILENO);
-    const int nNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    ::dup2(nNull, STDOUT_FILENO);
-    const int nExit = RunCli(arguments);
-    ::dup2(nSaved, STDOUT_FILENO);
-    ::close(nNull);
-    ::close(nSaved);
-    if (nExit != 0)
-        qFatal("tellamo-cli %s failed", qPrintable(arguments.join(QLatin1Char(' '))));
-}
 
 void WriteList(const QString& strPath, const CPhraseList& phrases)
 {
@@ -72,17 +54,6 @@ void WriteSide(const QString& strPath, const CPhraseList& base, std::size_t nFir
     }
     GeneratePhrases(side, base.size() / 1000, nSeed);
     WriteList(strPath, side);
-}
-
-bool Report(const char* pszWhat, const CMeasure& value, const CMeasure& baseline, const char* pszBaseline)
-{
-    constexpr double dTarget = 1.5;
-    const double dRatio = value.dMs / baseline.dMs;
-    std::printf("%-8s %9.1f ms   baseline %9.1f ms   ratio %.2f   target <= %.2f   %s\n"
-                "         baseline: %s\n",
-                pszWhat, value.dMs, baseline.dMs, dRatio, dTarget, dRatio <= dTarget ? "met" : "MISSED",
-                pszBaseline);
-    return dRatio <= dTarget;
 }
 
 } // namespace
@@ -122,19 +93,21 @@ int main(int argc, char* argv[])
     const auto [twoWay, readingTwo] = BestOfPair(
         nRuns,
         [&] {
-            RunInProcess({QStringLiteral("merge"), strOurs, strTheirs, QStringLiteral("-o"), strOut});
+            RunCliInProcess({QStringLiteral("merge"), strOurs, strTheirs, QStringLiteral("-o"), strOut});
         },
         readAndWrite({strTheirs}));
-    bAllMet &= Report("two-way", twoWay, readingTwo,
-                      "read both files as the window opens one, write the first as Save writes it");
+    bAllMet &=
+        ReportAgainstBaseline("two-way", twoWay, readingTwo,
+                              "read both files as the window opens one, write the first as Save writes it");
     const auto [threeWay, readingThree] = BestOfPair(
         nRuns,
         [&] {
-            RunInProcess({QStringLiteral("merge"), strOurs, strTheirs, QStringLiteral("--base"), strBase,
-                          QStringLiteral("-o"), strOut});
+            RunCliInProcess({QStringLiteral("merge"), strOurs, strTheirs, QStringLiteral("--base"), strBase,
+                             QStringLiteral("-o"), strOut});
         },
         readAndWrite({strTheirs, strBase}));
-    bAllMet &= Report("3-way", threeWay, readingThree,
-                      "read the three files as the window opens one, write the first as Save writes it");
+    bAllMet &= ReportAgainstBaseline(
+        "3-way", threeWay, readingThree,
+        "read the three files as the window opens one, write the first as Save writes it");
     return bAllMet ? 0 : 1;
 }
