@@ -75,6 +75,9 @@ void CSyncedFile::OnFileChanged()
         m_watcher.TellAgain();
         return;
     }
+    // A file caught half written is left alone, without a word: the writer's next change is seen.
+    if (!m_docData.CanRead(m_docManager.GetPathName()))
+        return;
     m_bReloading = true;
     m_docManager.ReloadIfChanged();
     m_bReloading = false;

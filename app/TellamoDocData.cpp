@@ -90,6 +90,12 @@ std::optional<QString> CTellamoDocData::MergeCopies(const QStringList& copies)
     return std::nullopt;
 }
 
+bool CTellamoDocData::CanRead(const QString& strPath)
+{
+    CPhraseList phrases;
+    return !ReadPhraseList(strPath, phrases);
+}
+
 void CTellamoDocData::OnContentsRestored()
 {
     m_ancestor = CAncestor::unknown;

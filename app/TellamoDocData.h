@@ -35,6 +35,8 @@ public:
     // document, keeping every phrase of each; the document is then modified. A copy that cannot be
     // read leaves the document as it was, with the message saying why.
     std::optional<QString> MergeCopies(const QStringList& copies);
+    // Whether the file reads whole as a phrase file, as an open would read it.
+    static bool CanRead(const QString& strPath);
 
     void OnNewDocument() override;
     std::optional<QString> ReadFile(const QString& strPath) override;

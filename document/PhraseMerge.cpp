@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 
+#include <sys/mman.h>
+
 namespace {
 
 constexpr std::uint32_t nNone = std::numeric_limits<std::uint32_t>::max();
@@ -152,44 +154,94 @@ private:
 // The entries of one side laid out part by part, each part holding the phrases whose keys start
 // with its bits, in file order within the part. A part's table then stays in the processor's
 // caches, where one table for a million phrases would cost a trip to memory for every lookup.
+// An array of entries, large ones in huge pages mapped at once: first touches of fresh memory are
+// most of the cost of laying out a million entries, and huge pages make them few.
+class CEntryArray
+{
+public:
+    explicit CEntryArray(std::size_t nCount) : m_nBytes(std::max<std::size_t>(1, nCount) * sizeof(CEntry))
+    {
+        if (m_nBytes >= nHugePage) {
+            m_nBytes = (m_nBytes + nHugePage - 1) & ~(nHugePage - 1);
+            void* const pMapped =
+                ::mmap(nullptr, m_nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (pMapped != MAP_FAILED) {
+#ifdef MADV_HUGEPAGE
+                ::madvise(pMapped, m_nBytes, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+                ::madvise(pMapped, m_nBytes, MADV_POPULATE_WRITE);
+#endif
+                m_pEntries = static_cast<CEntry*>(pMapped);
+                m_bMapped = true;
+                return;
+            }
+        }
+        m_pEntries = new CEntry[m_nBytes / sizeof(CEntry)];
+    }
+    ~CEntryArray()
+    {
+        if (m_bMapped)
+            ::munmap(m_pEntries, m_nBytes);
+        else
+            delete[] m_pEntries;
+    }
+    CEntryArray(const CEntryArray&) = delete;
+    CEntryArray& operator=(const CEntryArray&) = delete;
+
+    CEntry* Data() const
+    {
+        return m_pEntries;
+    }
+
+private:
+    static constexpr std::size_t nHugePage = std::size_t{2} << 20;
+
+    std::size_t m_nBytes;
+    CEntry* m_pEntries = nullptr;
+    bool m_bMapped = false;
+};
+
 class CPartedSide
 {
 public:
-    // entry(i) gives the i-th entry of nCount; it is asked twice, once to count the parts and once
-    // to lay the entry in its place, which costs less than a second array of a million entries.
+    // entry(i) gives the i-th entry of nCount. The entries are made once, in file order, in
+    // scratch (room for nCount), then laid part by part.
     template <typename Entry>
-    CPartedSide(std::size_t nCount, int nBits, const Entry& entry)
-        : m_begins((std::size_t{1} << nBits) + 1, 0)
+    CPartedSide(std::size_t nCount, int nBits, CEntry* pScratch, const Entry& entry)
+        : m_begins((std::size_t{1} << nBits) + 1, 0), m_entries(nCount)
     {
+        CEntry* const pEntries = m_entries.Data();
         const int nShift = 64 - nBits;
         const auto part = [&](const CEntry& e) { return nBits == 0 ? 0 : std::size_t(e.m_nKey >> nShift); };
-        if (nBits > 0) {
+        if (nBits == 0) {
             for (std::size_t i = 0; i < nCount; ++i)
-                ++m_begins[part(entry(i)) + 1];
-        } else {
+                pEntries[i] = entry(i);
             m_begins[1] = nCount;
+            return;
+        }
+        for (std::size_t i = 0; i < nCount; ++i) {
+            pScratch[i] = entry(i);
+            ++m_begins[part(pScratch[i]) + 1];
         }
         for (std::size_t i = 1; i < m_begins.size(); ++i)
             m_begins[i] += m_begins[i - 1];
-        m_entries = std::make_unique_for_overwrite<CEntry[]>(nCount);
         std::vector<std::size_t> next(m_begins.begin(), m_begins.end() - 1);
-        for (std::size_t i = 0; i < nCount; ++i) {
-            const CEntry e = entry(i);
-            m_entries[next[part(e)]++] = e;
-        }
+        for (std::size_t i = 0; i < nCount; ++i)
+            pEntries[next[part(pScratch[i])]++] = pScratch[i];
     }
 
-    const CEntry* Begin(std::size_t nPart) const { return m_entries.get() + m_begins[nPart]; }
+    const CEntry* Begin(std::size_t nPart) const { return m_entries.Data() + m_begins[nPart]; }
     std::size_t Count(std::size_t nPart) const { return m_begins[nPart + 1] - m_begins[nPart]; }
 
 private:
     std::vector<std::size_t> m_begins;
-    std::unique_ptr<CEntry[]> m_entries;
+    CEntryArray m_entries;
 };
 
-CPartedSide PartPhrases(const CPhraseList& phrases, int nBits)
+CPartedSide PartPhrases(const CPhraseList& phrases, int nBits, CEntry* pScratch)
 {
-    return CPartedSide(phrases.size(), nBits, [&](std::size_t i) {
+    return CPartedSide(phrases.size(), nBits, pScratch, [&](std::size_t i) {
         const CIdentity identity = Identify(*phrases[i]);
         return CEntry{identity.m_nKey, identity.m_nCheck,
                       std::uint32_t(i) | (phrases[i]->m_bQuestion ? nCheckedBit : 0)};
@@ -291,15 +343,17 @@ CPhraseList MergePhrases(CPhraseList ours, CPhraseList theirs, const CPhraseDige
                          CPhraseMergeCounts* pCounts)
 {
     const std::size_t nBase = pBase ? pBase->size() : 0;
-    // Parts of about a thousand phrases of each side.
+    // Parts of a few thousand phrases of each side: their tables stay in the processor's second-level
+    // cache, and the entries are laid out in few enough streams.
     const std::size_t nLargest = std::max({nBase, ours.size(), theirs.size()});
-    const int nBits = std::min(16, int(std::bit_width(nLargest / 1024)));
-    const CPartedSide base(nBase, nBits, [&](std::size_t i) {
+    const int nBits = std::min(16, int(std::bit_width(nLargest / 4096)));
+    const CEntryArray scratch(nBits == 0 ? 0 : nLargest);
+    const CPartedSide base(nBase, nBits, scratch.Data(), [&](std::size_t i) {
         const std::uint64_t nDigest = (*pBase)[i];
         return CEntry{nDigest & ~std::uint64_t{1}, 0, std::uint32_t(i) | (nDigest & 1 ? nCheckedBit : 0)};
     });
-    const CPartedSide theirsSide = PartPhrases(theirs, nBits);
-    const CPartedSide oursSide = PartPhrases(ours, nBits);
+    const CPartedSide theirsSide = PartPhrases(theirs, nBits, scratch.Data());
+    const CPartedSide oursSide = PartPhrases(ours, nBits, scratch.Data());
 
     std::vector<OursFate> fates(ours.size(), keep);
     std::vector<bool> added(theirs.size(), false);

@@ -991,6 +991,15 @@ void TestTellamoApp::cleanDocumentFollowsItsFile()
     QVERIFY(::rename(QFile::encodeName(strOther).constData(), QFile::encodeName(strPath).constData()) == 0);
     QTRY_COMPARE_WITH_TIMEOUT(Texts(f.app.GetDocument().GetPhrases()), (QStringList{"b?", "z"}), 10000);
 
+    // A file caught half written is not read: the document stays as it is, and nothing is said.
+    WriteFileBytes(strOther, QByteArray("\x02\x00\x00\x00", 4));
+    QVERIFY(::rename(QFile::encodeName(strOther).constData(), QFile::encodeName(strPath).constData()) == 0);
+    QTest::qWait(1000);
+    QCOMPARE(Texts(f.app.GetDocument().GetPhrases()), (QStringList{"b?", "z"}));
+    QCOMPARE(f.dialogs.m_messages.size(), 0);
+    WriteNotebook(strOther, {QStringLiteral("b?"), QStringLiteral("z")});
+    QVERIFY(::rename(QFile::encodeName(strOther).constData(), QFile::encodeName(strPath).constData()) == 0);
+
     // With an unsaved change the file is left for Save to merge.
     f.AddPhrase(QStringLiteral("mine"));
     RunCliCommand({QStringLiteral("add"), strPath, QStringLiteral("later")});
