@@ -21,7 +21,7 @@ public:
 
     Answer MessageBox(const QString& strCaption, const QString& strText, Icon icon, Buttons buttons) override
     {
-        m_messages.append({strCaption, strText, icon, buttons});
+        m_messages.append({strCaption, strText, icon, buttons, {}, {}});
         if (buttons == Buttons::Ok)
             return Answer::Ok;
         if (m_answers.isEmpty())
