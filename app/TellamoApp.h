@@ -5,6 +5,7 @@
 #include "DocumentCommands.h"
 #include "DocumentRecovery.h"
 #include "RecentFileList.h"
+#include "SyncedFile.h"
 #include "TellamoDoc.h"
 #include "TellamoDocData.h"
 
@@ -87,6 +88,7 @@ private:
     CDocManager m_docManager;
     CDocumentCommands m_docCommands;
     CDocumentRecovery m_recovery;
+    CSyncedFile m_syncedFile;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     bool m_bWriteRecentFiles = true;
     int m_nExitCode = 0;

@@ -49,6 +49,12 @@ public:
         qFatal("unexpected message: %s", qPrintable(strText));
         return Answer::Ok;
     }
+    int AskQuestion(const QString& /*strCaption*/, const QString& strText, const QString& /*strDetails*/,
+                    Icon /*icon*/, const QStringList& /*buttons*/) override
+    {
+        qFatal("unexpected question: %s", qPrintable(strText));
+        return 0;
+    }
     QString GetOpenFileName(const CFileDialogOptions& /*options*/) override { return m_strOpen; }
     QStringList GetOpenFileNames(const CFileDialogOptions& /*options*/) override { return {m_strOpen}; }
     QString GetSaveFileName(const CFileDialogOptions& /*options*/) override { return m_strSave; }

@@ -68,3 +68,5 @@ CCliOutcome OnEdit(const CCliArguments& arguments);
 CCliOutcome OnExport(const CCliArguments& arguments);
 CCliOutcome OnImport(const CCliArguments& arguments);
 CCliOutcome OnStats(const CCliArguments& arguments);
+CCliOutcome OnMerge(const CCliArguments& arguments);
+CCliOutcome OnMergeDriver(const CCliArguments& arguments);

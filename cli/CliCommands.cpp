@@ -21,6 +21,8 @@ constexpr std::array editOptions{CCliOption{"date", true}, CCliOption{"time", tr
 constexpr std::array<CCliOption, 0> noOptions{};
 constexpr std::array exportOptions{CCliOption{"format", true}, CCliOption{"o", true}};
 constexpr std::array importOptions{CCliOption{"format", true}};
+constexpr std::array mergeOptions{CCliOption{"base", true}, CCliOption{"o", true}, CCliOption{"conflicts", false},
+                                  CCliOption{"keep", false}};
 
 constexpr std::array commands{
     CCliCommand{"list", IDS_CLI_USAGE_LIST, IDS_CLI_HELP_LIST, listOptions, &OnList},
@@ -31,6 +33,8 @@ constexpr std::array commands{
     CCliCommand{"export", IDS_CLI_USAGE_EXPORT, IDS_CLI_HELP_EXPORT, exportOptions, &OnExport},
     CCliCommand{"import", IDS_CLI_USAGE_IMPORT, IDS_CLI_HELP_IMPORT, importOptions, &OnImport},
     CCliCommand{"stats", IDS_CLI_USAGE_STATS, IDS_CLI_HELP_STATS, noOptions, &OnStats},
+    CCliCommand{"merge", IDS_CLI_USAGE_MERGE, IDS_CLI_HELP_MERGE, mergeOptions, &OnMerge},
+    CCliCommand{"merge-driver", IDS_CLI_USAGE_MERGE_DRIVER, IDS_CLI_HELP_MERGE_DRIVER, noOptions, &OnMergeDriver},
 };
 
 const CCliCommand* FindCommand(const QString& strName)

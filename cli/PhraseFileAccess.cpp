@@ -129,11 +129,18 @@ std::optional<CCliOutcome> LoadPhrases(const QString& strPath, CPhraseList& phra
     });
 }
 
+std::optional<CCliOutcome> TakeLock(CPhraseFileLock& lock, const QString& strPath)
+{
+    if (!lock.TryLock(nLockWaitMs))
+        return CCliOutcome::FileError(SaveFailure(lock.Failure(), strPath));
+    return std::nullopt;
+}
+
 CCliOutcome UpdatePhraseFile(const QString& strPath, bool bCreate, const CEditPlanner& plan)
 {
     CPhraseFileLock lock(strPath);
-    if (!lock.TryLock(nLockWaitMs))
-        return CCliOutcome::FileError(SaveFailure(lock.Failure(), strPath));
+    if (const std::optional<CCliOutcome> failure = TakeLock(lock, strPath))
+        return *failure;
 
     CPhraseFileEdit edit;
     QString strRefusal;

@@ -12,6 +12,7 @@
 #include <set>
 
 class CArchive;
+class CPhraseFileLock;
 
 // The commands' one way into a phrase file: strPath opened as the window opens a file and read()
 // handed the archive over it. With bMissingIsEmpty a file that does not exist reads as one of zero
@@ -21,6 +22,10 @@ std::optional<CCliOutcome> OpenPhraseFile(const QString& strPath, bool bMissingI
 
 // Reads the phrases of strPath as the window opens a file: a file of zero bytes holds none.
 std::optional<CCliOutcome> LoadPhrases(const QString& strPath, CPhraseList& phrases);
+
+// Takes the lock of strPath as every changing command does, waiting for another run to finish with
+// the file; the command's file error when it cannot.
+std::optional<CCliOutcome> TakeLock(CPhraseFileLock& lock, const QString& strPath);
 
 // One change of a phrase file. Positions count from 0, the oldest record.
 struct CPhraseFileEdit

@@ -5,6 +5,7 @@
 #include "PhraseSet.h"
 
 #include <algorithm>
+#include <utility>
 
 CTellamoDoc::~CTellamoDoc()
 {
@@ -36,6 +37,7 @@ std::size_t CTellamoDoc::IndexOf(const CPhrase* pPhrase) const
 
 const CPhrase& CTellamoDoc::Append(CPhrasePtr pPhrase)
 {
+    BeforeChange();
     CPhrase& phrase = *pPhrase;
     m_phrases.push_back(std::move(pPhrase));
     NotifyAppended(m_phrases.size() - 1);
@@ -44,6 +46,7 @@ const CPhrase& CTellamoDoc::Append(CPhrasePtr pPhrase)
 
 void CTellamoDoc::Append(CPhraseList phrases)
 {
+    BeforeChange();
     const std::size_t nFirst = m_phrases.size();
     // An empty document takes the list whole instead of a second array of a million pointers.
     if (m_phrases.empty())
@@ -56,6 +59,7 @@ void CTellamoDoc::Append(CPhraseList phrases)
 
 void CTellamoDoc::Remove(const CPhraseSet& doomed)
 {
+    BeforeChange();
     std::vector<std::size_t> positions;
     positions.reserve(doomed.GetCount());
     CPhraseList removed;
@@ -80,6 +84,7 @@ void CTellamoDoc::Remove(const CPhraseSet& doomed)
 void CTellamoDoc::ReplaceTexts(const std::vector<const CPhrase*>& phrases,
                                const std::function<void(QString&)>& change)
 {
+    BeforeChange();
     CPhraseSet given(phrases.size());
     for (const CPhrase* pPhrase : phrases)
         given.Insert(pPhrase);
@@ -110,12 +115,14 @@ void CTellamoDoc::ReplaceTexts(const std::vector<const CPhrase*>& phrases,
 
 void CTellamoDoc::SetText(std::size_t nAt, const QString& strText)
 {
+    BeforeChange();
     m_phrases[nAt]->m_strPhrase = strText;
     NotifyChanged({nAt});
 }
 
 void CTellamoDoc::SetCheck(std::size_t nAt, bool bQuestion)
 {
+    BeforeChange();
     m_phrases[nAt]->m_bQuestion = bQuestion;
     NotifyChanged({nAt});
 }
@@ -124,6 +131,15 @@ void CTellamoDoc::TakePhrases(CPhraseList phrases)
 {
     ClearPhrases();
     m_phrases = std::move(phrases);
+}
+
+CPhraseList CTellamoDoc::ReleasePhrases()
+{
+    if (!m_phrases.empty()) {
+        for (CPhraseChangeListener* pListener : m_listeners)
+            pListener->OnPhrasesClearing();
+    }
+    return std::exchange(m_phrases, {});
 }
 
 void CTellamoDoc::ClearPhrases()

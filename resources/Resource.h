@@ -86,6 +86,16 @@ inline constexpr int IDP_RECOVERY_KEPT = 273;
 inline constexpr int IDS_RECOVERY_NOT_WRITTEN = 274;
 inline constexpr int IDP_FILE_HELD_ELSEWHERE = 275;
 
+// One notebook on several machines: conflict copies beside a file, merging another program's changes.
+inline constexpr int IDP_CONFLICT_COPIES = 330;
+inline constexpr int IDS_CONFLICT_COPIES_DETAILS = 331;
+inline constexpr int IDP_FILE_CHANGED_MERGE = 332;
+inline constexpr int IDS_BUTTON_MERGE = 333;
+inline constexpr int IDS_BUTTON_REPLACE = 334;
+inline constexpr int IDS_BUTTON_CANCEL = 335;
+inline constexpr int IDS_BUTTON_YES = 336;
+inline constexpr int IDS_BUTTON_NO = 337;
+
 // Phrase list: the halves of the day in the time column.
 inline constexpr int IDS_TIME_AM = 301;
 inline constexpr int IDS_TIME_PM = 302;
@@ -156,6 +166,16 @@ inline constexpr int IDS_CLI_STATS_FIRST_DATE = 554;
 inline constexpr int IDS_CLI_STATS_LAST_DATE = 555;
 inline constexpr int IDS_CLI_STATS_NO_DATE = 556;
 inline constexpr int IDS_CLI_STATS_UNITS = 557;
+inline constexpr int IDS_CLI_USAGE_MERGE = 580;
+inline constexpr int IDS_CLI_USAGE_MERGE_DRIVER = 581;
+inline constexpr int IDS_CLI_HELP_MERGE = 582;
+inline constexpr int IDS_CLI_HELP_MERGE_DRIVER = 583;
+inline constexpr int IDS_CLI_MERGED = 584;
+inline constexpr int IDS_CLI_NO_CONFLICTS = 585;
+inline constexpr int IDS_CLI_REMOVED_COPY = 586;
+inline constexpr int IDS_CLI_COPY_NOT_REMOVED = 587;
+inline constexpr int IDS_CLI_KEEP_WITHOUT_CONFLICTS = 588;
+inline constexpr int IDS_CLI_BASE_ONE_OTHER = 589;
 
 // The application and its documents: title, idle prompt, file dialogs, opening and saving.
 inline constexpr int IDS_APP_TITLE = 57344;

@@ -80,6 +80,18 @@ const QHash<int, QString>& Table()
         {IDP_FILE_HELD_ELSEWHERE,
          QStringLiteral("%1 is being changed by another program (%2, process %3 on %4). The document "
                         "was not saved; try again in a moment.")},
+        {IDP_CONFLICT_COPIES,
+         QStringLiteral(
+             "%1 has conflicting copies made by file synchronisation. Merge their phrases into it?")},
+        {IDS_CONFLICT_COPIES_DETAILS, QStringLiteral("Conflicting copies: %1")},
+        {IDP_FILE_CHANGED_MERGE,
+         QStringLiteral("%1 was changed by another program since it was opened. Merge its phrases into "
+                        "this document before saving?")},
+        {IDS_BUTTON_MERGE, QStringLiteral("&Merge")},
+        {IDS_BUTTON_REPLACE, QStringLiteral("&Replace")},
+        {IDS_BUTTON_CANCEL, QStringLiteral("Cancel")},
+        {IDS_BUTTON_YES, QStringLiteral("&Yes")},
+        {IDS_BUTTON_NO, QStringLiteral("&No")},
 
         // Phrase list: the halves of the day in the time column.
         {IDS_TIME_AM, QStringLiteral("AM")},
@@ -185,6 +197,29 @@ const QHash<int, QString>& Table()
         {IDS_CLI_STATS_LAST_DATE, QStringLiteral("Last date: %1")},
         {IDS_CLI_STATS_NO_DATE, QStringLiteral("Without a valid date: %1")},
         {IDS_CLI_STATS_UNITS, QStringLiteral("Text units: %1")},
+        {IDS_CLI_USAGE_MERGE,
+         QStringLiteral("tellamo-cli merge  FILE OTHER... [--base BASE] [-o OUT]\n"
+                        "tellamo-cli merge  FILE --conflicts [--keep] [-o OUT]")},
+        {IDS_CLI_USAGE_MERGE_DRIVER, QStringLiteral("tellamo-cli merge-driver BASE OURS THEIRS")},
+        {IDS_CLI_HELP_MERGE,
+         QStringLiteral(
+             "Merges the phrases of each OTHER into FILE, or into OUT. A phrase is its date, time and\n"
+             "text; its check mark may differ. With --base, the common ancestor of FILE and the one\n"
+             "OTHER, what OTHER removed since BASE goes and what it added comes. Without it, the\n"
+             "phrases of both are kept, so a phrase deleted on one side may come back.\n"
+             "--conflicts merges the conflicting copies that file synchronisation left beside FILE and\n"
+             "removes them once FILE is written, unless --keep is given.")},
+        {IDS_CLI_HELP_MERGE_DRIVER,
+         QStringLiteral("A merge driver for git: merges THEIRS into OURS against BASE and writes OURS.\n"
+                        "In .gitattributes: *.tlq merge=tellamo diff=tellamo\n"
+                        "git config merge.tellamo.driver \"tellamo-cli merge-driver %O %A %B\"\n"
+                        "git config diff.tellamo.textconv \"tellamo-cli list\"")},
+        {IDS_CLI_MERGED, QStringLiteral("%1: %2 added, %3 removed, %4 check marks changed.")},
+        {IDS_CLI_NO_CONFLICTS, QStringLiteral("No conflicting copies of %1.")},
+        {IDS_CLI_REMOVED_COPY, QStringLiteral("Removed %1.")},
+        {IDS_CLI_COPY_NOT_REMOVED, QStringLiteral("The phrases were merged, but %1 could not be removed.")},
+        {IDS_CLI_KEEP_WITHOUT_CONFLICTS, QStringLiteral("Option --keep needs --conflicts.")},
+        {IDS_CLI_BASE_ONE_OTHER, QStringLiteral("Option --base takes exactly one OTHER.")},
 
         // Prompts: the text before a line feed shows in the status bar, the text after it as a tooltip.
         {ID_VIEW_EFFECTSTOOLBAR, QStringLiteral("Show or hide the effects toolbar\nToggle Effects ToolBar")},

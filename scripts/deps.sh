@@ -10,6 +10,7 @@ packages=(
     fonts-liberation2
     appstream dpkg-dev file imagemagick
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 openbox orca
+    git syncthing
 )
 
 missing=()

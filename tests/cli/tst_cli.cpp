@@ -210,6 +210,8 @@ private slots:
     void twoProcessesAddingKeepEveryPhrase();
     void editWhileAnotherProcessAddsKeepsBoth();
     void helpAndVersion();
+    void merges_data();
+    void merges();
 };
 
 void TestCli::commands_data()
@@ -495,6 +497,23 @@ void TestCli::errors_data()
         << fixture << QStringList{"add", "FILE", "-"} << QByteArray("fine\n\xFF\xFE") << 1
         << QStringLiteral("the standard input is not text: it holds a NUL byte or bytes that are not UTF-8. "
                           "See line 2.");
+    QTest::newRow("merge without OTHER")
+        << fixture << QStringList{"merge", "FILE"} << QByteArray() << 2 << QStringLiteral("Missing OTHER.");
+    QTest::newRow("merge base with two others")
+        << fixture << QStringList{"merge", "FILE", "FILE", "FILE", "--base", "FILE"} << QByteArray() << 2
+        << QStringLiteral("Option --base takes exactly one OTHER.");
+    QTest::newRow("merge keep without conflicts")
+        << fixture << QStringList{"merge", "FILE", "FILE", "--keep"} << QByteArray() << 2
+        << QStringLiteral("Option --keep needs --conflicts.");
+    QTest::newRow("merge of a missing file")
+        << fixture << QStringList{"merge", "FILE", "DIR/other.tlq"} << QByteArray() << 1
+        << QStringLiteral("DIR/other.tlq was not found.");
+    QTest::newRow("merge driver with a missing base")
+        << fixture << QStringList{"merge-driver", "DIR/base.tlq", "FILE", "FILE"} << QByteArray() << 1
+        << QStringLiteral("DIR/base.tlq was not found.");
+    QTest::newRow("merge of a truncated file")
+        << fixture.chopped(5) << QStringList{"merge", "FILE", "FILE"} << QByteArray() << 1
+        << QStringLiteral("FILE: Unexpected file format.");
     QTest::newRow("missing source") << fixture
                                     << QStringList{"import", "FILE", "--format", "text", "DIR/no.txt"}
                                     << QByteArray() << 1 << QStringLiteral("DIR/no.txt was not found.");
@@ -536,6 +555,109 @@ void TestCli::errors()
     QCOMPARE(ReadFile(strFile), file);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("notes.tlq")});
+}
+
+namespace {
+
+// "a b* c": phrases a, b (checked) and c, all at one moment.
+QByteArray Notebook(const QString& strPhrases)
+{
+    CPhraseList phrases;
+    for (QString strWord : strPhrases.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const bool bChecked = strWord.endsWith(QLatin1Char('*'));
+        phrases.push_back(MakePhrase(strWord.remove(QLatin1Char('*')), Moment(2026, 12, 15, 9, 0, 0),
+                                     Moment(2026, 12, 15, 9, 0, 0), bChecked));
+    }
+    return Save(phrases);
+}
+
+QString DescribeNotebook(const QString& strPath)
+{
+    CPhraseList phrases;
+    if (!Open(ReadFile(strPath), phrases))
+        return QStringLiteral("(does not open)");
+    QStringList words;
+    for (const auto& pPhrase : phrases)
+        words.append(pPhrase->m_strPhrase.ToString() +
+                     (pPhrase->m_bQuestion ? QStringLiteral("*") : QString()));
+    return words.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void TestCli::merges_data()
+{
+    using CFiles = QMap<QString, QString>;
+    QTest::addColumn<CFiles>("files"); // name: phrases; notes.tlq is FILE
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expectedOutput");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("expectedPhrases");
+    QTest::addColumn<QStringList>("expectedEntries");
+
+    const QString sync = QStringLiteral("notes.sync-conflict-20261215-163457-WF7Z4RI.tlq");
+    const QString cloud = QStringLiteral("notes (conflicted copy 2026-12-15 163457).tlq");
+    const QString box = QStringLiteral("notes (Anna's conflicted copy 2026-12-15).tlq");
+    QTest::newRow("union") << CFiles{{"notes.tlq", "a b"}, {"other.tlq", "b* c"}}
+                           << QStringList{"merge", "FILE", "DIR/other.tlq"}
+                           << QStringLiteral("DIR/other.tlq: 1 added, 0 removed, 1 check marks changed.\n")
+                           << "notes.tlq"
+                           << "a b* c" << QStringList{"notes.tlq", "other.tlq"};
+    QTest::newRow("three-way into OUT")
+        << CFiles{{"notes.tlq", "a b c d"}, {"other.tlq", "a c* e"}, {"base.tlq", "a b c"}}
+        << QStringList{"merge", "FILE", "DIR/other.tlq", "--base", "DIR/base.tlq", "-o", "DIR/out.tlq"}
+        << QStringLiteral("DIR/other.tlq: 1 added, 1 removed, 1 check marks changed.\n") << "out.tlq"
+        << "a c* d e" << QStringList{"base.tlq", "notes.tlq", "other.tlq", "out.tlq"};
+    QTest::newRow("conflict copies of three services")
+        << CFiles{{"notes.tlq", "a"},        {sync, "a b"},
+                  {cloud, "a* c"},           {box, "d"},
+                  {"notes (copy).tlq", "x"}, {"other.sync-conflict-20261215-163457-WF7Z4RI.tlq", "y"}}
+        << QStringList{"merge", "FILE", "--conflicts"}
+        << QStringLiteral("DIR/%1: 1 added, 0 removed, 0 check marks changed.\n"
+                          "DIR/%2: 1 added, 0 removed, 1 check marks changed.\n"
+                          "DIR/%3: 1 added, 0 removed, 0 check marks changed.\n"
+                          "Removed DIR/%1.\nRemoved DIR/%2.\nRemoved DIR/%3.\n")
+               .arg(box, cloud, sync)
+        << "notes.tlq"
+        << "a* d c b"
+        << QStringList{"notes (copy).tlq", "notes.tlq", "other.sync-conflict-20261215-163457-WF7Z4RI.tlq"};
+    QTest::newRow("conflict copies kept")
+        << CFiles{{"notes.tlq", "a"}, {sync, "b"}} << QStringList{"merge", "FILE", "--conflicts", "--keep"}
+        << QStringLiteral("DIR/%1: 1 added, 0 removed, 0 check marks changed.\n").arg(sync) << "notes.tlq"
+        << "a b" << QStringList{sync, "notes.tlq"};
+    QTest::newRow("no conflict copies")
+        << CFiles{{"notes.tlq", "a"}} << QStringList{"merge", "FILE", "--conflicts"}
+        << QStringLiteral("No conflicting copies of FILE.\n") << "notes.tlq"
+        << "a" << QStringList{"notes.tlq"};
+    QTest::newRow("git's driver") << CFiles{{"notes.tlq", "a b c"}, {"theirs.tlq", "a*"}, {"base.tlq", "a b"}}
+                                  << QStringList{"merge-driver", "DIR/base.tlq", "FILE", "DIR/theirs.tlq"}
+                                  << QString() << "notes.tlq"
+                                  << "a* c" << QStringList{"base.tlq", "notes.tlq", "theirs.tlq"};
+    QTest::newRow("git's driver, no ancestor")
+        << CFiles{{"notes.tlq", "a b"}, {"theirs.tlq", "b c"}, {"base.tlq", ""}}
+        << QStringList{"merge-driver", "DIR/base.tlq", "FILE", "DIR/theirs.tlq"} << QString() << "notes.tlq"
+        << "a b b c" << QStringList{"base.tlq", "notes.tlq", "theirs.tlq"};
+}
+
+void TestCli::merges()
+{
+    using CFiles = QMap<QString, QString>;
+    QFETCH(CFiles, files);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expectedOutput);
+    QFETCH(QString, target);
+    QFETCH(QString, expectedPhrases);
+    QFETCH(QStringList, expectedEntries);
+
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        WriteFile(dir.filePath(it.key()), it.value().isEmpty() ? QByteArray() : Notebook(it.value()));
+    const CRun run = RunCli(Substitute(arguments, strFile, dir.path()));
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    QCOMPARE(QString::fromUtf8(run.m_out), Substitute({expectedOutput}, strFile, dir.path()).front());
+    QCOMPARE(DescribeNotebook(dir.filePath(target)), expectedPhrases);
+    QCOMPARE(Entries(dir.path()), expectedEntries);
 }
 
 void TestCli::exportRefusesThePhraseFileThroughALink_data()
