@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Command, control and string numbers. Numbers are the program's own vocabulary: menus, toolbars,
@@ -73,6 +74,7 @@ inline constexpr int IDS_FILE_EXTENSION = 234; // "tlq"
 inline constexpr int IDS_ABOUT_CAPTION = 241;
 inline constexpr int IDS_ABOUT_VERSION = 242;
 inline constexpr int IDS_OK = 243;
+inline constexpr int IDS_ABOUT_LICENCE = 244;
 inline constexpr int IDS_INDICATOR_CAPS = 251;
 inline constexpr int IDS_INDICATOR_NUM = 252;
 inline constexpr int IDS_INDICATOR_SCRL = 253;

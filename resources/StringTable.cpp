@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "StringTable.h"
 
 #include "Resource.h"
@@ -63,6 +64,7 @@ const QHash<int, QString>& Table()
         {IDS_FILE_EXTENSION, QStringLiteral("tlq")},
         {IDS_ABOUT_CAPTION, QStringLiteral("About Tellamo")},
         {IDS_ABOUT_VERSION, QStringLiteral("Tellamo, Version 1.1")},
+        {IDS_ABOUT_LICENCE, QStringLiteral("Free software under the GNU GPL, version 3 or later")},
         {IDS_OK, QStringLiteral("OK")},
         {IDS_INDICATOR_CAPS, QStringLiteral("CAP")},
         {IDS_INDICATOR_NUM, QStringLiteral("NUM")},

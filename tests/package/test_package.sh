@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a built tree, checks its control fields and file list, and installs
 # it into a throw-away root to see the files land.
 #     test_package.sh <build folder> <version> <extra file the package must hold>...
