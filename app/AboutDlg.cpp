@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 // Laid out as its dialog template places it, in dialog units of the dialog's own font; a text or a
 // button never ends up narrower than it needs to show its text whole.
 CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
@@ -48,7 +50,7 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
     const QSize sizeDialog = units.MapDialogRect({0, 0, 287, 162}).size();
     const int nMarginX = units.MapX(7);
     const int nMarginY = units.MapY(7);
-    setFixedSize(
-        sizeDialog.expandedTo({qMax({rectVersion.right(), rectLicence.right(), rectOk.right()}) + nMarginX,
-                               qMax(rectLicence.bottom(), rectOk.bottom()) + nMarginY}));
+    setFixedSize(sizeDialog.expandedTo(
+        {std::max({rectVersion.right(), rectLicence.right(), rectOk.right()}) + nMarginX,
+         qMax(rectLicence.bottom(), rectOk.bottom()) + nMarginY}));
 }
