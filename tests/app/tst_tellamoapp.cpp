@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString strOrganization = QStringLiteral("Local AppWizard-Generated Applications");
+const QString strOrganization = QStringLiteral("Tellamo");
 
 // Writes a phrase file with one phrase per text, oldest first; the second phrase is checked.
 void WritePhrases(const QString& strPath, const QStringList& texts)
