@@ -239,7 +239,7 @@ const QHash<int, QString>& Table()
         {IDS_CLI_SOURCE_FORMAT, QStringLiteral("%1 is not in the expected format.")},
         {IDS_CLI_SOURCE_RECORD, QStringLiteral("See record %1.")},
         {IDS_CLI_STANDARD_INPUT, QStringLiteral("the standard input")},
-        {IDS_CLI_SOURCE_PHRASE_FILE, QStringLiteral("%1 is a phrase file, not CSV, JSON or text.")},
+        {IDS_CLI_SOURCE_PHRASE_FILE, QStringLiteral("%1 is a phrase file, not TSV, CSV, JSON, Markdown or text.")},
         {IDS_CLI_SOURCE_NOT_TEXT,
          QStringLiteral("%1 is not text: it holds a NUL byte or bytes that are not UTF-8.")},
         {IDS_CLI_SOURCE_LINE, QStringLiteral("See line %1.")},

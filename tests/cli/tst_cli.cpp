@@ -477,7 +477,7 @@ void TestCli::errors_data()
         << QByteArray() << 2 << QStringLiteral("The output DIR/./notes.tlq is the phrase file itself");
     QTest::newRow("phrase file imported into itself as text")
         << fixture << QStringList{"import", "FILE", "--format", "text", "FILE"} << QByteArray() << 1
-        << QStringLiteral("FILE is a phrase file, not CSV, JSON or text.");
+        << QStringLiteral("FILE is a phrase file, not TSV, CSV, JSON, Markdown or text.");
     QTest::newRow("phrase file as csv")
         << fixture << QStringList{"import", "FILE", "--format", "csv"} << fixture << 1
         << QStringLiteral("the standard input is a phrase file");
