@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tellamo-cli on a large file beside the window's own work on it, measured in the same run: list
 // to /dev/null beside opening the file, add of one phrase beside a Save of the file. The targets
 // hold for the command as a user runs it, in its own process with its start-up; for information

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export of every row and Import of the exported file, each beside Save and Open of the same
 // document measured in the same run; Select All and Delete for information. Usage:
 // bench_importexport [phrases] (default 1000000). Runs on the offscreen platform unless told otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Construction, columns, rows and their keys: the list as its owner fills it. Rows hold only their
 // key and state; their texts are asked from the owner when shown.
 

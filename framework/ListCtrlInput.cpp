@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse and keys: clicks, double-clicks and the arrow, page and space keys move the focus and change
 // the selection and the check marks here, not in QAbstractItemView, which would go through a
 // selection model and a current index that this list does not keep.

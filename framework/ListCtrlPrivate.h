@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The list control's state, shared by the files that implement it, one concern each: ListCtrl.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row geometry, scrolling and hit testing from one row height. QTableView's row header would keep a
 // section per row and walk them all on every removal, so it is cut off from the rows and these
 // answer in its place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sorting by the owner's comparison of row indexes: stable, and every row keeps its key and state
 // whatever the comparison answers. Each row's key travels with it, so that the comparison's
 // GetItemKey calls are answered from the two rows compared, not from rows all over the list.

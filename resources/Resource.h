@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Command, control and string numbers. Numbers are the program's own vocabulary: menus, toolbars,
@@ -74,6 +75,9 @@ inline constexpr int IDS_FILE_EXTENSION = 234; // "tlq"
 inline constexpr int IDS_ABOUT_CAPTION = 241;
 inline constexpr int IDS_ABOUT_VERSION = 242;
 inline constexpr int IDS_OK = 243;
+inline constexpr int IDS_ABOUT_LICENCE = 244;
+inline constexpr int IDS_APP_VERSION_LINE = 245; // tellamo --version
+inline constexpr int IDS_APP_USAGE = 246;        // tellamo --help
 inline constexpr int IDS_INDICATOR_CAPS = 251;
 inline constexpr int IDS_INDICATOR_NUM = 252;
 inline constexpr int IDS_INDICATOR_SCRL = 253;
@@ -176,6 +180,30 @@ inline constexpr int IDS_CLI_REMOVED_COPY = 586;
 inline constexpr int IDS_CLI_COPY_NOT_REMOVED = 587;
 inline constexpr int IDS_CLI_KEEP_WITHOUT_CONFLICTS = 588;
 inline constexpr int IDS_CLI_BASE_ONE_OTHER = 589;
+
+// tellamo-cli: the help command and version, what a bad value should have been, the system's words
+// for a file error, a lock held elsewhere, and where a source does not fit its format.
+inline constexpr int IDS_CLI_VERSION = 590;
+inline constexpr int IDS_CLI_USAGE_HELP = 591;
+inline constexpr int IDS_CLI_HELP_HELP = 592;
+inline constexpr int IDS_CLI_EXPECTED_DATE = 593;
+inline constexpr int IDS_CLI_EXPECTED_FORMAT = 594;
+inline constexpr int IDS_CLI_EXPECTED_COUNT = 595;
+inline constexpr int IDS_CLI_EXPECTED_INDEX = 596;
+inline constexpr int IDS_CLI_ADD_NEEDS_FILE = 597;
+inline constexpr int IDS_CLI_SYSTEM_ERROR = 598;
+inline constexpr int IDS_CLI_STANDARD_OUTPUT = 599;
+inline constexpr int IDS_CLI_LOCK_HELD = 600;
+inline constexpr int IDS_CLI_LOCK_HELD_UNKNOWN = 601;
+inline constexpr int IDS_CLI_SOURCE_FIELD = 602;
+inline constexpr int IDS_CLI_FIELD_DATE = 603;
+inline constexpr int IDS_CLI_FIELD_TIME = 604;
+inline constexpr int IDS_CLI_FIELD_CHECK = 605;
+inline constexpr int IDS_CLI_FIELD_MISSING = 606;
+inline constexpr int IDS_CLI_NO_PHRASE_COLUMN = 607;
+inline constexpr int IDS_CLI_QUOTE_OPEN = 608;
+inline constexpr int IDS_CLI_MARKDOWN_ITEM = 609;
+inline constexpr int IDS_CLI_HELP_OPTIONS = 610;
 
 // The application and its documents: title, idle prompt, file dialogs, opening and saving.
 inline constexpr int IDS_APP_TITLE = 57344;

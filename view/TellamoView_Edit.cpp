@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's row commands: Add, Delete, Select All and None, the clipboard commands of the phrase
 // edit field (or of a phrase's in-place editor while it has the keys), and the list's clicks.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TellamoApp.h"
 
 #include "AboutDlg.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-const QString strOrganization = QStringLiteral("Local AppWizard-Generated Applications");
+const QString strOrganization = QStringLiteral("Tellamo");
 
 // Writes a phrase file with one phrase per text, oldest first; the second phrase is checked.
 void WritePhrases(const QString& strPath, const QStringList& texts)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Archive.h"
 #include "ArchiveTestSupport.h"
 #include "MakePhrase.h"
@@ -5,6 +6,7 @@
 #include "TellamoDoc.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,9 +29,11 @@ struct CRun
 
 // nDataLimit: when given, the most memory the run may take for its data (RLIMIT_DATA).
 CRun RunCli(const QStringList& arguments, const QByteArray& input = {}, const QString& strDefaultFile = {},
-            rlim_t nDataLimit = RLIM_INFINITY)
+            rlim_t nDataLimit = RLIM_INFINITY, const QString& strWorkingDir = {})
 {
     QProcess process;
+    if (!strWorkingDir.isEmpty())
+        process.setWorkingDirectory(strWorkingDir);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("TELLAMO_FILE"));
     if (!strDefaultFile.isEmpty())
@@ -212,6 +216,12 @@ private slots:
     void helpAndVersion();
     void merges_data();
     void merges();
+    void exportReadsBack_data();
+    void exportReadsBack();
+    void markdownShowsTheTextAsTyped();
+    void addCreatesNoFileByGuess();
+    void foreignLockIsReported();
+    void fullOutputTellsTheCause();
 };
 
 void TestCli::commands_data()
@@ -381,15 +391,20 @@ void TestCli::errors_data()
     QTest::newRow("option without its value")
         << fixture << QStringList{"list", "FILE", "--grep"} << QByteArray() << 2
         << QStringLiteral("Option --grep needs a value.");
-    QTest::newRow("format not offered") << fixture << QStringList{"export", "FILE", "--format", "tsv"}
-                                        << QByteArray() << 2 << QStringLiteral("Invalid value --format=tsv.");
+    QTest::newRow("format not offered")
+        << fixture << QStringList{"export", "FILE", "--format", "yaml"} << QByteArray() << 2
+        << QStringLiteral("--format takes text, tsv, csv, json or markdown, not yaml.");
     QTest::newRow("format required") << fixture << QStringList{"import", "FILE", "-"} << QByteArray() << 2
                                      << QStringLiteral("Missing --format.");
     QTest::newRow("checked and unchecked")
         << fixture << QStringList{"list", "FILE", "--checked", "--unchecked"} << QByteArray() << 2
         << QStringLiteral("Options --checked, --unchecked cannot be used together.");
     QTest::newRow("no such day") << fixture << QStringList{"add", "FILE", "x", "--date", "2026-02-30"}
-                                 << QByteArray() << 2 << QStringLiteral("Invalid value --date=2026-02-30.");
+                                 << QByteArray() << 2
+                                 << QStringLiteral("--date takes a date like 2026-12-15, not 2026-02-30.");
+    QTest::newRow("a word for a date")
+        << fixture << QStringList{"list", "FILE", "--since", "yesterday"} << QByteArray() << 2
+        << QStringLiteral("--since takes a date like 2026-12-15, not yesterday.");
     QTest::newRow("no such time") << fixture << QStringList{"add", "FILE", "x", "--time", "25:00"}
                                   << QByteArray() << 2 << QStringLiteral("Invalid value --time=25:00.");
     // Qt reads 24:00 as the midnight that starts the day.
@@ -410,15 +425,17 @@ void TestCli::errors_data()
     QTest::newRow("csv time 24:00") << fixture << QStringList{"import", "FILE", "--format", "csv"}
                                     << QByteArray("phrase,time\na,08:00\nb,24:00\n") << 1
                                     << QStringLiteral(
-                                           "the standard input is not in the expected format. See record 3.");
+                                           "the standard input is not in the expected format. See record 3, "
+                                           "field time: expected a time of day like 14:30:05");
     QTest::newRow("json time 24:00:00")
         << fixture << QStringList{"import", "FILE", "--format", "json"}
         << QByteArray(R"([{"phrase": "j", "time": "24:00:00"}])") << 1
         << QStringLiteral("the standard input is not in the expected format. See record 1.");
     QTest::newRow("negative limit") << fixture << QStringList{"list", "FILE", "--limit", "-1"} << QByteArray()
-                                    << 2 << QStringLiteral("Invalid value --limit=-1.");
+                                    << 2 << QStringLiteral("--limit takes a whole number from 0 up, not -1.");
     QTest::newRow("index 0") << fixture << QStringList{"check", "FILE", "0"} << QByteArray() << 2
-                             << QStringLiteral("Invalid value 0.");
+                             << QStringLiteral(
+                                    "INDEX takes a phrase's position from 1 up, as list shows it, not 0.");
     QTest::newRow("index beyond the file")
         << fixture << QStringList{"delete", "FILE", "2", "4"} << QByteArray() << 2
         << QStringLiteral("There is no phrase 4 in the file.");
@@ -438,12 +455,12 @@ void TestCli::errors_data()
     QTest::newRow("extra argument") << fixture << QStringList{"stats", "FILE", "more"} << QByteArray() << 2
                                     << QStringLiteral("Unexpected argument more.");
     QTest::newRow("missing file") << fixture << QStringList{"list", "DIR/missing.tlq"} << QByteArray() << 1
-                                  << QStringLiteral("DIR/missing.tlq was not found.");
+                                  << QStringLiteral("DIR/missing.tlq: No such file or directory");
     QTest::newRow("missing folder") << fixture << QStringList{"add", "DIR/nowhere/new.tlq", "x"}
                                     << QByteArray() << 1
-                                    << QStringLiteral("DIR/nowhere/new.tlq contains an incorrect path.");
+                                    << QStringLiteral("DIR/nowhere/new.tlq: No such file or directory");
     QTest::newRow("a folder") << fixture << QStringList{"stats", "DIR"} << QByteArray() << 1
-                              << QStringLiteral("Access to DIR was denied.");
+                              << QStringLiteral("DIR: Is a directory");
     QTest::newRow("file ends inside a record")
         << fixture.chopped(5) << QStringList{"add", "FILE", "x"} << QByteArray() << 1
         << QStringLiteral("FILE: Unexpected file format.");
@@ -460,10 +477,36 @@ void TestCli::errors_data()
     QTest::newRow("csv without a phrase column")
         << fixture << QStringList{"import", "FILE", "--format", "csv"}
         << QByteArray("checked,date\r\ntrue,\r\n") << 1
-        << QStringLiteral("the standard input is not in the expected format. See record 1.");
+        << QStringLiteral(
+               "the standard input is not in the expected format. See record 1: the header names no "
+               "phrase column.");
     QTest::newRow("csv with a bad date")
         << fixture << QStringList{"import", "FILE", "--format", "csv"}
-        << QByteArray("phrase,date\na,2026-12-15\nb,15.12.2026\n") << 1 << QStringLiteral("See record 3.");
+        << QByteArray("phrase,date\na,2026-12-15\nb,15.12.2026\n") << 1
+        << QStringLiteral("See record 3, field date: expected a date like 2026-12-15, or nothing.");
+    QTest::newRow("csv with a bad check mark")
+        << fixture << QStringList{"import", "FILE", "--format", "csv"}
+        << QByteArray("phrase,checked\na,maybe\n") << 1
+        << QStringLiteral("See record 2, field checked: expected true or false.");
+    QTest::newRow("csv record that ends before its phrase")
+        << fixture << QStringList{"import", "FILE", "--format", "csv"}
+        << QByteArray("date,phrase\n2026-12-15,a\n2026-12-16\n") << 1
+        << QStringLiteral("See record 3, field phrase: the record ends before it.");
+    QTest::newRow("csv quote left open")
+        << fixture << QStringList{"import", "FILE", "--format", "csv"} << QByteArray("phrase\na\n\"b\n") << 1
+        << QStringLiteral("See record 3: a quoted field is not closed.");
+    QTest::newRow("tsv with a bad time")
+        << fixture << QStringList{"import", "FILE", "--format", "tsv"}
+        << QByteArray("index\tchecked\tdate\ttime\tphrase\n1\tfalse\t2026-12-15\tnoon\ta\n") << 1
+        << QStringLiteral("See record 2, field time: expected a time of day like 14:30:05, or nothing.");
+    QTest::newRow("markdown that is not a task list")
+        << fixture << QStringList{"import", "FILE", "--format", "markdown"}
+        << QByteArray("- [ ] 2026-12-15 09:00:00 a\n# Heading\n") << 1
+        << QStringLiteral("See line 2: expected a task list item");
+    QTest::newRow("markdown with no such day")
+        << fixture << QStringList{"import", "FILE", "--format", "markdown"}
+        << QByteArray("- [x] 2026-02-30 09:00:00 a\n") << 1
+        << QStringLiteral("See line 1: expected a task list item");
     QTest::newRow("export onto the phrase file")
         << fixture << QStringList{"export", "FILE", "--format", "json", "-o", "FILE"} << QByteArray() << 2
         << QStringLiteral("The output FILE is the phrase file itself, which export would overwrite.");
@@ -472,7 +515,7 @@ void TestCli::errors_data()
         << QByteArray() << 2 << QStringLiteral("The output DIR/./notes.tlq is the phrase file itself");
     QTest::newRow("phrase file imported into itself as text")
         << fixture << QStringList{"import", "FILE", "--format", "text", "FILE"} << QByteArray() << 1
-        << QStringLiteral("FILE is a phrase file, not CSV, JSON or text.");
+        << QStringLiteral("FILE is a phrase file, not TSV, CSV, JSON, Markdown or text.");
     QTest::newRow("phrase file as csv")
         << fixture << QStringList{"import", "FILE", "--format", "csv"} << fixture << 1
         << QStringLiteral("the standard input is a phrase file");
@@ -516,7 +559,8 @@ void TestCli::errors_data()
         << QStringLiteral("FILE: Unexpected file format.");
     QTest::newRow("missing source") << fixture
                                     << QStringList{"import", "FILE", "--format", "text", "DIR/no.txt"}
-                                    << QByteArray() << 1 << QStringLiteral("DIR/no.txt was not found.");
+                                    << QByteArray() << 1
+                                    << QStringLiteral("DIR/no.txt: No such file or directory");
     const QByteArray lone = Save([] {
         CPhraseList phrases;
         phrases.push_back(MakePhrase(QStringLiteral("fine"), {}, {}, false));
@@ -542,7 +586,8 @@ void TestCli::errors()
     const QTemporaryDir dir;
     const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
     WriteFile(strFile, file);
-    const CRun run = RunCli(Substitute(arguments, strFile, dir.path()), input);
+    // Run in the test's folder, so that a file created by a guess would show there.
+    const CRun run = RunCli(Substitute(arguments, strFile, dir.path()), input, {}, RLIM_INFINITY, dir.path());
     QCOMPARE(run.m_nExit, expectedExit);
     const QString strError = QString::fromUtf8(run.m_err);
     QVERIFY2(strError.startsWith(QLatin1String("tellamo-cli: ")), qPrintable(strError));
@@ -819,8 +864,8 @@ void TestCli::csvRoundTripKeepsValidPhrases()
     phrases.push_back(MakePhrase(QStringLiteral("comma, \"quote\"\r\nand lines\n"),
                                  Moment(2026, 12, 15, 10, 0, 0), Moment(2026, 12, 15, 14, 30, 5), true));
     static constexpr char16_t mixed[] = u"\x00e9 \x20ac \xD83D\xDE00 zero\0unit";
-    phrases.push_back(MakePhrase(QString::fromUtf16(mixed, std::size(mixed) - 1),
-                                 Moment(100, 1, 1, 12, 0, 0), Moment(9999, 12, 31, 1, 2, 3), false));
+    phrases.push_back(MakePhrase(QString::fromUtf16(mixed, std::size(mixed) - 1), Moment(100, 1, 1, 12, 0, 0),
+                                 Moment(9999, 12, 31, 1, 2, 3), false));
     phrases.push_back(
         MakePhrase(QString(), Moment(2026, 2, 28, 0, 0, 0), Moment(2026, 2, 28, 0, 0, 1), true));
     const QTemporaryDir dir;
@@ -923,16 +968,164 @@ void TestCli::editWhileAnotherProcessAddsKeepsBoth()
 
 void TestCli::helpAndVersion()
 {
-    CRun run = RunCli({QStringLiteral("--version")});
+    for (const char* pszVersion : {"--version", "-V"}) {
+        const CRun run = RunCli({QLatin1String(pszVersion)});
+        QCOMPARE(run.m_nExit, 0);
+        QCOMPARE(run.m_out, QByteArray("tellamo-cli 1.1\n"));
+    }
+    for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"help"}}) {
+        const CRun run = RunCli(arguments);
+        QCOMPARE(run.m_nExit, 0);
+        for (const char* pszCommand :
+             {"help", "list", "add", "check", "delete", "edit", "export", "import", "stats", "merge", "merge-driver"})
+            QVERIFY2(run.m_out.contains(QByteArray("\n  tellamo-cli ") + pszCommand), pszCommand);
+        QVERIFY(run.m_out.contains("\n  -V, --version"));
+        QVERIFY(run.m_out.contains("Examples:\n  tellamo-cli "));
+    }
+    // A command's help is its own: usage, options one a line, examples, and no general footer.
+    const CRun own = RunCli({QStringLiteral("import"), QStringLiteral("--help")});
+    QCOMPARE(own.m_nExit, 0);
+    QVERIFY(own.m_out.startsWith("tellamo-cli import FILE --format text|tsv|csv|json|markdown [SOURCE|-]\n"));
+    QVERIFY(own.m_out.contains("\nOptions:\n  --format FORMAT  "));
+    QVERIFY(own.m_out.contains("\nExamples:\n  tellamo-cli import "));
+    QVERIFY(!own.m_out.contains("Exit status"));
+    QCOMPARE(RunCli({QStringLiteral("help"), QStringLiteral("import")}).m_out, own.m_out);
+
+    const CRun unknown = RunCli({QStringLiteral("help"), QStringLiteral("show")});
+    QCOMPARE(unknown.m_nExit, 2);
+    QVERIFY(unknown.m_err.contains("Unknown command show."));
+}
+
+void TestCli::exportReadsBack_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("texts");
+
+    const QStringList markup{
+        "*urgent* <b>Bob</b> & _all_ `code` [link](x) #tag | a ~b~ ^c^ $d$ \\e",
+        "2026-12-15 starts as a date does",
+        "14:30:00 starts as a time does",
+        "Bob's \"quote\" -- dash --- rule ... dots",
+        "first\n1. no list\n2) nor this\n- nor this\n+ nor this\n= no heading\n> no quote",
+        "",
+        "a\n\nblank line kept"};
+    QTest::newRow("markdown") << "markdown" << markup;
+    QTest::newRow("tsv") << "tsv"
+                         << markup + QStringList{"tab\there\r\nand\\n a backslash n", QString(QChar(0))};
+    QTest::newRow("csv") << "csv" << markup + QStringList{"comma, \"quotes\"\r\nbreak"};
+}
+
+// What export writes, import reads back as the same phrases: texts, check marks, dates and times.
+void TestCli::exportReadsBack()
+{
+    QFETCH(QString, format);
+    QFETCH(QStringList, texts);
+
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    CPhraseList phrases;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const COleDateTime moment = Moment(2026, 12, 1 + int(i), 8, int(i), 30);
+        // Every other phrase without a date, to show that its text never reads as one.
+        phrases.push_back(
+            MakePhrase(texts[i], i % 2 ? COleDateTime(0.0, COleDateTime::null) : moment, moment, i % 3 == 0));
+    }
+    WriteFile(strFile, Save(phrases));
+
+    const QString strOut = dir.filePath(QStringLiteral("out.") + format);
+    CRun run = RunCli({"export", strFile, "--format", format, "-o", strOut});
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    const QString strCopy = dir.filePath(QStringLiteral("copy.tlq"));
+    run = RunCli({"import", strCopy, "--format", format, strOut});
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    QCOMPARE(Describe(strCopy), Describe(strFile));
+}
+
+void TestCli::markdownShowsTheTextAsTyped()
+{
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    CPhraseList phrases;
+    const COleDateTime none(0.0, COleDateTime::null);
+    phrases.push_back(MakePhrase(QStringLiteral("*urgent* <b>Bob</b> & \"Al's\"\n1. x"), none, none, true));
+    WriteFile(strFile, Save(phrases));
+    const CRun run = RunCli({"list", strFile, "--format", "markdown"});
     QCOMPARE(run.m_nExit, 0);
-    QCOMPARE(run.m_out, QByteArray("Tellamo, Version 1.1\n"));
-    run = RunCli({QStringLiteral("--help")});
-    QCOMPARE(run.m_nExit, 0);
-    for (const char* pszCommand : {"list", "add", "check", "delete", "edit", "export", "import", "stats"})
-        QVERIFY2(run.m_out.contains(QByteArray("tellamo-cli ") + pszCommand), pszCommand);
-    run = RunCli({QStringLiteral("import"), QStringLiteral("--help")});
-    QCOMPARE(run.m_nExit, 0);
-    QVERIFY(run.m_out.startsWith("tellamo-cli import FILE --format csv|json|text [SOURCE|-]\n"));
+    // Every character that would be markup is escaped; the rest is as typed.
+    QCOMPARE(run.m_out, QByteArray("- [x] \\*urgent\\* \\<b\\>Bob\\</b\\> \\& \\\"Al\\'s\\\"\n  1\\. x\n"));
+}
+
+// "add Buy milk" takes Buy for a word, not a file: without TELLAMO_FILE it stops, and with it the
+// phrase goes there. A file named Buy that is not a phrase file is never written.
+void TestCli::addCreatesNoFileByGuess()
+{
+    const QTemporaryDir dir;
+    const QStringList arguments{"add", "Buy", "milk"};
+    CRun run = RunCli(arguments, {}, {}, RLIM_INFINITY, dir.path());
+    QCOMPARE(run.m_nExit, 2);
+    QVERIFY2(
+        run.m_err.contains("Buy is neither a .tlq file name nor an existing phrase file, and TELLAMO_FILE "
+                           "is not set."),
+        run.m_err.constData());
+    QCOMPARE(Entries(dir.path()), QStringList());
+
+    const QString strDefault = dir.filePath(QStringLiteral("inbox.tlq"));
+    WriteFile(dir.filePath(QStringLiteral("Buy")), "a shopping list, not a phrase file\n");
+    run = RunCli(arguments, {}, strDefault, RLIM_INFINITY, dir.path());
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    QCOMPARE(ReadFile(dir.filePath(QStringLiteral("Buy"))),
+             QByteArray("a shopping list, not a phrase file\n"));
+    QCOMPARE(Describe(strDefault).size(), 1);
+    QVERIFY(Describe(strDefault).front().endsWith(QLatin1String("|Buy milk")));
+
+    // A phrase file without the extension is named by its existing name.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("Buy"))));
+    QVERIFY(QFile::rename(strDefault, dir.filePath(QStringLiteral("Buy"))));
+    run = RunCli(arguments, {}, strDefault, RLIM_INFINITY, dir.path());
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    QCOMPARE(Describe(dir.filePath(QStringLiteral("Buy"))).size(), 2);
+    QVERIFY(Describe(dir.filePath(QStringLiteral("Buy"))).back().endsWith(QLatin1String("|milk")));
+}
+
+// A lock made on another machine cannot be checked: it is reported after a short wait, with the lock
+// file, its maker and how to let it go; the file keeps its phrases.
+void TestCli::foreignLockIsReported()
+{
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    WriteFile(strFile, Fixture());
+    const QString strLock = strFile + QLatin1String(".lock");
+    WriteFile(strLock, "4242\ntellamo-cli\nlaptop.example\n");
+    QElapsedTimer timer;
+    timer.start();
+    const CRun run = RunCli({"add", strFile, "x"});
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(run.m_nExit, 1);
+    const QString strError = QString::fromUtf8(run.m_err);
+    QVERIFY2(
+        strError.contains(strFile + QLatin1String(" is in use: its lock ") + strLock +
+                          QLatin1String(" was made by tellamo-cli, process 4242 on laptop.example. If that "
+                                        "process is no longer running, remove ") +
+                          strLock),
+        qPrintable(strError));
+    QCOMPARE(ReadFile(strFile), Fixture());
+    QVERIFY(QFile::exists(strLock));
+}
+
+void TestCli::fullOutputTellsTheCause()
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full");
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    WriteFile(strFile, Fixture());
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(TELLAMO_CLI_EXECUTABLE), {"list", strFile});
+    QVERIFY(process.waitForFinished(-1));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(),
+             QByteArray("tellamo-cli: the standard output: No space left on device\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program driven through the real accessibility bus, as an assistive technology does:
 the list's rows and columns through the Table interface, header and check box actions, the status
 text, the phrase field found by its name, and the mouse and keyboard on the real window.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program walked by keyboard under Debian's screen reader, Orca, checking what it says: the
 phrase field's name, a row's phrase when arrowing in the list, a column in "where am I", the
 status text when it reads the status bar, the find bar's field and its closing, and a phrase
