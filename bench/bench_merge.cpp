@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tellamo-cli merge on two large files beside the work it cannot avoid, measured in the same run:
 // reading both files as the window opens a file and writing one of them as Save writes it. The two
 // files share most of their phrases, as two machines' copies of one notebook do: each lost a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-place editor of one cell: a line edit over the cell, child of the list, that hands its text
 // to the owner's rule on Enter or when the focus leaves it, and goes without a word on Escape.
 

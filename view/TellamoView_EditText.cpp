@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Correcting a phrase in place: F2 opens an editor over the focused row's Phrase cell, and its text
 // replaces the phrase's through the document, which tells the recovery journal as of any change.
 

@@ -6,7 +6,7 @@ _tellamo_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="help list add check delete export import stats"
+    local commands="help list add check delete edit export import stats merge merge-driver"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
@@ -37,6 +37,10 @@ _tellamo_cli()
         _filedir
         return
         ;;
+    --base)
+        _filedir tlq
+        return
+        ;;
     --date | --since | --until)
         COMPREPLY=($(compgen -W "$(date +%F)" -- "$cur"))
         return
@@ -59,6 +63,8 @@ _tellamo_cli()
     list) options="--format --checked --unchecked --grep --since --until --newest-first --limit" ;;
     add) options="--date --time --checked" ;;
     check) options="--off" ;;
+    edit) options="--date --time" ;;
+    merge) options="--base --conflicts --keep -o" ;;
     export) options="--format -o" ;;
     import) options="--format" ;;
     *) options="" ;;

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # fish completion for tellamo-cli: commands, their options, formats and .tlq files.
 
-set -l commands help list add check delete export import stats
+set -l commands help list add check delete edit export import stats merge merge-driver
 complete -c tellamo-cli -f
 complete -c tellamo-cli -n "not __fish_seen_subcommand_from $commands" -s h -l help -d 'Print the commands'
 complete -c tellamo-cli -n "not __fish_seen_subcommand_from $commands" -s V -l version -d 'Print the version'
@@ -13,8 +13,11 @@ complete -c tellamo-cli -n "not __fish_seen_subcommand_from $commands" -a delete
 complete -c tellamo-cli -n "not __fish_seen_subcommand_from $commands" -a export -d 'Write every phrase in a format'
 complete -c tellamo-cli -n "not __fish_seen_subcommand_from $commands" -a import -d 'Append phrases from a file'
 complete -c tellamo-cli -n "not __fish_seen_subcommand_from $commands" -a stats -d 'Count the phrases'
+complete -c tellamo-cli -n "not __fish_seen_subcommand_from $commands" -a edit -d 'Correct a phrase'
+complete -c tellamo-cli -n "not __fish_seen_subcommand_from $commands" -a merge -d 'Merge phrase files'
+complete -c tellamo-cli -n "not __fish_seen_subcommand_from $commands" -a merge-driver -d 'Merge phrase files for git'
 complete -c tellamo-cli -n "__fish_seen_subcommand_from help" -a "$commands"
-complete -c tellamo-cli -n "__fish_seen_subcommand_from list add check delete export import stats" \
+complete -c tellamo-cli -n "__fish_seen_subcommand_from list add check delete edit export import stats merge" \
     -a "(__fish_complete_suffix .tlq)"
 complete -c tellamo-cli -n "__fish_seen_subcommand_from list export import" -l format -x \
     -a "text tsv csv json markdown"
@@ -30,3 +33,10 @@ complete -c tellamo-cli -n "__fish_seen_subcommand_from add" -l time -x
 complete -c tellamo-cli -n "__fish_seen_subcommand_from check" -l off
 complete -c tellamo-cli -n "__fish_seen_subcommand_from export" -s o -r -F
 complete -c tellamo-cli -n "__fish_seen_subcommand_from import" -F
+complete -c tellamo-cli -n "__fish_seen_subcommand_from edit" -l date -x
+complete -c tellamo-cli -n "__fish_seen_subcommand_from edit" -l time -x
+complete -c tellamo-cli -n "__fish_seen_subcommand_from merge" -l base -r -a "(__fish_complete_suffix .tlq)"
+complete -c tellamo-cli -n "__fish_seen_subcommand_from merge" -l conflicts
+complete -c tellamo-cli -n "__fish_seen_subcommand_from merge" -l keep
+complete -c tellamo-cli -n "__fish_seen_subcommand_from merge" -s o -r -F
+complete -c tellamo-cli -n "__fish_seen_subcommand_from merge-driver" -F

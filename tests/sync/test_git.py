@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Two clones of one git repository change a phrase file apart; a pull merges them through
 tellamo-cli's merge driver, set up as the README says, and git diff shows phrases.
 Usage: test_git.py TELLAMO_CLI"""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Two real Syncthing instances keep one folder in step over 127.0.0.1. While they are paused,
 each side changes the phrase file with tellamo-cli; resumed, Syncthing keeps one version and parks
 the other as a conflict copy; tellamo-cli merge --conflicts leaves, on both sides once they have
