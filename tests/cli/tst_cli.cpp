@@ -443,11 +443,13 @@ void TestCli::errors_data()
                               << QStringLiteral("Missing INDEX.");
     QTest::newRow("edit beyond the file") << fixture << QStringList{"edit", "FILE", "4", "x"} << QByteArray()
                                           << 2 << QStringLiteral("There is no phrase 4 in the file.");
-    QTest::newRow("edit index not a number") << fixture << QStringList{"edit", "FILE", "two", "x"}
-                                             << QByteArray() << 2 << QStringLiteral("Invalid value two.");
+    QTest::newRow("edit index not a number")
+        << fixture << QStringList{"edit", "FILE", "two", "x"} << QByteArray() << 2
+        << QStringLiteral("INDEX takes a phrase's position from 1 up, as list "
+                          "shows it, not two.");
     QTest::newRow("edit to a bad date")
         << fixture << QStringList{"edit", "FILE", "1", "--date", "2026-13-01"} << QByteArray() << 2
-        << QStringLiteral("Invalid value --date=2026-13-01.");
+        << QStringLiteral("--date takes a date like 2026-12-15, not 2026-13-01.");
     QTest::newRow("edit to no text") << fixture << QStringList{"edit", "FILE", "1", ""} << QByteArray() << 2
                                      << QStringLiteral("A phrase cannot be empty.");
     QTest::newRow("edit with nothing to change") << fixture << QStringList{"edit", "FILE", "1"}
@@ -550,10 +552,10 @@ void TestCli::errors_data()
         << QStringLiteral("Option --keep needs --conflicts.");
     QTest::newRow("merge of a missing file")
         << fixture << QStringList{"merge", "FILE", "DIR/other.tlq"} << QByteArray() << 1
-        << QStringLiteral("DIR/other.tlq was not found.");
+        << QStringLiteral("DIR/other.tlq: No such file or directory");
     QTest::newRow("merge driver with a missing base")
         << fixture << QStringList{"merge-driver", "DIR/base.tlq", "FILE", "FILE"} << QByteArray() << 1
-        << QStringLiteral("DIR/base.tlq was not found.");
+        << QStringLiteral("DIR/base.tlq: No such file or directory");
     QTest::newRow("merge of a truncated file")
         << fixture.chopped(5) << QStringList{"merge", "FILE", "FILE"} << QByteArray() << 1
         << QStringLiteral("FILE: Unexpected file format.");
@@ -976,8 +978,8 @@ void TestCli::helpAndVersion()
     for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"help"}}) {
         const CRun run = RunCli(arguments);
         QCOMPARE(run.m_nExit, 0);
-        for (const char* pszCommand :
-             {"help", "list", "add", "check", "delete", "edit", "export", "import", "stats", "merge", "merge-driver"})
+        for (const char* pszCommand : {"help", "list", "add", "check", "delete", "edit", "export", "import",
+                                       "stats", "merge", "merge-driver"})
             QVERIFY2(run.m_out.contains(QByteArray("\n  tellamo-cli ") + pszCommand), pszCommand);
         QVERIFY(run.m_out.contains("\n  -V, --version"));
         QVERIFY(run.m_out.contains("Examples:\n  tellamo-cli "));
