@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AboutDlg.h"
 
 #include "AppIcon.h"
@@ -7,6 +8,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 // Laid out as its dialog template places it, in dialog units of the dialog's own font; a text or a
 // button never ends up narrower than it needs to show its text whole.
@@ -28,6 +31,14 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
     rectVersion.setHeight(qMax(rectVersion.height(), pVersion->sizeHint().height()));
     pVersion->setGeometry(rectVersion);
 
+    auto* pLicence = new QLabel(LoadString(IDS_ABOUT_LICENCE), this);
+    pLicence->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QRect rectLicence = units.MapDialogRect({75, 46, 200, 8});
+    rectLicence.setWidth(qMax(rectLicence.width(), pLicence->sizeHint().width()));
+    rectLicence.setHeight(qMax(rectLicence.height(), pLicence->sizeHint().height()));
+    rectLicence.moveTop(qMax(rectLicence.top(), rectVersion.bottom() + units.MapY(4)));
+    pLicence->setGeometry(rectLicence);
+
     auto* pOk = new QPushButton(LoadString(IDS_OK), this);
     pOk->setDefault(true);
     QRect rectOk = units.MapDialogRect({230, 141, 50, 14});
@@ -39,6 +50,7 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
     const QSize sizeDialog = units.MapDialogRect({0, 0, 287, 162}).size();
     const int nMarginX = units.MapX(7);
     const int nMarginY = units.MapY(7);
-    setFixedSize(sizeDialog.expandedTo({qMax(rectVersion.right(), rectOk.right()) + nMarginX,
-                                        qMax(rectVersion.bottom(), rectOk.bottom()) + nMarginY}));
+    setFixedSize(sizeDialog.expandedTo(
+        {std::max({rectVersion.right(), rectLicence.right(), rectOk.right()}) + nMarginX,
+         qMax(rectLicence.bottom(), rectOk.bottom()) + nMarginY}));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TellamoApp.h"
 
 #include "AboutDlg.h"
@@ -49,7 +50,8 @@ CTellamoApp::CTellamoApp(CUserDialogs* pDialogs)
                     kRecentFileCount, kRecentFileDisplayLength, LoadString(IDS_RECENT_FILE)),
       m_docData(m_doc), m_docManager(m_docData, m_dialogs, TellamoDocType(), TellamoDocTexts()),
       m_docCommands(m_docManager, ID_FILE_SAVE, ID_FILE_SAVE_AS),
-      m_recovery(m_doc, m_docManager, m_dialogs, [this] { return m_pMainWnd.get(); })
+      m_recovery(m_doc, m_docManager, m_dialogs, [this] { return m_pMainWnd.get(); }),
+      m_syncedFile(m_doc, m_docData, m_docManager, m_dialogs)
 {
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
@@ -88,10 +90,18 @@ bool CTellamoApp::InitInstance(const QStringList& parameters)
         if (m_pMainWnd)
             m_pMainWnd->SetTitle(strTitle);
     });
-    m_docManager.SetAfterOpenHandler([this] {
+    // A merge refills the list as an open does, so that whatever the view keeps of the rows follows.
+    const auto refill = [this] {
         if (CTellamoView* pView = m_pMainWnd ? m_pMainWnd->GetActiveView() : nullptr)
             pView->FillList(false);
+    };
+    m_docData.SetPhrasesReplacedHandler(refill);
+    m_docManager.SetAfterOpenHandler([this, refill] {
+        refill();
+        m_syncedFile.AfterOpen();
     });
+    m_docManager.SetAfterSaveHandler([this] { m_syncedFile.AfterSave(); });
+    m_syncedFile.SetMayReload([] { return QApplication::activeModalWidget() == nullptr; });
 
     // Watches the frame's closing, and file drags over any part of it.
     qApp->installEventFilter(this);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "CmdTarget.h"
@@ -5,6 +6,7 @@
 #include "DocumentCommands.h"
 #include "DocumentRecovery.h"
 #include "RecentFileList.h"
+#include "SyncedFile.h"
 #include "TellamoDoc.h"
 #include "TellamoDocData.h"
 
@@ -87,6 +89,7 @@ private:
     CDocManager m_docManager;
     CDocumentCommands m_docCommands;
     CDocumentRecovery m_recovery;
+    CSyncedFile m_syncedFile;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     bool m_bWriteRecentFiles = true;
     int m_nExitCode = 0;

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TellamoDocData.h"
 
+#include "Archive.h"
 #include "FileResultText.h"
 #include "PhraseFile.h"
 #include "PhraseFileLock.h"
@@ -7,14 +9,44 @@
 #include "StringTable.h"
 #include "TellamoDoc.h"
 
+namespace {
+
+// The phrases of a file as the window opens it: a file of zero bytes holds none.
+std::optional<QString> ReadPhraseList(const QString& strPath, CPhraseList& phrases)
+{
+    const CFileResult result = ReadPhraseFile(strPath, [&](CArchive& ar) {
+        if (ar.GetRemaining() != 0)
+            ReadPhrases(ar, phrases);
+    });
+    if (result.IsOk())
+        return std::nullopt;
+    return OpenMessage(result);
+}
+
+} // namespace
+
+CTellamoDocData::CTellamoDocData(CTellamoDoc& doc) : m_doc(doc)
+{
+    // What was read or written is digested only when the document is about to change: opening and
+    // saving pay nothing for it.
+    m_doc.SetBeforeChangeHandler([this] { DigestAncestor(); });
+}
+
+CTellamoDocData::~CTellamoDocData()
+{
+    m_doc.SetBeforeChangeHandler({});
+}
+
 void CTellamoDocData::OnNewDocument()
 {
     m_doc.OnNewDocument();
+    m_ancestor = CAncestor::document;
 }
 
 std::optional<QString> CTellamoDocData::ReadFile(const QString& strPath)
 {
     const CFileResult result = ReadPhraseFile(strPath, [this](CArchive& ar) { m_doc.Serialize(ar); });
+    m_ancestor = CAncestor::document;
     if (result.IsOk())
         return std::nullopt;
     return OpenMessage(result);
@@ -23,9 +55,71 @@ std::optional<QString> CTellamoDocData::ReadFile(const QString& strPath)
 std::optional<QString> CTellamoDocData::WriteFile(const QString& strPath)
 {
     const CFileResult result = WritePhraseFile(strPath, [this](CArchive& ar) { m_doc.Serialize(ar); });
-    if (result.IsOk())
+    if (result.IsOk()) {
+        m_ancestor = CAncestor::document;
         return std::nullopt;
+    }
     return SaveMessage(result);
+}
+
+std::optional<QString> CTellamoDocData::MergeFile(const QString& strPath)
+{
+    CPhraseList theirs;
+    if (std::optional<QString> failure = ReadPhraseList(strPath, theirs))
+        return failure;
+    DigestAncestor();
+    CPhraseDigests read = DigestPhrases(theirs);
+    std::vector<CPhraseList> others;
+    others.push_back(std::move(theirs));
+    TakeMerged(std::move(others), m_ancestor == CAncestor::digested ? &m_digests : nullptr);
+    // The file as merged is what the document now differs from.
+    m_digests = std::move(read);
+    m_ancestor = CAncestor::digested;
+    return std::nullopt;
+}
+
+std::optional<QString> CTellamoDocData::MergeCopies(const QStringList& copies)
+{
+    std::vector<CPhraseList> others(std::size_t(copies.size()));
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        if (std::optional<QString> failure = ReadPhraseList(copies[i], others[std::size_t(i)]))
+            return failure;
+    }
+    // The file itself is unchanged: what it holds stays the ancestor of a later merge.
+    DigestAncestor();
+    TakeMerged(std::move(others), nullptr);
+    return std::nullopt;
+}
+
+bool CTellamoDocData::CanRead(const QString& strPath)
+{
+    CPhraseList phrases;
+    return !ReadPhraseList(strPath, phrases);
+}
+
+void CTellamoDocData::OnContentsRestored()
+{
+    m_ancestor = CAncestor::unknown;
+    m_digests = {};
+}
+
+void CTellamoDocData::DigestAncestor()
+{
+    if (m_ancestor != CAncestor::document)
+        return;
+    m_digests = DigestPhrases(m_doc.GetPhrases());
+    m_ancestor = CAncestor::digested;
+}
+
+void CTellamoDocData::TakeMerged(std::vector<CPhraseList> others, const CPhraseDigests* pBase)
+{
+    CPhraseList merged = m_doc.ReleasePhrases();
+    for (CPhraseList& other : others)
+        merged = MergePhrases(std::move(merged), std::move(other), pBase);
+    m_doc.TakePhrases(std::move(merged));
+    m_doc.SetModifiedFlag(true);
+    if (m_onPhrasesReplaced)
+        m_onPhrasesReplaced();
 }
 
 std::unique_ptr<CDocumentFileLock> CTellamoDocData::LockFile(const QString& strPath, QString& strFailure)
@@ -70,5 +164,9 @@ CDocManager::CTexts TellamoDocTexts()
             LoadString(IDS_OPENFILE),
             LoadString(IDS_SAVEFILE),
             LoadString(IDS_ALLFILTER),
-            LoadString(IDP_FILE_CHANGED_ELSEWHERE)};
+            LoadString(IDP_FILE_CHANGED_ELSEWHERE),
+            LoadString(IDP_FILE_CHANGED_MERGE),
+            LoadString(IDS_BUTTON_MERGE),
+            LoadString(IDS_BUTTON_REPLACE),
+            LoadString(IDS_BUTTON_CANCEL)};
 }

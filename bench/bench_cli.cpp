@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tellamo-cli on a large file beside the window's own work on it, measured in the same run: list
 // to /dev/null beside opening the file, add of one phrase beside a Save of the file. The targets
 // hold for the command as a user runs it, in its own process with its start-up; for information
@@ -5,8 +6,8 @@
 // (default 1000000).
 
 #include "Archive.h"
-#include "CliCommand.h"
 #include "BenchMeasure.h"
+#include "CliInProcess.h"
 #include "PhraseFile.h"
 #include "PhraseFileGenerator.h"
 #include "StreamingDecoder.h"
@@ -21,9 +22,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,36 +38,10 @@ void RunProcess(const QStringList& arguments)
                process.readAllStandardError().constData());
 }
 
-// The command inside this process, its standard output sent to /dev/null meanwhile.
-void RunInProcess(const QStringList& arguments)
-{
-    std::fflush(stdout);
-    const int nSaved = ::dup(STDOUT_FILENO);
-    const int nNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    ::dup2(nNull, STDOUT_FILENO);
-    const int nExit = RunCli(arguments);
-    ::dup2(nSaved, STDOUT_FILENO);
-    ::close(nNull);
-    ::close(nSaved);
-    if (nExit != 0)
-        qFatal("tellamo-cli %s failed", qPrintable(arguments.join(QLatin1Char(' '))));
-}
-
 void Inform(const char* pszWhat, const CMeasure& value, const CMeasure& baseline)
 {
     std::printf("%-6s %9.1f ms   baseline %9.1f ms   ratio %.2f   (inside this process, for information)\n",
                 pszWhat, value.dMs, baseline.dMs, value.dMs / baseline.dMs);
-}
-
-bool Report(const char* pszWhat, const CMeasure& value, const CMeasure& baseline, const char* pszBaseline)
-{
-    constexpr double dTarget = 1.5;
-    const double dRatio = value.dMs / baseline.dMs;
-    std::printf("%-6s %9.1f ms   baseline %9.1f ms   ratio %.2f   target <= %.2f   %s\n"
-                "       baseline: %s\n",
-                pszWhat, value.dMs, baseline.dMs, dRatio, dTarget, dRatio <= dTarget ? "met" : "MISSED",
-                pszBaseline);
-    return dRatio <= dTarget;
 }
 
 } // namespace
@@ -104,9 +76,10 @@ int main(int argc, char* argv[])
     const auto list = [&] { RunProcess({QStringLiteral("list"), strFile}); };
     const auto [listing, streaming] = BestOfPair(nRuns, list, stream, {}, [&] { records = {}; });
     records = {};
-    bAllMet &= Report("list", listing, streaming,
-                      "read the file through one 64 KiB buffer, decode each record by a plain loop into one "
-                      "array of records and one of texts (inside this process: no start-up, no output)");
+    bAllMet &= ReportAgainstBaseline(
+        "list", listing, streaming,
+        "read the file through one 64 KiB buffer, decode each record by a plain loop into one "
+        "array of records and one of texts (inside this process: no start-up, no output)");
 
     CTellamoDoc doc;
     if (!ReadPhraseFile(strFile, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
@@ -118,20 +91,21 @@ int main(int argc, char* argv[])
     // Each run adds one phrase more to the file; a few phrases do not change its size to speak of.
     const auto add = [&] { RunProcess({QStringLiteral("add"), strFile, QStringLiteral("one more phrase")}); };
     const auto [adding, saving] = BestOfPair(nRuns, add, save);
-    bAllMet &= Report("add", adding, saving,
-                      "Save of the document already in memory (both write through QSaveFile and commit)");
+    bAllMet &= ReportAgainstBaseline(
+        "add", adding, saving,
+        "Save of the document already in memory (both write through QSaveFile and commit)");
 
     const auto [listingInside, openingAgain] = BestOfPair(
         nRuns,
         [&] {
-            RunInProcess({QStringLiteral("list"), strFile});
+            RunCliInProcess({QStringLiteral("list"), strFile});
         },
         open);
     Inform("list", listingInside, openingAgain);
     const auto [addingInside, savingAgain] = BestOfPair(
         nRuns,
         [&] {
-            RunInProcess({QStringLiteral("add"), strFile, QStringLiteral("one more phrase")});
+            RunCliInProcess({QStringLiteral("add"), strFile, QStringLiteral("one more phrase")});
         },
         save);
     Inform("add", addingInside, savingAgain);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find at a million phrases, each figure beside a baseline measured in the same run: the phrase
 // matcher beside Qt's case-insensitive contains over the same phrases, for plain ASCII texts and for
 // accented ones apart; filtering on a keystroke, in the slices the window runs, beside a plain loop

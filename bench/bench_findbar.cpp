@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The find bar in the real window at a million phrases, as a user types into it: how long the
 // window stays unresponsive on each keystroke beside the frame budget, whether a burst of keystrokes
 // loses one or shows a stale result, closing the bar beside showing the rows of an opened file, and

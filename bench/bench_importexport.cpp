@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export of every row and Import of the exported file, each beside Save and Open of the same
 // document measured in the same run; Select All and Delete for information. Usage:
 // bench_importexport [phrases] (default 1000000). Runs on the offscreen platform unless told otherwise.
@@ -48,6 +49,12 @@ public:
     {
         qFatal("unexpected message: %s", qPrintable(strText));
         return Answer::Ok;
+    }
+    int AskQuestion(const QString& /*strCaption*/, const QString& strText, const QString& /*strDetails*/,
+                    Icon /*icon*/, const QStringList& /*buttons*/) override
+    {
+        qFatal("unexpected question: %s", qPrintable(strText));
+        return 0;
     }
     QString GetOpenFileName(const CFileDialogOptions& /*options*/) override { return m_strOpen; }
     QStringList GetOpenFileNames(const CFileDialogOptions& /*options*/) override { return {m_strOpen}; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phrase list with a million phrases: filling it, opening a file with its rows shown, the memory
 // its rows take, adding at the top, sorting, selecting every row with and without an accessibility
 // client, the commands' idle update and deleting half the rows, each beside a baseline measured in

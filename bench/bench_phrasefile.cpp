@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading, writing and holding a large phrase file, each beside a plain baseline measured in the
 // same run. Usage: bench_phrasefile [phrases] (default 1000000).
 

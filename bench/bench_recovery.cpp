@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of keeping unsaved phrases safe, with a million phrases: an Add with its recovery record
 // beside the same Add without recovery, the first change after an open (which takes the snapshot),
 // and how soon a change is on the disk. Usage: bench_recovery [phrases]. Runs on the offscreen

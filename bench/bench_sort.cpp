@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Ascending step of the header sort on many rows, for each column, beside std::stable_sort with
 // the same comparison over a vector of the same phrase pointers in the same order, in the same run;
 // then each column's step beside the Phrase column's on the same rows. Usage: bench_sort [rows]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Select All through Qt's real accessibility bridge: bench_listview twice on a virtual X display
 with an accessibility bus of its own, once with no assistive technology on the bus and once with a
 client registered for every object event, as a screen reader is. Prints both runs' Select All

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QHash>
@@ -64,6 +65,9 @@ CCliOutcome OnList(const CCliArguments& arguments);
 CCliOutcome OnAdd(const CCliArguments& arguments);
 CCliOutcome OnCheck(const CCliArguments& arguments);
 CCliOutcome OnDelete(const CCliArguments& arguments);
+CCliOutcome OnEdit(const CCliArguments& arguments);
 CCliOutcome OnExport(const CCliArguments& arguments);
 CCliOutcome OnImport(const CCliArguments& arguments);
 CCliOutcome OnStats(const CCliArguments& arguments);
+CCliOutcome OnMerge(const CCliArguments& arguments);
+CCliOutcome OnMergeDriver(const CCliArguments& arguments);

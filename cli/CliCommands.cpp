@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliCommand.h"
 
 #include "CliOutput.h"
@@ -17,18 +18,24 @@ constexpr std::array listOptions{CCliOption{"format", true},        CCliOption{"
 constexpr std::array addOptions{CCliOption{"date", true}, CCliOption{"time", true},
                                 CCliOption{"checked", false}};
 constexpr std::array checkOptions{CCliOption{"off", false}};
+constexpr std::array editOptions{CCliOption{"date", true}, CCliOption{"time", true}};
 constexpr std::array<CCliOption, 0> noOptions{};
 constexpr std::array exportOptions{CCliOption{"format", true}, CCliOption{"o", true}};
 constexpr std::array importOptions{CCliOption{"format", true}};
+constexpr std::array mergeOptions{CCliOption{"base", true}, CCliOption{"o", true}, CCliOption{"conflicts", false},
+                                  CCliOption{"keep", false}};
 
 constexpr std::array commands{
     CCliCommand{"list", IDS_CLI_USAGE_LIST, IDS_CLI_HELP_LIST, listOptions, &OnList},
     CCliCommand{"add", IDS_CLI_USAGE_ADD, IDS_CLI_HELP_ADD, addOptions, &OnAdd},
     CCliCommand{"check", IDS_CLI_USAGE_CHECK, IDS_CLI_HELP_CHECK, checkOptions, &OnCheck},
     CCliCommand{"delete", IDS_CLI_USAGE_DELETE, IDS_CLI_HELP_DELETE, noOptions, &OnDelete},
+    CCliCommand{"edit", IDS_CLI_USAGE_EDIT, IDS_CLI_HELP_EDIT, editOptions, &OnEdit},
     CCliCommand{"export", IDS_CLI_USAGE_EXPORT, IDS_CLI_HELP_EXPORT, exportOptions, &OnExport},
     CCliCommand{"import", IDS_CLI_USAGE_IMPORT, IDS_CLI_HELP_IMPORT, importOptions, &OnImport},
     CCliCommand{"stats", IDS_CLI_USAGE_STATS, IDS_CLI_HELP_STATS, noOptions, &OnStats},
+    CCliCommand{"merge", IDS_CLI_USAGE_MERGE, IDS_CLI_HELP_MERGE, mergeOptions, &OnMerge},
+    CCliCommand{"merge-driver", IDS_CLI_USAGE_MERGE_DRIVER, IDS_CLI_HELP_MERGE_DRIVER, noOptions, &OnMergeDriver},
 };
 
 const CCliCommand* FindCommand(const QString& strName)
@@ -52,15 +59,44 @@ const CCliOption* FindOption(const CCliCommand& command, QStringView name)
 QString GeneralHelp()
 {
     QString strHelp = LoadString(IDS_CLI_HELP_HEADER) + QLatin1Char('\n');
+    strHelp += QLatin1String("  ") + LoadString(IDS_CLI_USAGE_HELP) + QLatin1Char('\n');
     for (const CCliCommand& command : commands)
         strHelp += QLatin1String("  ") + LoadString(command.m_nUsageId) + QLatin1Char('\n');
-    return strHelp + QLatin1Char('\n') + LoadString(IDS_CLI_HELP_FOOTER) + QLatin1Char('\n');
+    return strHelp + QLatin1Char('\n') + LoadString(IDS_CLI_HELP_OPTIONS) + QLatin1String("\n\n") +
+           LoadString(IDS_CLI_HELP_FOOTER) + QLatin1Char('\n');
 }
 
-QString CommandHelp(const CCliCommand& command)
+// A command's own help: its usage, what it does, its options and examples.
+QString CommandHelp(int nUsageId, int nHelpId)
 {
-    return LoadString(command.m_nUsageId) + QLatin1String("\n\n") + LoadString(command.m_nHelpId) +
-           QLatin1String("\n\n") + LoadString(IDS_CLI_HELP_FOOTER) + QLatin1Char('\n');
+    return LoadString(nUsageId) + QLatin1String("\n\n") + LoadString(nHelpId) + QLatin1Char('\n');
+}
+
+// "help" and "help COMMAND"; an unknown command is a usage error.
+int OnHelp(const QStringList& words)
+{
+    if (words.isEmpty()) {
+        WriteStandardOutput(GeneralHelp());
+        return CCliOutcome::done;
+    }
+    const QString& strName = words.front();
+    if (strName == QLatin1String("help")) {
+        WriteStandardOutput(CommandHelp(IDS_CLI_USAGE_HELP, IDS_CLI_HELP_HELP));
+        return CCliOutcome::done;
+    }
+    const CCliCommand* pCommand = FindCommand(strName);
+    if (!pCommand) {
+        WriteError(FormatString(IDS_CLI_UNKNOWN_COMMAND, strName) + QLatin1Char('\n') +
+                   LoadString(IDS_CLI_TRY_HELP));
+        return CCliOutcome::usageError;
+    }
+    if (words.size() > 1) {
+        WriteError(FormatString(IDS_CLI_EXTRA_ARGUMENT, words[1]) + QLatin1Char('\n') +
+                   LoadString(IDS_CLI_USAGE_HELP) + QLatin1Char('\n') + LoadString(IDS_CLI_TRY_HELP));
+        return CCliOutcome::usageError;
+    }
+    WriteStandardOutput(CommandHelp(pCommand->m_nUsageId, pCommand->m_nHelpId));
+    return CCliOutcome::done;
 }
 
 // Splits the words after the command's name; a usage error's text when they do not fit its options.
@@ -136,10 +172,12 @@ int RunCli(const QStringList& arguments)
         WriteStandardOutput(GeneralHelp());
         return CCliOutcome::done;
     }
-    if (strFirst == QLatin1String("--version")) {
-        WriteStandardOutput(LoadString(IDS_ABOUT_VERSION) + QLatin1Char('\n'));
+    if (strFirst == QLatin1String("--version") || strFirst == QLatin1String("-V")) {
+        WriteStandardOutput(LoadString(IDS_CLI_VERSION) + QLatin1Char('\n'));
         return CCliOutcome::done;
     }
+    if (strFirst == QLatin1String("help"))
+        return OnHelp(arguments.mid(1));
     const CCliCommand* pCommand = FindCommand(strFirst);
     if (!pCommand)
         return Finish(CCliOutcome::UsageError(FormatString(IDS_CLI_UNKNOWN_COMMAND, strFirst)), nullptr);
@@ -148,7 +186,7 @@ int RunCli(const QStringList& arguments)
     const qsizetype nOptionsEnd = words.indexOf(QLatin1String("--"));
     const QStringList optionWords = nOptionsEnd < 0 ? words : words.first(nOptionsEnd);
     if (optionWords.contains(QLatin1String("--help")) || optionWords.contains(QLatin1String("-h"))) {
-        WriteStandardOutput(CommandHelp(*pCommand));
+        WriteStandardOutput(CommandHelp(pCommand->m_nUsageId, pCommand->m_nHelpId));
         return CCliOutcome::done;
     }
     CCliArguments parsed;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliOutput.h"
 
 #include "FileResultText.h"
@@ -5,10 +6,13 @@
 #include "StringTable.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
 namespace {
+
+int g_nWriteErrno = 0;
 
 bool WriteAll(int fd, const char* pData, qint64 nSize)
 {
@@ -16,8 +20,10 @@ bool WriteAll(int fd, const char* pData, qint64 nSize)
         const ssize_t nWritten = ::write(fd, pData, static_cast<size_t>(nSize));
         if (nWritten < 0 && errno == EINTR)
             continue;
-        if (nWritten <= 0)
+        if (nWritten <= 0) {
+            g_nWriteErrno = nWritten < 0 ? errno : EIO;
             return false;
+        }
         pData += nWritten;
         nSize -= nWritten;
     }
@@ -31,7 +37,57 @@ QString WithPath(const QString& strText, const QString& strPath)
     return strPath + QLatin1String(": ") + strText;
 }
 
+// The system's error number for a file error whose own was not kept.
+int ErrnoOfCause(CFileResult::Cause cause)
+{
+    switch (cause) {
+    case CFileResult::fileNotFound:
+    case CFileResult::badPath:
+        return ENOENT;
+    case CFileResult::tooManyOpenFiles:
+        return EMFILE;
+    case CFileResult::accessDenied:
+        return EACCES;
+    case CFileResult::invalidFile:
+        return EBADF;
+    case CFileResult::badSeek:
+        return ESPIPE;
+    case CFileResult::hardIO:
+        return EIO;
+    case CFileResult::sharingViolation:
+    case CFileResult::removeCurrentDir:
+        return EBUSY;
+    case CFileResult::diskFull:
+    case CFileResult::directoryFull:
+        return ENOSPC;
+    default:
+        return 0;
+    }
+}
+
+// A file error in the system's words, as the terminal's other tools give it; otherwise the window's
+// text with the path in front.
+QString Failure(const CFileResult& result, const QString& strWindowText, const QString& strPath)
+{
+    if (result.GetKind() == CFileResult::Kind::FileError) {
+        const int nErrno = result.GetErrno() != 0 ? result.GetErrno() : ErrnoOfCause(result.GetCause());
+        if (nErrno != 0)
+            return SystemError(result.GetPath().isEmpty() ? strPath : result.GetPath(), nErrno);
+    }
+    return WithPath(strWindowText, strPath);
+}
+
 } // namespace
+
+QString SystemError(const QString& strName, int nErrno)
+{
+    return FormatStrings(IDS_CLI_SYSTEM_ERROR, {strName, QString::fromLocal8Bit(std::strerror(nErrno))});
+}
+
+int LastWriteErrno()
+{
+    return g_nWriteErrno;
+}
 
 void WriteStandardOutput(const QString& strText)
 {
@@ -53,12 +109,12 @@ void WriteError(const QString& strMessage)
 
 QString OpenFailure(const CFileResult& result, const QString& strPath)
 {
-    return WithPath(OpenMessage(result), strPath);
+    return Failure(result, OpenMessage(result), strPath);
 }
 
 QString SaveFailure(const CFileResult& result, const QString& strPath)
 {
-    return WithPath(SaveMessage(result), strPath);
+    return Failure(result, SaveMessage(result), strPath);
 }
 
 COutputBuffer::COutputBuffer(CSink sink) : m_sink(std::move(sink))

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "FileResult.h"
@@ -15,10 +16,16 @@ void WriteError(const QString& strMessage);
 // Bytes to the standard output; false when it refused them.
 bool WriteStandardOutputBytes(const char* pData, qint64 nSize);
 
-// A file result as the window tells it, with the file's path in front when the window's text does
-// not name it. Empty when Ok.
+// A file result for the terminal: a file error as "PATH: " and the system's words for its cause; any
+// other failure as the window tells it, with the file's path in front when that text does not name
+// it. Empty when Ok.
 QString OpenFailure(const CFileResult& result, const QString& strPath);
 QString SaveFailure(const CFileResult& result, const QString& strPath);
+
+// "NAME: " and the system's words for nErrno.
+QString SystemError(const QString& strName, int nErrno);
+// The error number of the last write to the standard output or error that failed.
+int LastWriteErrno();
 
 // Gathers text in one buffer and hands it on in large blocks, so a million lines cost a few writes.
 class COutputBuffer

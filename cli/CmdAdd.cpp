@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliCommand.h"
 
+#include "Archive.h"
 #include "CommandSupport.h"
 #include "OpenFormatReaders.h"
+#include "PhraseFile.h"
 #include "PhraseFileAccess.h"
 #include "Resource.h"
 #include "StringTable.h"
@@ -11,15 +14,30 @@
 
 namespace {
 
-// Whether the first argument names the file: always without $TELLAMO_FILE; with it, when it names
-// a phrase file or any file that exists.
-bool FirstNamesFile(const QStringList& positional, const QString& strDefaultFile)
+// Whether strPath is a file that opens as a phrase file to its last byte; one of no bytes holds none.
+bool IsPhraseFile(const QString& strPath)
 {
-    if (strDefaultFile.isEmpty())
-        return true;
-    const QString& strFirst = positional.front();
-    return strFirst.endsWith(QLatin1Char('.') + LoadString(IDS_FILE_EXTENSION)) ||
-           QFileInfo(strFirst).isFile();
+    if (!QFileInfo(strPath).isFile())
+        return false;
+    bool bWhole = false;
+    const CFileResult result = ReadPhraseFile(strPath, [&](CArchive& ar) {
+        if (ar.GetRemaining() == 0) {
+            bWhole = true;
+            return;
+        }
+        const std::int32_t nCount = ReadPhraseCount(ar);
+        for (std::int32_t i = 0; i < nCount && ar.IsOk(); ++i)
+            SkipPhrase(ar);
+        bWhole = ar.IsOk() && ar.GetRemaining() == 0;
+    });
+    return result.IsOk() && bWhole;
+}
+
+// Whether the first argument names the file: a .tlq name, or an existing phrase file. Any other word
+// is text, so that a phrase's first word never becomes a file.
+bool FirstNamesFile(const QString& strFirst)
+{
+    return strFirst.endsWith(QLatin1Char('.') + LoadString(IDS_FILE_EXTENSION)) || IsPhraseFile(strFirst);
 }
 
 } // namespace
@@ -31,13 +49,15 @@ CCliOutcome OnAdd(const CCliArguments& arguments)
     std::optional<QTime> time;
     std::optional<QString> error = CheckPositionalCount(arguments, 1, -1, "TEXT");
     if (!error)
-        error = ParseDay(arguments, "date", day);
-    if (!error)
-        error = ParseTime(arguments, "time", time);
+        error = ParseDayAndTime(arguments, day, time);
     if (error)
         return CCliOutcome::UsageError(*error);
 
-    const bool bFileGiven = FirstNamesFile(arguments.m_positional, strDefaultFile);
+    const bool bFileGiven = FirstNamesFile(arguments.m_positional.front());
+    if (!bFileGiven && strDefaultFile.isEmpty())
+        return CCliOutcome::UsageError(
+            FormatStrings(IDS_CLI_ADD_NEEDS_FILE,
+                          {arguments.m_positional.front(), arguments.m_positional.join(QLatin1Char(' '))}));
     const QString strPath = bFileGiven ? arguments.m_positional.front() : strDefaultFile;
     const QStringList words = arguments.m_positional.mid(bFileGiven ? 1 : 0);
     if (words.isEmpty())

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliCommand.h"
 
 #include "CliOutput.h"
@@ -12,7 +13,9 @@ CCliOutcome OnExport(const CCliArguments& arguments)
     CPhraseFormat format = CPhraseFormat::json;
     std::optional<QString> error = CheckPositionalCount(arguments, 1, 1, "FILE");
     if (!error)
-        error = ParseFormat(arguments, {CPhraseFormat::csv, CPhraseFormat::json, CPhraseFormat::markdown},
+        error = ParseFormat(arguments,
+                            {CPhraseFormat::text, CPhraseFormat::tsv, CPhraseFormat::csv, CPhraseFormat::json,
+                             CPhraseFormat::markdown},
                             std::nullopt, format);
     if (error)
         return CCliOutcome::UsageError(*error);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliCommand.h"
 
 #include "CommandSupport.h"
@@ -11,7 +12,9 @@ CCliOutcome OnImport(const CCliArguments& arguments)
     CPhraseFormat format = CPhraseFormat::json;
     std::optional<QString> error = CheckPositionalCount(arguments, 1, 2, "FILE");
     if (!error)
-        error = ParseFormat(arguments, {CPhraseFormat::csv, CPhraseFormat::json, CPhraseFormat::text},
+        error = ParseFormat(arguments,
+                            {CPhraseFormat::text, CPhraseFormat::tsv, CPhraseFormat::csv, CPhraseFormat::json,
+                             CPhraseFormat::markdown},
                             std::nullopt, format);
     if (error)
         return CCliOutcome::UsageError(*error);
@@ -30,6 +33,12 @@ CCliOutcome OnImport(const CCliArguments& arguments)
         break;
     case CPhraseFormat::json:
         formatError = ReadJsonPhrases(bytes, SourceName(strSource), imported);
+        break;
+    case CPhraseFormat::tsv:
+        formatError = ReadTsvPhrases(bytes, SourceName(strSource), imported);
+        break;
+    case CPhraseFormat::markdown:
+        formatError = ReadMarkdownPhrases(bytes, SourceName(strSource), imported);
         break;
     default:
         formatError = ReadTextPhrases(bytes, QDateTime::currentDateTime(), imported);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliCommand.h"
 
 #include "CliOutput.h"
@@ -30,7 +31,8 @@ CCliOutcome OnList(const CCliArguments& arguments)
         bool bOk = false;
         selection.m_nLimit = arguments.Value("limit").toLongLong(&bOk);
         if (!bOk || selection.m_nLimit < 0)
-            error = FormatString(IDS_CLI_BAD_VALUE, QLatin1String("--limit=") + arguments.Value("limit"));
+            error =
+                FormatStrings(IDS_CLI_EXPECTED_COUNT, {QStringLiteral("--limit"), arguments.Value("limit")});
     }
     if (error)
         return CCliOutcome::UsageError(*error);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandSupport.h"
 
 #include "Archive.h"
@@ -47,8 +48,14 @@ std::optional<QString> ParseFormat(const CCliArguments& arguments,
     }
     const QString strValue = arguments.Value("format");
     const std::optional<CPhraseFormat> named = PhraseFormatFromName(strValue);
-    if (!named || std::find(allowed.begin(), allowed.end(), *named) == allowed.end())
-        return FormatString(IDS_CLI_BAD_VALUE, OptionText("format", strValue));
+    if (!named || std::find(allowed.begin(), allowed.end(), *named) == allowed.end()) {
+        QStringList names;
+        for (const CPhraseFormat offered : allowed)
+            names.append(PhraseFormatName(offered));
+        const QString strLast = names.takeLast();
+        return FormatStrings(IDS_CLI_EXPECTED_FORMAT,
+                             {names.join(QLatin1String(", ")) + QLatin1String(" or ") + strLast, strValue});
+    }
     format = *named;
     return std::nullopt;
 }
@@ -62,7 +69,8 @@ std::optional<QString> ParseDay(const CCliArguments& arguments, const char* pszO
     const QDate date = QDate::fromString(strValue, Qt::ISODate);
     // The phrase file's dates run from the year 100 to 9999.
     if (!date.isValid() || date.year() < 100 || date.year() > 9999)
-        return FormatString(IDS_CLI_BAD_VALUE, OptionText(pszOption, strValue));
+        return FormatStrings(IDS_CLI_EXPECTED_DATE,
+                             {QLatin1String("--") + QLatin1String(pszOption), strValue});
     day = date;
     return std::nullopt;
 }
@@ -80,6 +88,14 @@ std::optional<QString> ParseTime(const CCliArguments& arguments, const char* psz
     return std::nullopt;
 }
 
+std::optional<QString> ParseDayAndTime(const CCliArguments& arguments, std::optional<QDate>& day,
+                                       std::optional<QTime>& time)
+{
+    if (std::optional<QString> error = ParseDay(arguments, "date", day))
+        return error;
+    return ParseTime(arguments, "time", time);
+}
+
 std::optional<QString> ParseIndices(const CCliArguments& arguments, qsizetype nFirst,
                                     std::set<std::int64_t>& indices)
 {
@@ -87,7 +103,7 @@ std::optional<QString> ParseIndices(const CCliArguments& arguments, qsizetype nF
         bool bOk = false;
         const qlonglong nIndex = arguments.m_positional[i].toLongLong(&bOk);
         if (!bOk || nIndex < 1)
-            return FormatString(IDS_CLI_BAD_VALUE, arguments.m_positional[i]);
+            return FormatString(IDS_CLI_EXPECTED_INDEX, arguments.m_positional[i]);
         indices.insert(nIndex - 1);
     }
     return std::nullopt;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "CliCommand.h"
@@ -30,6 +31,9 @@ std::optional<QString> ParseDay(const CCliArguments& arguments, const char* pszO
                                 std::optional<QDate>& day);
 std::optional<QString> ParseTime(const CCliArguments& arguments, const char* pszOption,
                                  std::optional<QTime>& time);
+// --date and --time, as the two above.
+std::optional<QString> ParseDayAndTime(const CCliArguments& arguments, std::optional<QDate>& day,
+                                       std::optional<QTime>& time);
 
 // The positions from the positional arguments from nFirst on: 1 = oldest in the text, 0 here.
 std::optional<QString> ParseIndices(const CCliArguments& arguments, qsizetype nFirst,

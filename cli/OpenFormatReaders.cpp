@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "OpenFormatReaders.h"
 
 #include "Archive.h"
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QRegularExpression>
 
 #include <bit>
 #include <limits>
@@ -148,6 +150,111 @@ bool SplitCsv(const QString& strText, QList<QStringList>& records)
     return true;
 }
 
+// Where a field of a record does not hold what its column takes.
+QString FieldError(const QString& strSource, qsizetype nRecord, const char* pszField, int nExpectedId)
+{
+    return SourceError(strSource, 0,
+                       FormatStrings(IDS_CLI_SOURCE_FIELD, {QString::number(nRecord), QLatin1String(pszField),
+                                                            LoadString(nExpectedId)}));
+}
+
+// Records under a header naming the columns checked, date, time and phrase (phrase required; any
+// order; other columns ignored). Record 1 is the header.
+std::optional<QString> ReadTablePhrases(const QList<QStringList>& records, const QString& strSource,
+                                        CPhraseList& phrases)
+{
+    if (records.isEmpty())
+        return std::nullopt;
+
+    qsizetype nChecked = -1, nDate = -1, nTime = -1, nPhrase = -1;
+    const QStringList& header = records.front();
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        const QString strName = header[i].trimmed().toLower();
+        qsizetype* const pColumn = strName == QLatin1String("checked")  ? &nChecked
+                                   : strName == QLatin1String("date")   ? &nDate
+                                   : strName == QLatin1String("time")   ? &nTime
+                                   : strName == QLatin1String("phrase") ? &nPhrase
+                                                                        : nullptr;
+        if (pColumn && *pColumn < 0)
+            *pColumn = i;
+    }
+    if (nPhrase < 0)
+        return SourceError(strSource, 0, LoadString(IDS_CLI_NO_PHRASE_COLUMN));
+
+    CPhraseList read;
+    for (qsizetype nRecord = 1; nRecord < records.size(); ++nRecord) {
+        const QStringList& fields = records[nRecord];
+        const auto field = [&](qsizetype nColumn) {
+            return nColumn >= 0 ? fields.value(nColumn) : QString();
+        };
+        auto pPhrase = std::make_unique<CPhrase>();
+        std::optional<QDate> day;
+        std::optional<QTime> time;
+        if (!ParseCheckText(field(nChecked), pPhrase->m_bQuestion))
+            return FieldError(strSource, nRecord + 1, "checked", IDS_CLI_FIELD_CHECK);
+        if (!ParseDayText(field(nDate).trimmed(), day))
+            return FieldError(strSource, nRecord + 1, "date", IDS_CLI_FIELD_DATE);
+        if (!ParseTimeText(field(nTime).trimmed(), time))
+            return FieldError(strSource, nRecord + 1, "time", IDS_CLI_FIELD_TIME);
+        if (nPhrase >= fields.size())
+            return FieldError(strSource, nRecord + 1, "phrase", IDS_CLI_FIELD_MISSING);
+        SetDayAndTime(day, time, *pPhrase);
+        pPhrase->m_strPhrase = fields[nPhrase];
+        read.push_back(std::move(pPhrase));
+    }
+    std::move(read.begin(), read.end(), std::back_inserter(phrases));
+    return std::nullopt;
+}
+
+// A field as the text and TSV forms escape it: \\ \t \n \r \0; any other backslash stays.
+QString UnescapeLine(QStringView field)
+{
+    QString strText;
+    strText.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const QChar ch = field[i];
+        if (ch != QLatin1Char('\\') || i + 1 >= field.size()) {
+            strText += ch;
+            continue;
+        }
+        switch (field[i + 1].unicode()) {
+        case u'\\':
+            strText += QLatin1Char('\\');
+            break;
+        case u't':
+            strText += QLatin1Char('\t');
+            break;
+        case u'n':
+            strText += QLatin1Char('\n');
+            break;
+        case u'r':
+            strText += QLatin1Char('\r');
+            break;
+        case u'0':
+            strText += QChar(0);
+            break;
+        default:
+            strText += ch;
+            continue;
+        }
+        ++i;
+    }
+    return strText;
+}
+
+// A backslash before ASCII punctuation is Markdown's escape of that character.
+QString UnescapeMarkdown(QStringView text)
+{
+    QString strText;
+    strText.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\\') && i + 1 < text.size() && IsAsciiPunctuation(text[i + 1].unicode()))
+            ++i;
+        strText += text[i];
+    }
+    return strText;
+}
+
 bool ReadStatus(const QJsonValue& value, std::int32_t& nStatus)
 {
     const double d = value.toDouble(std::numeric_limits<double>::quiet_NaN());
@@ -265,41 +372,77 @@ std::optional<QString> ReadCsvPhrases(const QByteArray& bytes, const QString& st
 {
     QList<QStringList> records;
     if (!SplitCsv(Decode(bytes), records))
-        return SourceError(strSource, records.size() + 1);
-    if (records.isEmpty())
-        return std::nullopt;
+        return SourceError(strSource, 0,
+                           FormatString(IDS_CLI_QUOTE_OPEN, QString::number(records.size() + 1)));
+    return ReadTablePhrases(records, strSource, phrases);
+}
 
-    qsizetype nChecked = -1, nDate = -1, nTime = -1, nPhrase = -1;
-    const QStringList& header = records.front();
-    for (qsizetype i = 0; i < header.size(); ++i) {
-        const QString strName = header[i].trimmed().toLower();
-        qsizetype* const pColumn = strName == QLatin1String("checked")  ? &nChecked
-                                   : strName == QLatin1String("date")   ? &nDate
-                                   : strName == QLatin1String("time")   ? &nTime
-                                   : strName == QLatin1String("phrase") ? &nPhrase
-                                                                        : nullptr;
-        if (pColumn && *pColumn < 0)
-            *pColumn = i;
+std::optional<QString> ReadTsvPhrases(const QByteArray& bytes, const QString& strSource, CPhraseList& phrases)
+{
+    QList<QStringList> records;
+    const QString strText = Decode(bytes);
+    for (QStringView line : QStringView(strText).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        // Only a line with nothing on it holds no record: a phrase of no text still has its tabs.
+        if (line.isEmpty())
+            continue;
+        QStringList fields;
+        for (const QStringView field : line.split(QLatin1Char('\t')))
+            fields.append(UnescapeLine(field));
+        records.append(fields);
     }
-    if (nPhrase < 0)
-        return SourceError(strSource, 1);
+    return ReadTablePhrases(records, strSource, phrases);
+}
 
+std::optional<QString> ReadMarkdownPhrases(const QByteArray& bytes, const QString& strSource,
+                                           CPhraseList& phrases)
+{
+    static const QRegularExpression item(QStringLiteral("^[-*+] \\[([ xX])\\](?: (.*))?$"));
+    static const QRegularExpression moment(
+        QStringLiteral("^(?:(\\d{4}-\\d{2}-\\d{2})(?: |$))?(?:(\\d{2}:\\d{2}:\\d{2})(?: |$))?"));
+    const QString strText = Decode(bytes);
+    const QList<QStringView> lines = QStringView(strText).split(QLatin1Char('\n'));
     CPhraseList read;
-    for (qsizetype nRecord = 1; nRecord < records.size(); ++nRecord) {
-        const QStringList& fields = records[nRecord];
-        const auto field = [&](qsizetype nColumn) {
-            return nColumn >= 0 ? fields.value(nColumn) : QString();
-        };
-        auto pPhrase = std::make_unique<CPhrase>();
+    QString strPhrase;
+    qsizetype nBlankLines = 0;
+    const auto finish = [&] {
+        if (!read.empty())
+            read.back()->m_strPhrase = UnescapeMarkdown(strPhrase);
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringView line = lines[i];
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty() && !line.startsWith(QLatin1String("  "))) {
+            ++nBlankLines;
+            continue;
+        }
+        if (line.startsWith(QLatin1String("  ")) && !read.empty()) {
+            // A further line of the phrase, blank lines before it included.
+            strPhrase += QString(nBlankLines + 1, QLatin1Char('\n'));
+            strPhrase += line.mid(2);
+            nBlankLines = 0;
+            continue;
+        }
+        const QRegularExpressionMatch match = item.match(line);
+        if (!match.hasMatch())
+            return SourceError(strSource, 0, FormatString(IDS_CLI_MARKDOWN_ITEM, QString::number(i + 1)));
+        finish();
+        nBlankLines = 0;
+        const QString strRest = match.captured(2);
+        const QRegularExpressionMatch when = moment.match(strRest);
         std::optional<QDate> day;
         std::optional<QTime> time;
-        if (nPhrase >= fields.size() || !ParseCheckText(field(nChecked), pPhrase->m_bQuestion) ||
-            !ParseDayText(field(nDate).trimmed(), day) || !ParseTimeText(field(nTime).trimmed(), time))
-            return SourceError(strSource, nRecord + 1);
+        if (!ParseDayText(when.captured(1), day) || !ParseTimeText(when.captured(2), time))
+            return SourceError(strSource, 0, FormatString(IDS_CLI_MARKDOWN_ITEM, QString::number(i + 1)));
+        auto pPhrase = std::make_unique<CPhrase>();
         SetDayAndTime(day, time, *pPhrase);
-        pPhrase->m_strPhrase = fields[nPhrase];
+        pPhrase->m_bQuestion = match.captured(1) != QLatin1String(" ");
         read.push_back(std::move(pPhrase));
+        strPhrase = strRest.mid(when.capturedLength());
     }
+    finish();
     std::move(read.begin(), read.end(), std::back_inserter(phrases));
     return std::nullopt;
 }

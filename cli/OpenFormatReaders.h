@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "PhraseFormats.h"
@@ -25,6 +26,16 @@ std::optional<QString> ReadTextPhrases(const QByteArray& bytes, const QDateTime&
 // order; other columns ignored).
 std::optional<QString> ReadCsvPhrases(const QByteArray& bytes, const QString& strSource,
                                       CPhraseList& phrases);
+
+// The TSV form export writes: a header line naming the columns as CSV does, fields separated by tabs
+// and escaped as export escapes them.
+std::optional<QString> ReadTsvPhrases(const QByteArray& bytes, const QString& strSource,
+                                      CPhraseList& phrases);
+
+// A Markdown task list as export writes it: "- [ ]" or "- [x]", the date and time when present, the
+// text with Markdown's backslash escapes, and further lines of a phrase indented by two spaces.
+std::optional<QString> ReadMarkdownPhrases(const QByteArray& bytes, const QString& strSource,
+                                           CPhraseList& phrases);
 
 // An array of objects as export writes them. The stored values (dateStatus, dateDays, timeStatus,
 // timeDays) are taken exactly when present; otherwise date and time give them as CSV does.

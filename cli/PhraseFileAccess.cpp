@@ -1,13 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PhraseFileAccess.h"
 
 #include "Archive.h"
 #include "CliOutput.h"
 #include "PhraseFile.h"
 #include "PhraseFileLock.h"
+#include "Resource.h"
+#include "StringTable.h"
 
 #include <QBuffer>
 #include <QFileDevice>
 #include <QIODevice>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <map>
@@ -18,8 +22,36 @@
 
 namespace {
 
-// Long enough for another run's change of a large file; a lock left by a dead run is taken over.
-constexpr int nLockWaitMs = 120 * 1000;
+// A lock whose holder can be seen running on this machine is waited for as long as another run's
+// change of a large file takes; one made on another machine (a synced folder carries it along) cannot
+// be checked, so it is reported after a short wait. A lock left by a dead run here is taken over.
+constexpr int nLocalLockWaitMs = 120 * 1000;
+constexpr int nForeignLockWaitMs = 3 * 1000;
+
+// Why the lock could not be had: who holds it and how to let it go, or why it could not be made.
+QString LockFailure(const CPhraseFileLock& lock, const QString& strPath)
+{
+    const CFileResult failure = lock.Failure();
+    if (failure.GetCause() != CFileResult::lockViolation)
+        return SaveFailure(failure, strPath);
+    const QString strLockFile = lock.GetLockFileName();
+    if (const std::optional<CPhraseFileLock::CHolder> holder = lock.Holder())
+        return FormatStrings(IDS_CLI_LOCK_HELD,
+                             {strPath, strLockFile,
+                              holder->strApp.isEmpty() ? QStringLiteral("?") : holder->strApp,
+                              QString::number(holder->nPid), holder->strHost});
+    return FormatStrings(IDS_CLI_LOCK_HELD_UNKNOWN, {strPath, strLockFile});
+}
+
+bool WaitForLock(CPhraseFileLock& lock)
+{
+    if (lock.TryLock(nForeignLockWaitMs))
+        return true;
+    const std::optional<CPhraseFileLock::CHolder> holder = lock.Holder();
+    if (!holder || holder->strHost != QSysInfo::machineHostName())
+        return false;
+    return lock.TryLock(nLocalLockWaitMs - nForeignLockWaitMs);
+}
 
 constexpr qint64 nCopyBlock = 1 << 20;
 constexpr qsizetype nScanBuffer = 1 << 20;
@@ -90,7 +122,10 @@ void WriteEdited(CArchive& out, QIODevice* pSource, const CRecordLayout& layout,
             out.Fail(CArchive::Status::Failed);
             return;
         }
-        phrase.m_bQuestion = edit.m_bMark;
+        if (edit.m_marked.count(nIndex))
+            phrase.m_bQuestion = edit.m_bMark;
+        if (edit.m_changed.count(nIndex) && edit.m_change)
+            edit.m_change(phrase);
         WritePhrase(out, phrase);
     }
     if (pSource)
@@ -126,11 +161,18 @@ std::optional<CCliOutcome> LoadPhrases(const QString& strPath, CPhraseList& phra
     });
 }
 
+std::optional<CCliOutcome> TakeLock(CPhraseFileLock& lock, const QString& strPath)
+{
+    if (!WaitForLock(lock))
+        return CCliOutcome::FileError(LockFailure(lock, strPath));
+    return std::nullopt;
+}
+
 CCliOutcome UpdatePhraseFile(const QString& strPath, bool bCreate, const CEditPlanner& plan)
 {
     CPhraseFileLock lock(strPath);
-    if (!lock.TryLock(nLockWaitMs))
-        return CCliOutcome::FileError(SaveFailure(lock.Failure(), strPath));
+    if (const std::optional<CCliOutcome> failure = TakeLock(lock, strPath))
+        return *failure;
 
     CPhraseFileEdit edit;
     QString strRefusal;
@@ -165,6 +207,7 @@ CCliOutcome UpdatePhraseFile(const QString& strPath, bool bCreate, const CEditPl
 
         std::set<std::int64_t> touched = edit.m_deleted;
         touched.insert(edit.m_marked.begin(), edit.m_marked.end());
+        touched.insert(edit.m_changed.begin(), edit.m_changed.end());
         auto next = touched.begin();
         for (std::int64_t i = 0; i < layout.m_nRecords; ++i) {
             const bool bTouched = next != touched.end() && *next == i;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "CliCommand.h"
@@ -12,6 +13,7 @@
 #include <set>
 
 class CArchive;
+class CPhraseFileLock;
 
 // The commands' one way into a phrase file: strPath opened as the window opens a file and read()
 // handed the archive over it. With bMissingIsEmpty a file that does not exist reads as one of zero
@@ -22,6 +24,10 @@ std::optional<CCliOutcome> OpenPhraseFile(const QString& strPath, bool bMissingI
 // Reads the phrases of strPath as the window opens a file: a file of zero bytes holds none.
 std::optional<CCliOutcome> LoadPhrases(const QString& strPath, CPhraseList& phrases);
 
+// Takes the lock of strPath as every changing command does, waiting for another run to finish with
+// the file; the command's file error when it cannot.
+std::optional<CCliOutcome> TakeLock(CPhraseFileLock& lock, const QString& strPath);
+
 // One change of a phrase file. Positions count from 0, the oldest record.
 struct CPhraseFileEdit
 {
@@ -29,6 +35,9 @@ struct CPhraseFileEdit
     // Records whose check mark becomes m_bMark.
     std::set<std::int64_t> m_marked;
     bool m_bMark = true;
+    // Records that m_change gives a new text, date or time.
+    std::set<std::int64_t> m_changed;
+    std::function<void(CPhrase&)> m_change;
     // New phrases after the last record.
     CPhraseList m_appended;
 };
@@ -37,7 +46,7 @@ struct CPhraseFileEdit
 using CEditPlanner = std::function<QString(std::int64_t nRecords, CPhraseFileEdit& edit)>;
 
 // Changes strPath under its lock (CPhraseFileLock, held while it reads and writes) and writes it
-// whole through a QSaveFile. Records the edit does not touch keep their bytes; a marked record is
-// written anew as the window would write it. A missing file counts as empty when bCreate is set.
-// Any failure leaves the file as it was.
+// whole through a QSaveFile. Records the edit does not touch keep their bytes; a marked or changed
+// record is written anew as the window would write it. A missing file counts as empty when bCreate
+// is set. Any failure leaves the file as it was.
 CCliOutcome UpdatePhraseFile(const QString& strPath, bool bCreate, const CEditPlanner& plan);

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PhraseFormats.h"
 
 #include <QLocale>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -141,6 +144,55 @@ const auto putMarkdownEscape = [](char16_t u, char*& p) {
     return true;
 };
 
+// The text with a backslash before each character Markdown or HTML would read as markup, so that a
+// Markdown reader shows it as typed. Punctuation that is markup only in some places ("..." and "--"
+// made typographic, a line opening a list or a heading) is escaped there only, to keep the text
+// readable. A date or time at the start of the text is escaped too, so that it never reads back as
+// the phrase's own.
+QString MarkdownText(QStringView text)
+{
+    static constexpr std::u16string_view always = u"\\`*_[]<>&#|~^$\"'";
+    QString strText;
+    strText.reserve(text.size() + text.size() / 4 + 8);
+    qsizetype nLineStart = 0;
+    bool bFirstWord = !text.isEmpty() && text.front().isDigit();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        const char16_t before = i > nLineStart ? text[i - 1].unicode() : u'\n';
+        const char16_t after = i + 1 < text.size() ? text[i + 1].unicode() : u'\n';
+        if (u == u'\n') {
+            strText += QLatin1Char('\n');
+            nLineStart = i + 1;
+            bFirstWord = false;
+            continue;
+        }
+        if (u == u' ')
+            bFirstWord = false;
+        const bool bLineStart = nLineStart > 0 && i == nLineStart;
+        // "1." or "1)" opening a further line would number it.
+        const bool bAfterLineDigits =
+            nLineStart > 0 && i > nLineStart &&
+            std::all_of(text.begin() + nLineStart, text.begin() + i, [](QChar ch) { return ch.isDigit(); });
+        bool bEscape = always.find(u) != std::u16string_view::npos;
+        if (u == u'-' || u == u'.')
+            bEscape = before == u || after == u || bLineStart || (u == u'.' && bAfterLineDigits) ||
+                      (u == u'-' && bFirstWord);
+        else if (u == u'+' || u == u'=')
+            bEscape = bLineStart;
+        else if (u == u')')
+            bEscape = bAfterLineDigits;
+        else if (u == u':')
+            bEscape = bFirstWord;
+        // "@name" at the start of a word is a citation to pandoc.
+        else if (u == u'@')
+            bEscape = !QChar(before).isLetterOrNumber();
+        if (bEscape)
+            strText += QLatin1Char('\\');
+        strText += text[i];
+    }
+    return strText;
+}
+
 // A number of at least nWidth digits, zeros in front.
 void PutNumber(char*& p, qint64 nValue, int nWidth = 1, char chPad = '0')
 {
@@ -247,18 +299,32 @@ void PutMarkAndMoment(char*& p, const char* pszMark, const std::optional<CDateTi
 
 } // namespace
 
+namespace {
+
+constexpr std::pair<const char*, CPhraseFormat> formatNames[] = {{"text", CPhraseFormat::text},
+                                                                 {"tsv", CPhraseFormat::tsv},
+                                                                 {"csv", CPhraseFormat::csv},
+                                                                 {"json", CPhraseFormat::json},
+                                                                 {"markdown", CPhraseFormat::markdown}};
+
+} // namespace
+
 std::optional<CPhraseFormat> PhraseFormatFromName(const QString& strName)
 {
-    static const std::pair<const char*, CPhraseFormat> names[] = {{"text", CPhraseFormat::text},
-                                                                  {"tsv", CPhraseFormat::tsv},
-                                                                  {"csv", CPhraseFormat::csv},
-                                                                  {"json", CPhraseFormat::json},
-                                                                  {"markdown", CPhraseFormat::markdown}};
-    for (const auto& [pszName, format] : names) {
+    for (const auto& [pszName, format] : formatNames) {
         if (strName == QLatin1String(pszName))
             return format;
     }
     return std::nullopt;
+}
+
+QString PhraseFormatName(CPhraseFormat format)
+{
+    for (const auto& [pszName, named] : formatNames) {
+        if (named == format)
+            return QLatin1String(pszName);
+    }
+    return QString();
 }
 
 bool NeedsValidUtf16(CPhraseFormat format)
@@ -326,10 +392,14 @@ void CPhraseWriter::AppendPhrase(QByteArray& out, qsizetype nIndex, const CPhras
     QStringView text = phrase.m_strPhrase;
     // Markdown breaks lines at line feeds only.
     QString strLines;
-    if (m_format == CPhraseFormat::markdown && text.contains(u'\r')) {
-        strLines = text.toString();
-        strLines.replace(QLatin1String("\r\n"), QLatin1String("\n"))
-            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (m_format == CPhraseFormat::markdown) {
+        if (text.contains(u'\r')) {
+            strLines = text.toString();
+            strLines.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            text = strLines;
+        }
+        strLines = MarkdownText(text);
         text = strLines;
     }
     char* p = MakeRoom(out, nMaxLineFrame + MaxTextSize(text));

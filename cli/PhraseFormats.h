@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "Phrase.h"
@@ -20,6 +21,14 @@ enum class CPhraseFormat
 };
 
 std::optional<CPhraseFormat> PhraseFormatFromName(const QString& strName);
+QString PhraseFormatName(CPhraseFormat format);
+
+// The characters Markdown lets a backslash escape: ASCII punctuation and symbols.
+constexpr bool IsAsciiPunctuation(char16_t u)
+{
+    return (u >= u'!' && u <= u'/') || (u >= u':' && u <= u'@') || (u >= u'[' && u <= u'`') ||
+           (u >= u'{' && u <= u'~');
+}
 
 // Whether a format writes texts as UTF-8 only, so a text that is not valid UTF-16 has no form in it.
 // JSON escapes such units; text shows them as replacement characters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PhraseOutput.h"
 
 #include "Archive.h"
@@ -49,7 +50,7 @@ CCliOutcome OutputPhrases(const CPhraseList& phrases, CPhraseFormat format, cons
 
     if (strOut.isEmpty()) {
         if (!write(&WriteStandardOutputBytes))
-            return CCliOutcome::FileError(CommandMessage(CFileResult::Failed()));
+            return CCliOutcome::FileError(SystemError(LoadString(IDS_CLI_STANDARD_OUTPUT), LastWriteErrno()));
         return CCliOutcome::Done();
     }
     // The phrase file's writer puts any bytes safely in place: the old file stays until all are written.

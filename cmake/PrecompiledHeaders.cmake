@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Qt headers parsed once per build instead of once per file: tellamo_document owns the QtCore
 # set, tellamo_framework the QtWidgets set, and every other library and program reuses the set of
 # what it links (the tests too, which are one file each and would not pay for a set of their own).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # TELLAMO_SANITIZE builds everything with AddressSanitizer and UndefinedBehaviorSanitizer; any
 # report ends the process, so a test that trips one fails. TELLAMO_FUZZ adds libFuzzer's coverage
 # on top and builds the fuzz target; it needs a compiler with libFuzzer (clang).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -34,7 +35,13 @@ public:
     };
 
     static CFileResult Ok() { return CFileResult(Kind::Ok, none, {}); }
-    static CFileResult FileError(Cause cause, const QString& strPath) { return {Kind::FileError, cause, strPath}; }
+    // nErrno: the system's own error number behind the cause, when known (0: not known).
+    static CFileResult FileError(Cause cause, const QString& strPath, int nErrno = 0)
+    {
+        CFileResult result(Kind::FileError, cause, strPath);
+        result.m_nErrno = nErrno;
+        return result;
+    }
     static CFileResult EndOfArchive() { return CFileResult(Kind::EndOfArchive, none, {}); }
     static CFileResult Failed() { return CFileResult(Kind::Failed, none, {}); }
     // A failure with the file it happened on, for the texts that name the file.
@@ -48,6 +55,8 @@ public:
     Cause GetCause() const { return m_cause; }
     // The file the failure happened on; empty when the failure does not know it.
     const QString& GetPath() const { return m_strPath; }
+    // The system's error number behind a file error; 0 when it is not known.
+    int GetErrno() const { return m_nErrno; }
 
 private:
     CFileResult(Kind kind, Cause cause, QString strPath) : m_kind(kind), m_cause(cause), m_strPath(std::move(strPath)) {}
@@ -55,4 +64,5 @@ private:
     Kind m_kind;
     Cause m_cause;
     QString m_strPath;
+    int m_nErrno = 0;
 };

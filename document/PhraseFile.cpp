@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PhraseFile.h"
 
 #include "Archive.h"
@@ -43,24 +44,34 @@ CFileResult::Cause OpenCause(const QString& strPath, int err)
 
 // QSaveFile does not say why it could not create its file, so the path is examined the way
 // creating it would have failed; err is what errno held after the attempt.
-CFileResult::Cause CreateCause(const QString& strPath, int err)
+int CreateErrno(const QString& strPath, int err)
 {
     const QByteArray path = QFile::encodeName(strPath);
     struct stat st = {};
     if (::stat(path.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
-            return CFileResult::CauseFromErrno(EISDIR);
+            return EISDIR;
         if (::access(path.constData(), W_OK) != 0)
-            return CFileResult::CauseFromErrno(errno);
+            return errno;
     } else if (errno != ENOENT) {
-        return CFileResult::CauseFromErrno(errno);
+        return errno;
     }
     const QByteArray folder = FolderOf(strPath);
     if (!IsDirectory(folder))
-        return CFileResult::badPath;
+        return ENOENT;
     if (::access(folder.constData(), W_OK | X_OK) != 0)
-        return CFileResult::CauseFromErrno(errno);
-    return err != 0 ? CFileResult::CauseFromErrno(err) : CFileResult::genericException;
+        return errno;
+    return err;
+}
+
+CFileResult CreateFailure(const QString& strPath, int err)
+{
+    const int nErrno = CreateErrno(strPath, err);
+    if (nErrno == ENOENT)
+        return CFileResult::FileError(CFileResult::badPath, strPath, nErrno);
+    if (nErrno == 0)
+        return CFileResult::FileError(CFileResult::genericException, strPath);
+    return CFileResult::FileError(CFileResult::CauseFromErrno(nErrno), strPath, nErrno);
 }
 
 // The rename that put the new file in place lives in the folder, which is synced for it to
@@ -315,7 +326,7 @@ CFileResult ArchiveResult(const CArchive& ar, const QString& strPath)
         return CFileResult::EndOfArchive();
     case CArchive::Status::WriteFailed:
         if (ar.GetDeviceError() == QFileDevice::ResourceError)
-            return CFileResult::FileError(CFileResult::diskFull, strPath);
+            return CFileResult::FileError(CFileResult::diskFull, strPath, ENOSPC);
         break;
     case CArchive::Status::Failed:
         break;
@@ -328,15 +339,17 @@ CFileResult ReadPhraseFile(const QString& strPath, const std::function<void(CArc
     const QByteArray path = QFile::encodeName(strPath);
     // Without O_NONBLOCK a named pipe that nobody writes to would hang here.
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return CFileResult::FileError(OpenCause(strPath, errno), strPath);
+    if (fd < 0) {
+        const int err = errno;
+        return CFileResult::FileError(OpenCause(strPath, err), strPath, err);
+    }
 
     // Linux opens a folder for reading, a device may never end and a pipe may never be written to:
     // only regular files are read, anything else is refused as a folder is.
     struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return CFileResult::FileError(CFileResult::CauseFromErrno(EISDIR), strPath);
+        return CFileResult::FileError(CFileResult::CauseFromErrno(EISDIR), strPath, EISDIR);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
@@ -355,12 +368,12 @@ CFileResult WritePhraseFile(const QString& strPath, const std::function<void(CAr
     // QSaveFile would put a regular file in the place of a device or a pipe.
     struct stat st = {};
     if (::stat(QFile::encodeName(strPath).constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        return CFileResult::FileError(CreateCause(strPath, EACCES), strPath);
+        return CreateFailure(strPath, EACCES);
 
     QSaveFile file(strPath);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return CFileResult::FileError(CreateCause(strPath, errno), strPath);
+        return CreateFailure(strPath, errno);
 
     CFileResult result = CFileResult::Ok();
     {
@@ -376,14 +389,15 @@ CFileResult WritePhraseFile(const QString& strPath, const std::function<void(CAr
     }
     if (!file.commit()) {
         if (file.error() == QFileDevice::ResourceError)
-            return CFileResult::FileError(CFileResult::diskFull, strPath);
+            return CFileResult::FileError(CFileResult::diskFull, strPath, ENOSPC);
         return CFileResult::Failed(strPath);
     }
     RemoveSaveLeftovers(strPath);
     if (!SyncFolder(strPath)) {
-        const CFileResult::Cause cause = CFileResult::CauseFromErrno(errno);
+        const int err = errno;
+        const CFileResult::Cause cause = CFileResult::CauseFromErrno(err);
         if (cause == CFileResult::diskFull)
-            return CFileResult::FileError(cause, strPath);
+            return CFileResult::FileError(cause, strPath, err);
         return CFileResult::Failed(strPath);
     }
     return CFileResult::Ok();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PhraseFileLock.h"
 
 #include <QDeadlineTimer>
@@ -18,7 +19,8 @@ QString LockFileName(const QString& strPath)
 
 } // namespace
 
-CPhraseFileLock::CPhraseFileLock(const QString& strPath) : m_strPath(strPath), m_lock(LockFileName(strPath))
+CPhraseFileLock::CPhraseFileLock(const QString& strPath)
+    : m_strPath(strPath), m_strLockFile(LockFileName(strPath)), m_lock(m_strLockFile)
 {
     m_lock.setStaleLockTime(0);
 }

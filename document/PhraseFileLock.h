@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "FileResult.h"
@@ -35,8 +36,11 @@ public:
     CFileResult Failure() const;
     // After a failed TryLock: the program holding the lock, when its lock file says.
     std::optional<CHolder> Holder() const;
+    // The lock file's path: FILE.lock beside the file its links lead to.
+    QString GetLockFileName() const { return m_strLockFile; }
 
 private:
     QString m_strPath;
+    QString m_strLockFile;
     QLockFile m_lock;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TellamoDoc.h"
 
 #include "Archive.h"
@@ -5,6 +6,7 @@
 #include "PhraseSet.h"
 
 #include <algorithm>
+#include <utility>
 
 CTellamoDoc::~CTellamoDoc()
 {
@@ -36,6 +38,7 @@ std::size_t CTellamoDoc::IndexOf(const CPhrase* pPhrase) const
 
 const CPhrase& CTellamoDoc::Append(CPhrasePtr pPhrase)
 {
+    BeforeChange();
     CPhrase& phrase = *pPhrase;
     m_phrases.push_back(std::move(pPhrase));
     NotifyAppended(m_phrases.size() - 1);
@@ -44,6 +47,7 @@ const CPhrase& CTellamoDoc::Append(CPhrasePtr pPhrase)
 
 void CTellamoDoc::Append(CPhraseList phrases)
 {
+    BeforeChange();
     const std::size_t nFirst = m_phrases.size();
     // An empty document takes the list whole instead of a second array of a million pointers.
     if (m_phrases.empty())
@@ -56,6 +60,7 @@ void CTellamoDoc::Append(CPhraseList phrases)
 
 void CTellamoDoc::Remove(const CPhraseSet& doomed)
 {
+    BeforeChange();
     std::vector<std::size_t> positions;
     positions.reserve(doomed.GetCount());
     CPhraseList removed;
@@ -80,6 +85,7 @@ void CTellamoDoc::Remove(const CPhraseSet& doomed)
 void CTellamoDoc::ReplaceTexts(const std::vector<const CPhrase*>& phrases,
                                const std::function<void(QString&)>& change)
 {
+    BeforeChange();
     CPhraseSet given(phrases.size());
     for (const CPhrase* pPhrase : phrases)
         given.Insert(pPhrase);
@@ -110,12 +116,14 @@ void CTellamoDoc::ReplaceTexts(const std::vector<const CPhrase*>& phrases,
 
 void CTellamoDoc::SetText(std::size_t nAt, const QString& strText)
 {
+    BeforeChange();
     m_phrases[nAt]->m_strPhrase = strText;
     NotifyChanged({nAt});
 }
 
 void CTellamoDoc::SetCheck(std::size_t nAt, bool bQuestion)
 {
+    BeforeChange();
     m_phrases[nAt]->m_bQuestion = bQuestion;
     NotifyChanged({nAt});
 }
@@ -124,6 +132,15 @@ void CTellamoDoc::TakePhrases(CPhraseList phrases)
 {
     ClearPhrases();
     m_phrases = std::move(phrases);
+}
+
+CPhraseList CTellamoDoc::ReleasePhrases()
+{
+    if (!m_phrases.empty()) {
+        for (CPhraseChangeListener* pListener : m_listeners)
+            pListener->OnPhrasesClearing();
+    }
+    return std::exchange(m_phrases, {});
 }
 
 void CTellamoDoc::ClearPhrases()

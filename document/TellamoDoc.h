@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "Phrase.h"
@@ -76,6 +77,13 @@ public:
     // but for the emptying: whoever takes the file marks the document as it should be marked.
     void TakePhrases(CPhraseList phrases);
 
+    // Hands the phrases out, leaving the document empty; listeners let go of them first, unannounced
+    // otherwise, as for TakePhrases().
+    CPhraseList ReleasePhrases();
+    // Called before a change of the phrases while the document is not modified, with the phrases
+    // still as they were (kept as they were read or written).
+    void SetBeforeChangeHandler(std::function<void()> handler) { m_beforeChange = std::move(handler); }
+
     // Empties the document (listeners let go of the phrases first). Always succeeds.
     bool OnNewDocument();
 
@@ -90,6 +98,11 @@ public:
 
 private:
     void ClearPhrases();
+    void BeforeChange()
+    {
+        if (!m_bModified && m_beforeChange)
+            m_beforeChange();
+    }
     void NotifyAppended(std::size_t nFirst);
     void NotifyRemoved(const std::vector<std::size_t>& positions);
     void NotifyChanged(const std::vector<std::size_t>& positions);
@@ -97,4 +110,5 @@ private:
     CPhraseList m_phrases;
     std::vector<CPhraseChangeListener*> m_listeners;
     bool m_bModified = false;
+    std::function<void()> m_beforeChange;
 };

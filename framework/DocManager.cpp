@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DocManager.h"
 
 #include "DocumentData.h"
@@ -128,6 +129,7 @@ bool CDocManager::RestoreDocument(const QString& strPath, const std::function<vo
     if (!OnFileNew())
         return false;
     fill();
+    m_doc.OnContentsRestored();
     // Path and signature first: marking the document modified lets whoever keeps it safe ask for them.
     m_strPathName = FullPath(strPath);
     // Unknown, it matches no file, so the first Save asks before replacing one.
@@ -157,11 +159,26 @@ bool CDocManager::DoFileSave()
     return DoSave(m_strPathName, true);
 }
 
-bool CDocManager::ConfirmReplaceChanged()
+CDocManager::ChangedAnswer CDocManager::AskAboutChanged()
 {
-    const QString strQuestion = QString(m_texts.strChangedElsewhere).replace(QLatin1String("%1"), m_strTitle);
-    return m_dialogs.MessageBox(m_texts.strAppTitle, strQuestion, CUserDialogs::Icon::Warning,
-                                CUserDialogs::Buttons::YesNo) == CUserDialogs::Answer::Yes;
+    if (!m_doc.CanMergeFile()) {
+        const QString strQuestion =
+            QString(m_texts.strChangedElsewhere).replace(QLatin1String("%1"), m_strTitle);
+        return m_dialogs.MessageBox(m_texts.strAppTitle, strQuestion, CUserDialogs::Icon::Warning,
+                                    CUserDialogs::Buttons::YesNo) == CUserDialogs::Answer::Yes
+                   ? ChangedAnswer::Replace
+                   : ChangedAnswer::Cancel;
+    }
+    const QString strQuestion = QString(m_texts.strMergeChanged).replace(QLatin1String("%1"), m_strTitle);
+    switch (m_dialogs.AskQuestion(m_texts.strAppTitle, strQuestion, {}, CUserDialogs::Icon::Warning,
+                                  {m_texts.strMerge, m_texts.strReplace, m_texts.strCancel})) {
+    case 0:
+        return ChangedAnswer::Merge;
+    case 1:
+        return ChangedAnswer::Replace;
+    default:
+        return ChangedAnswer::Cancel;
+    }
 }
 
 bool CDocManager::DoSave(QString strPath, bool bCheckChanged)
@@ -190,9 +207,23 @@ bool CDocManager::DoSave(QString strPath, bool bCheckChanged)
         if (bCheckChanged && now.bExists && now != replaceable) {
             // The lock is let go while the user thinks; the file is looked at again afterwards.
             pLock.reset();
-            if (!ConfirmReplaceChanged())
+            switch (AskAboutChanged()) {
+            case ChangedAnswer::Cancel:
                 return false;
-            replaceable = now;
+            case ChangedAnswer::Replace:
+                replaceable = now;
+                continue;
+            case ChangedAnswer::Merge:
+                break;
+            }
+            // Taken before the read: a file replaced while it is merged differs again, and is asked
+            // about again.
+            const CFileSignature merged = CFileSignature::Of(strPath);
+            if (const auto failure = m_doc.MergeFile(strPath)) {
+                ShowFailure(*failure);
+                return false;
+            }
+            replaceable = merged;
             continue;
         }
         if (const auto failure = m_doc.WriteFile(strPath)) {
@@ -205,7 +236,22 @@ bool CDocManager::DoSave(QString strPath, bool bCheckChanged)
     }
     m_doc.SetModifiedFlag(false);
     SetPathName(strPath);
+    if (m_onAfterSave)
+        m_onAfterSave();
     return true;
+}
+
+bool CDocManager::ReloadIfChanged()
+{
+    if (m_strPathName.isEmpty() || m_doc.IsModified())
+        return false;
+    const CFileSignature now = CFileSignature::Of(m_strPathName);
+    // A file gone holds nothing to show; the document keeps what it has.
+    if (!now.bExists || now == m_signature)
+        return false;
+    // A copy: opening empties the document, and its path with it, before it reads.
+    const QString strPath = m_strPathName;
+    return OpenFile(strPath) == OpenResult::Opened;
 }
 
 void CDocManager::SetPathName(const QString& strPath)

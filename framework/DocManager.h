@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "FileSignature.h"
@@ -36,6 +37,11 @@ public:
         QString strAllFilesFilter; // the filter offered after the document type's
         // Before Save over a file that another program changed meanwhile; "%1" stands for the title.
         QString strChangedElsewhere;
+        // The same for a document that can merge the file's contents, with the buttons' texts.
+        QString strMergeChanged;
+        QString strMerge;
+        QString strReplace;
+        QString strCancel;
     };
 
     CDocManager(CDocumentData& doc, CUserDialogs& dialogs, CDocType type, CTexts texts);
@@ -49,6 +55,8 @@ public:
     }
     // Called after every attempt to open a file, whether it succeeded or not (never after a cancel).
     void SetAfterOpenHandler(std::function<void()> handler) { m_onAfterOpen = std::move(handler); }
+    // Called after every successful save.
+    void SetAfterSaveHandler(std::function<void()> handler) { m_onAfterSave = std::move(handler); }
 
     // "Untitled" for a new document, else the file's name.
     const QString& GetTitle() const { return m_strTitle; }
@@ -65,7 +73,9 @@ public:
     void OnFileOpen();
     // Writes the document to its file, or asks for one (Save As) while untitled. True when saved.
     // When another program changed the file since it was opened or saved, asks first whether to
-    // replace it; No leaves the file as it is and the document unsaved. The document's file lock is
+    // replace it; No leaves the file as it is and the document unsaved. A document that can merge
+    // is offered Merge (the default: the file's contents are merged into the document, which is
+    // then saved), Replace and Cancel instead. The document's file lock is
     // held from the look at the file to its replacement, never while a question waits.
     bool OnFileSave();
     // Asks for a file and writes the document to it. True when saved.
@@ -77,6 +87,9 @@ public:
     bool OpenDocumentFile(const QString& strPath);
     // Opens the files one after the other, as dropped; stops when the user cancels the save question.
     void OpenDocumentFiles(const QStringList& paths);
+    // While the document has no unsaved changes and its file changed on disk since it was read or
+    // written, reads the file again, as an open does. True when it did.
+    bool ReloadIfChanged();
     // Opens entry nIndex of the recent-file list; an entry that fails to open leaves the list.
     void OnOpenRecentFile(int nIndex);
 
@@ -106,8 +119,14 @@ private:
     // Writes to strPath, or to the file the Save As dialog gives when it is empty. With bCheckChanged,
     // a file that changed since it was read or written is asked about first.
     bool DoSave(QString strPath, bool bCheckChanged = false);
-    // Whether to replace the file that another program changed: true for Yes.
-    bool ConfirmReplaceChanged();
+    enum class ChangedAnswer
+    {
+        Merge,
+        Replace,
+        Cancel
+    };
+    // What to do with the file that another program changed.
+    ChangedAnswer AskAboutChanged();
     void SetPathName(const QString& strPath);
     void SetTitle(const QString& strTitle);
     void ShowFailure(const QString& strMessage);
@@ -120,6 +139,7 @@ private:
     CRecentFileList* m_pRecentFiles = nullptr;
     std::function<void(const QString&)> m_onTitleChanged;
     std::function<void()> m_onAfterOpen;
+    std::function<void()> m_onAfterSave;
     QString m_strTitle;
     QString m_strPathName;
     // The file as this document last read or wrote it.

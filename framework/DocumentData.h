@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -31,6 +32,16 @@ public:
     {
         return std::make_unique<CDocumentFileLock>();
     }
+
+    // Whether MergeFile() can take another program's version of the file into the document.
+    virtual bool CanMergeFile() const { return false; }
+    // Merges the contents of the file, which another program changed, into the document, against
+    // what the document last read or wrote when it knows that; the document is then modified. On
+    // failure the document is as it was.
+    virtual std::optional<QString> MergeFile(const QString& /*strPath*/) { return std::nullopt; }
+    // The contents came back from elsewhere than the file (a recovered session): what the file held
+    // when it was last read or written is not known.
+    virtual void OnContentsRestored() {}
 
     virtual bool IsModified() const = 0;
     virtual void SetModifiedFlag(bool bModified = true) = 0;

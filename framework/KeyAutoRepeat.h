@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A held key, as the platform reports it. On X11 the server repeats a held key as release and press

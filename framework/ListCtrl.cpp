@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Construction, columns, rows and their keys: the list as its owner fills it. Rows hold only their
 // key and state; their texts are asked from the owner when shown.
 
@@ -47,8 +48,16 @@ CListCtrl::CListCtrl(QWidget* pParent) : QTableView(pParent), d(std::make_unique
     pColumns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     pColumns->setSectionResizeMode(QHeaderView::Interactive);
     pColumns->viewport()->installEventFilter(this);
-    connect(pColumns, &QHeaderView::sectionClicked, this,
-            [this](int nLogical) { OnHeaderItemClick(nLogical); });
+    // The header takes no focus: an open editor hands its text in first, as to a click elsewhere,
+    // since the click may rebuild the rows.
+    connect(pColumns, &QHeaderView::sectionClicked, this, [this](int nLogical) {
+        if (!d->CommitEdit())
+            d->CloseEditor();
+        OnHeaderItemClick(nLogical);
+    });
+    // The in-place editor stays over its cell when columns are resized or moved.
+    connect(pColumns, &QHeaderView::sectionResized, this, [this] { d->PlaceEditor(); });
+    connect(pColumns, &QHeaderView::sectionMoved, this, [this] { d->PlaceEditor(); });
 
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     d->UpdateRowHeight();
@@ -111,6 +120,8 @@ int CListCtrl::InsertItem(int nItem)
         ++d->m_nFocus;
     if (d->m_nAnchor >= nItem)
         ++d->m_nAnchor;
+    if (d->m_nEditItem >= nItem)
+        ++d->m_nEditItem;
     d->RowsChanged();
     return nItem;
 }
@@ -123,12 +134,13 @@ bool CListCtrl::DeleteItem(int nItem)
         --d->m_nSelected;
     ++d->m_nGeneration;
     d->m_model.RemoveRow(nItem);
-    for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor}) {
+    for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor, &d->m_nEditItem}) {
         if (*pIndex == nItem)
             *pIndex = -1;
         else if (*pIndex > nItem)
             --*pIndex;
     }
+    d->EditRowGone();
     d->RowsChanged();
     return true;
 }
@@ -148,7 +160,7 @@ void CListCtrl::DeleteItems(std::vector<int> items)
         if (d->IsSelected(nItem))
             --d->m_nSelected;
     }
-    for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor}) {
+    for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor, &d->m_nEditItem}) {
         if (*pIndex < 0)
             continue;
         const auto it = std::lower_bound(items.begin(), items.end(), *pIndex);
@@ -156,6 +168,7 @@ void CListCtrl::DeleteItems(std::vector<int> items)
     }
     ++d->m_nGeneration;
     d->m_model.RemoveRows(rows);
+    d->EditRowGone();
     d->RowsChanged();
 }
 
@@ -163,8 +176,9 @@ bool CListCtrl::DeleteAllItems()
 {
     ++d->m_nGeneration;
     d->m_model.RemoveAll();
-    d->m_nFocus = d->m_nAnchor = -1;
+    d->m_nFocus = d->m_nAnchor = d->m_nEditItem = -1;
     d->m_nSelected = 0;
+    d->EditRowGone();
     d->RowsChanged();
     return true;
 }

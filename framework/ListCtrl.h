@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QTableView>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class QHeaderView;
+class QLineEdit;
 
 // A report-style list control over QTableView: rows hold only their item key and state; the texts
 // of a row are asked from the owner whenever they are shown, never kept, so a million rows cost a
@@ -108,6 +110,21 @@ public:
     // While redraw is off, row changes are batched into one model reset when it is switched on again.
     void SetRedraw(bool bRedraw);
 
+    // In-place editing of one cell. EditLabel opens a one-line editor over the cell of row nItem,
+    // column nSubItem, named strName for assistive technology, holding the cell's text all selected,
+    // and gives it the focus; null when the row does not exist, the column is not shown, or an open
+    // editor's text is refused. Enter, or the focus going to another widget of the window, offers
+    // the text to the commit rule: true closes the editor and shows the row anew (assistive
+    // technology is told of its new texts), false keeps it open. Escape closes it and changes
+    // nothing. The editor follows its row when rows are inserted or sorted, and closes unasked when
+    // its row is deleted. Without a rule a commit only closes the editor.
+    using EditCommit = std::function<bool(int nItem, int nSubItem, const QString& strText)>;
+    void SetEditCommit(EditCommit commit);
+    QLineEdit* EditLabel(int nItem, int nSubItem, const QString& strName);
+    // The open editor, or null.
+    QLineEdit* GetEditControl() const;
+    void CancelEditLabel();
+
 signals:
     // Told synchronously from inside the change, before the call that made it returns.
     void RowStateChanged(int nItem, CListCtrl::RowStates newState, CListCtrl::RowStates oldState);
@@ -116,6 +133,8 @@ signals:
     void CheckChanged(int nItem, bool bChecked);
     // A double-click on row nItem, -1 below the last row.
     void RowDoubleClicked(int nItem);
+    // F2 on row nItem, the focused one: the owner chooses the cell to edit, if any.
+    void EditKeyPressed(int nItem);
 
 protected:
     // Header notifications, for derived lists. OnHeaderBeginTrack returns true to refuse a divider drag
@@ -139,6 +158,7 @@ protected:
     void changeEvent(QEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     int verticalOffset() const override;
 
 public:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ListCtrlAccessible.h"
 
 #include "ListCtrl.h"
@@ -5,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLineEdit>
 #include <QHash>
 #include <QHeaderView>
 #include <QTimer>
@@ -286,7 +288,7 @@ private:
 };
 
 // The list as a table. Children are the column headers while the header shows, then the cells, row
-// by row; none is made before it is asked for.
+// by row, none made before it is asked for, and last the in-place editor while it is open.
 class CListAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
@@ -316,12 +318,14 @@ public:
 
     int childCount() const override
     {
-        const qint64 nCells = HeaderCount() + qint64(List()->GetItemCount()) * ColumnCount(*List());
+        const qint64 nCells = CellsEnd() + (List()->GetEditControl() ? 1 : 0);
         return int(std::min<qint64>(nCells, std::numeric_limits<int>::max()));
     }
     QAccessibleInterface* child(int nIndex) const override
     {
         const int nColumns = ColumnCount(*List());
+        if (QLineEdit* const pEditor = List()->GetEditControl(); pEditor && nIndex == CellsEnd())
+            return QAccessible::queryAccessibleInterface(pEditor);
         if (nIndex < 0 || nColumns == 0)
             return nullptr;
         if (nIndex < HeaderCount())
@@ -333,6 +337,8 @@ public:
     {
         if (!pChild || pChild->parent() != this)
             return -1;
+        if (QLineEdit* const pEditor = List()->GetEditControl(); pEditor && pChild->object() == pEditor)
+            return CellsEnd() <= std::numeric_limits<int>::max() ? int(CellsEnd()) : -1;
         if (const auto* pHeader = dynamic_cast<const CHeaderCellAccessible*>(pChild))
             return pHeader->Column() < HeaderCount() ? pHeader->Column() : -1;
         const auto* pCell = dynamic_cast<const CCellAccessible*>(pChild);
@@ -365,6 +371,9 @@ public:
         const qint64 nIndex = HeaderCount() + qint64(nRow) * ColumnCount(*List()) + nColumn;
         return nIndex > std::numeric_limits<int>::max() ? -1 : int(nIndex);
     }
+
+    // The index after the last cell.
+    qint64 CellsEnd() const { return HeaderCount() + qint64(List()->GetItemCount()) * ColumnCount(*List()); }
 
     // The header's cells come first among the children while the header shows.
     int HeaderCount() const { return List()->GetHeaderCtrl()->isHidden() ? 0 : ColumnCount(*List()); }
@@ -580,6 +589,34 @@ void CListCtrlAccessibleEvents::StateChanged(int nItem, CListCtrl::RowStates old
     }
     if (changed.testFlag(RowState::Focused) && newState.testFlag(RowState::Focused))
         m_bFocusChanged = true;
+    if (!m_bPending) {
+        m_bPending = true;
+        QTimer::singleShot(0, m_pList, [this] { Flush(); });
+    }
+}
+
+void CListCtrlAccessibleEvents::RowTextsChanged(int nItem)
+{
+    if (!ListCtrlAccessible::IsListening() || nItem < 0 || nItem >= m_pList->GetItemCount())
+        return;
+    const auto* pTable = dynamic_cast<CListAccessible*>(QAccessible::queryAccessibleInterface(m_pList));
+    if (!pTable)
+        return;
+    for (int nColumn = 0; nColumn < ColumnCount(*m_pList); ++nColumn) {
+        const int nChild = pTable->ChildIndex(nItem, nColumn);
+        if (!IsColumnShown(*m_pList, nColumn) || nChild < 0)
+            continue;
+        QAccessibleEvent event(m_pList, QAccessible::NameChanged);
+        event.setChild(nChild);
+        Send(event);
+    }
+}
+
+void CListCtrlAccessibleEvents::FocusReturned()
+{
+    if (!ListCtrlAccessible::IsListening())
+        return;
+    m_bFocusChanged = true;
     if (!m_bPending) {
         m_bPending = true;
         QTimer::singleShot(0, m_pList, [this] { Flush(); });

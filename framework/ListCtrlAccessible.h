@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "ListCtrl.h"
@@ -23,6 +24,11 @@ public:
     explicit CListCtrlAccessibleEvents(CListCtrl* pList) : m_pList(pList) {}
 
     void StateChanged(int nItem, CListCtrl::RowStates oldState, CListCtrl::RowStates newState);
+    // The texts of row nItem changed: each shown cell's name, told at once.
+    void RowTextsChanged(int nItem);
+    // The list took the keys back from a child of its own: its focused row is told again, as
+    // a screen reader reads a row only when a cell takes the focus.
+    void FocusReturned();
 
 private:
     void Flush();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The column header's filter: QHeaderView cannot refuse a divider drag, so a press that would start
 // one (or a double-click that would fit the column) is offered to the owner first and swallowed when
 // refused; an accepted drag tells the owner when it ended, with the header's new width in place.
@@ -46,6 +47,8 @@ void CListCtrl::OnHeaderItemClick(int /*iItem*/) {}
 
 bool CListCtrl::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
+    if (pWatched == d->m_pEditor && d->m_pEditor)
+        return d->FilterEditorEvent(pEvent) || QTableView::eventFilter(pWatched, pEvent);
     if (pWatched != horizontalHeader()->viewport() || d->m_bForwardingHeaderEvent)
         return QTableView::eventFilter(pWatched, pEvent);
     switch (pEvent->type()) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse and keys: clicks, double-clicks and the arrow, page and space keys move the focus and change
 // the selection and the check marks here, not in QAbstractItemView, which would go through a
 // selection model and a current index that this list does not keep.
@@ -133,6 +134,14 @@ void CListCtrl::keyPressEvent(QKeyEvent* pEvent)
                 SetCheck(nFocus, !GetCheck(nFocus));
         }
         pEvent->accept();
+        return;
+    case Qt::Key_F2:
+        if (d->IsValid(nFocus) && !bControl && !bShift) {
+            pEvent->accept();
+            emit EditKeyPressed(nFocus);
+            return;
+        }
+        QWidget::keyPressEvent(pEvent);
         return;
     case Qt::Key_Left:
     case Qt::Key_Right:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting: only the rows on view, placed from one row height, so that a paint costs the same for ten
 // rows or a million; QTableView would ask its row header where each row lies.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The list control's state, shared by the files that implement it, one concern each: ListCtrl.cpp
@@ -9,6 +10,8 @@
 #include "ListCtrlModel.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -76,6 +79,19 @@ public:
 
     void UpdateRowHeight();
 
+    // The in-place editor (ListCtrlEdit.cpp). CommitEdit offers the editor's text to the rule and
+    // closes the editor when it is taken; false when refused.
+    bool FilterEditorEvent(QEvent* pEvent);
+    bool CommitEdit();
+    void CloseEditor();
+    void PlaceEditor();
+    // After rows were deleted: the editor closes when its row went with them.
+    void EditRowGone()
+    {
+        if (m_pEditor && m_nEditItem < 0)
+            CloseEditor();
+    }
+
     // The scroll range follows the row count; QTableView would learn it from its row header.
     void RowsChanged()
     {
@@ -100,4 +116,10 @@ public:
     int m_nTrackItem = -1;
     bool m_bSwallowHeaderMouse = false;
     bool m_bForwardingHeaderEvent = false;
+    QPointer<QLineEdit> m_pEditor;
+    int m_nEditItem = -1;
+    int m_nEditColumn = -1;
+    // While the rule decides or the editor closes: its focus changes are no commit.
+    bool m_bEditorBusy = false;
+    EditCommit m_editCommit;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row geometry, scrolling and hit testing from one row height. QTableView's row header would keep a
 // section per row and walk them all on every removal, so it is cut off from the rows and these
 // answer in its place.
@@ -98,6 +99,13 @@ void CListCtrl::updateGeometries()
     pRowsBar->setRange(
         0, int(std::clamp<qint64>(nRowsLength - size.height(), 0, std::numeric_limits<int>::max())));
     pRowsBar->setSingleStep(d->m_nRowHeight);
+    d->PlaceEditor();
+}
+
+void CListCtrl::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    d->PlaceEditor();
 }
 
 int CListCtrl::verticalOffset() const

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Selection, focus and check marks. Each row keeps them as bits of its state byte, and the list
 // counts the selected rows: QItemSelectionModel's ranges would make selecting a million scattered
 // rows, and every question about them, quadratic. Every change of a row's state is told to the

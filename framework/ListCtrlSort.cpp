@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sorting by the owner's comparison of row indexes: stable, and every row keeps its key and state
 // whatever the comparison answers. Each row's key travels with it, so that the comparison's
 // GetItemKey calls are answered from the two rows compared, not from rows all over the list.
@@ -47,11 +48,12 @@ bool CListCtrl::SortItems(const RowCompare& compare)
     for (std::size_t i = 0; i < items.size(); ++i)
         order[i] = items[i].nIndex;
     items = {};
-    for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor}) {
+    for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor, &d->m_nEditItem}) {
         if (*pIndex >= 0)
             *pIndex = int(std::find(order.begin(), order.end(), std::uint32_t(*pIndex)) - order.begin());
     }
     d->m_model.Permute(order);
+    d->PlaceEditor();
     viewport()->update();
     return true;
 }

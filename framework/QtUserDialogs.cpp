@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "QtUserDialogs.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -20,6 +22,8 @@ QMessageBox::Icon ToQtIcon(CUserDialogs::Icon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+constexpr const char* pszButtonIndex = "buttonIndex";
 
 } // namespace
 
@@ -68,6 +72,39 @@ CUserDialogs::Answer CQtUserDialogs::MessageBox(const QString& strCaption, const
         }
         return Answer::Cancel;
     }
+}
+
+std::unique_ptr<QMessageBox> CQtUserDialogs::CreateQuestionBox(QWidget* pParent, const QString& strCaption,
+                                                               const QString& strText,
+                                                               const QString& strDetails, Icon icon,
+                                                               const QStringList& buttons)
+{
+    auto pBox =
+        std::make_unique<QMessageBox>(ToQtIcon(icon), strCaption, strText, QMessageBox::NoButton, pParent);
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const bool bLast = i + 1 == buttons.size();
+        QPushButton* const pButton = pBox->addButton(buttons[i], i == 0  ? QMessageBox::AcceptRole
+                                                                 : bLast ? QMessageBox::RejectRole
+                                                                         : QMessageBox::NoRole);
+        // The box orders its buttons by role; each keeps its place in the list given.
+        pButton->setProperty(pszButtonIndex, int(i));
+        if (i == 0)
+            pBox->setDefaultButton(pButton);
+        if (bLast)
+            pBox->setEscapeButton(pButton);
+    }
+    if (!strDetails.isEmpty())
+        pBox->setDetailedText(strDetails);
+    return pBox;
+}
+
+int CQtUserDialogs::AskQuestion(const QString& strCaption, const QString& strText, const QString& strDetails,
+                                Icon icon, const QStringList& buttons)
+{
+    const auto pBox = CreateQuestionBox(m_pParent, strCaption, strText, strDetails, icon, buttons);
+    pBox->exec();
+    const QAbstractButton* const pClicked = pBox->clickedButton();
+    return pClicked ? pClicked->property(pszButtonIndex).toInt() : int(buttons.size()) - 1;
 }
 
 std::unique_ptr<QFileDialog> CQtUserDialogs::CreateFileDialog(QWidget* pParent,

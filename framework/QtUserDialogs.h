@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "UserDialogs.h"
@@ -18,6 +19,8 @@ public:
     void SetParentWindow(QWidget* pParent) { m_pParent = pParent; }
 
     Answer MessageBox(const QString& strCaption, const QString& strText, Icon icon, Buttons buttons) override;
+    int AskQuestion(const QString& strCaption, const QString& strText, const QString& strDetails, Icon icon,
+                    const QStringList& buttons) override;
     QString GetOpenFileName(const CFileDialogOptions& options) override;
     QStringList GetOpenFileNames(const CFileDialogOptions& options) override;
     QString GetSaveFileName(const CFileDialogOptions& options) override;
@@ -25,6 +28,9 @@ public:
     // The dialogs as they are configured before they run.
     static std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* pParent, const QString& strCaption,
                                                          const QString& strText, Icon icon, Buttons buttons);
+    static std::unique_ptr<QMessageBox> CreateQuestionBox(QWidget* pParent, const QString& strCaption,
+                                                          const QString& strText, const QString& strDetails,
+                                                          Icon icon, const QStringList& buttons);
     static std::unique_ptr<QFileDialog> CreateFileDialog(QWidget* pParent, const CFileDialogOptions& options,
                                                          bool bSave);
     // The open dialog that takes several existing files at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -42,6 +43,12 @@ public:
     // No for Buttons::YesNo).
     virtual Answer MessageBox(const QString& strCaption, const QString& strText, Icon icon,
                               Buttons buttons) = 0;
+
+    // A modal question answered by one of the buttons, given by their texts: the first is the default,
+    // the last is what Escape and the close box choose. strDetails, unless empty, shows behind a
+    // button of the box. The index of the button chosen.
+    virtual int AskQuestion(const QString& strCaption, const QString& strText, const QString& strDetails,
+                            Icon icon, const QStringList& buttons) = 0;
 
     // The chosen existing file, or empty when the user cancelled.
     virtual QString GetOpenFileName(const CFileDialogOptions& options) = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes, opened as a phrase file; a fault of the probe aborts the run.
 #include "PhraseFileProbe.h"
 

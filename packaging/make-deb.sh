@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packs what the install rules of a built tree put in place into a Debian package:
 #     make-deb.sh <build folder> <output folder>
 # The tree is staged by cmake --install rather than by cpack, which would first build every target

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Command, control and string numbers. Numbers are the program's own vocabulary: menus, toolbars,
@@ -74,6 +75,9 @@ inline constexpr int IDS_FILE_EXTENSION = 234; // "tlq"
 inline constexpr int IDS_ABOUT_CAPTION = 241;
 inline constexpr int IDS_ABOUT_VERSION = 242;
 inline constexpr int IDS_OK = 243;
+inline constexpr int IDS_ABOUT_LICENCE = 244;
+inline constexpr int IDS_APP_VERSION_LINE = 245; // tellamo --version
+inline constexpr int IDS_APP_USAGE = 246;        // tellamo --help
 inline constexpr int IDS_INDICATOR_CAPS = 251;
 inline constexpr int IDS_INDICATOR_NUM = 252;
 inline constexpr int IDS_INDICATOR_SCRL = 253;
@@ -85,6 +89,16 @@ inline constexpr int IDP_FILE_CHANGED_ELSEWHERE = 272;
 inline constexpr int IDP_RECOVERY_KEPT = 273;
 inline constexpr int IDS_RECOVERY_NOT_WRITTEN = 274;
 inline constexpr int IDP_FILE_HELD_ELSEWHERE = 275;
+
+// One notebook on several machines: conflict copies beside a file, merging another program's changes.
+inline constexpr int IDP_CONFLICT_COPIES = 330;
+inline constexpr int IDS_CONFLICT_COPIES_DETAILS = 331;
+inline constexpr int IDP_FILE_CHANGED_MERGE = 332;
+inline constexpr int IDS_BUTTON_MERGE = 333;
+inline constexpr int IDS_BUTTON_REPLACE = 334;
+inline constexpr int IDS_BUTTON_CANCEL = 335;
+inline constexpr int IDS_BUTTON_YES = 336;
+inline constexpr int IDS_BUTTON_NO = 337;
 
 // Phrase list: the halves of the day in the time column.
 inline constexpr int IDS_TIME_AM = 301;
@@ -156,6 +170,40 @@ inline constexpr int IDS_CLI_STATS_FIRST_DATE = 554;
 inline constexpr int IDS_CLI_STATS_LAST_DATE = 555;
 inline constexpr int IDS_CLI_STATS_NO_DATE = 556;
 inline constexpr int IDS_CLI_STATS_UNITS = 557;
+inline constexpr int IDS_CLI_USAGE_MERGE = 580;
+inline constexpr int IDS_CLI_USAGE_MERGE_DRIVER = 581;
+inline constexpr int IDS_CLI_HELP_MERGE = 582;
+inline constexpr int IDS_CLI_HELP_MERGE_DRIVER = 583;
+inline constexpr int IDS_CLI_MERGED = 584;
+inline constexpr int IDS_CLI_NO_CONFLICTS = 585;
+inline constexpr int IDS_CLI_REMOVED_COPY = 586;
+inline constexpr int IDS_CLI_COPY_NOT_REMOVED = 587;
+inline constexpr int IDS_CLI_KEEP_WITHOUT_CONFLICTS = 588;
+inline constexpr int IDS_CLI_BASE_ONE_OTHER = 589;
+
+// tellamo-cli: the help command and version, what a bad value should have been, the system's words
+// for a file error, a lock held elsewhere, and where a source does not fit its format.
+inline constexpr int IDS_CLI_VERSION = 590;
+inline constexpr int IDS_CLI_USAGE_HELP = 591;
+inline constexpr int IDS_CLI_HELP_HELP = 592;
+inline constexpr int IDS_CLI_EXPECTED_DATE = 593;
+inline constexpr int IDS_CLI_EXPECTED_FORMAT = 594;
+inline constexpr int IDS_CLI_EXPECTED_COUNT = 595;
+inline constexpr int IDS_CLI_EXPECTED_INDEX = 596;
+inline constexpr int IDS_CLI_ADD_NEEDS_FILE = 597;
+inline constexpr int IDS_CLI_SYSTEM_ERROR = 598;
+inline constexpr int IDS_CLI_STANDARD_OUTPUT = 599;
+inline constexpr int IDS_CLI_LOCK_HELD = 600;
+inline constexpr int IDS_CLI_LOCK_HELD_UNKNOWN = 601;
+inline constexpr int IDS_CLI_SOURCE_FIELD = 602;
+inline constexpr int IDS_CLI_FIELD_DATE = 603;
+inline constexpr int IDS_CLI_FIELD_TIME = 604;
+inline constexpr int IDS_CLI_FIELD_CHECK = 605;
+inline constexpr int IDS_CLI_FIELD_MISSING = 606;
+inline constexpr int IDS_CLI_NO_PHRASE_COLUMN = 607;
+inline constexpr int IDS_CLI_QUOTE_OPEN = 608;
+inline constexpr int IDS_CLI_MARKDOWN_ITEM = 609;
+inline constexpr int IDS_CLI_HELP_OPTIONS = 610;
 
 // The application and its documents: title, idle prompt, file dialogs, opening and saving.
 inline constexpr int IDS_APP_TITLE = 57344;
@@ -201,3 +249,9 @@ inline constexpr int IDS_NAME_CLOSE_FIND = 289;
 // The find bar: the field's placeholder and the count of what is shown.
 inline constexpr int IDS_FIND_PLACEHOLDER = 290;
 inline constexpr int IDS_FIND_COUNT = 291;
+
+// Correcting a phrase in place, in the window and from the terminal.
+inline constexpr int IDS_NAME_EDIT_PHRASE = 292;
+inline constexpr int IDS_PHRASE_EMPTY = 293;
+inline constexpr int IDS_CLI_USAGE_EDIT = 518;
+inline constexpr int IDS_CLI_HELP_EDIT = 528;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "StringTable.h"
 
 #include "Resource.h"
@@ -63,6 +64,21 @@ const QHash<int, QString>& Table()
         {IDS_FILE_EXTENSION, QStringLiteral("tlq")},
         {IDS_ABOUT_CAPTION, QStringLiteral("About Tellamo")},
         {IDS_ABOUT_VERSION, QStringLiteral("Tellamo, Version 1.1")},
+        {IDS_ABOUT_LICENCE, QStringLiteral("Free software under the GNU GPL, version 3 or later")},
+        {IDS_APP_VERSION_LINE, QStringLiteral("tellamo 1.1")},
+        {IDS_APP_USAGE,
+         QStringLiteral("Usage: tellamo [FILE]\n"
+                        "Keeps a notebook of short phrases with their date and time. Opens FILE, a .tlq\n"
+                        "phrase file, when it is given.\n\n"
+                        "Options:\n"
+                        "  --help       print this help and exit\n"
+                        "  --version    print the version and exit\n"
+                        "  -p FILE      open FILE without showing the window, then exit\n"
+                        "  /Register    exit at once; the desktop learns of the program when it is installed\n"
+                        "  /Unregister  remove the program's settings and say so (with /Embedding, silently)\n\n"
+                        "Switches may begin with - or /. Other switches are ignored.\n"
+                        "Settings: ~/.config/Tellamo/Tellamo.conf. tellamo-cli works on phrase files from\n"
+                        "the terminal; man tellamo tells more.")},
         {IDS_OK, QStringLiteral("OK")},
         {IDS_INDICATOR_CAPS, QStringLiteral("CAP")},
         {IDS_INDICATOR_NUM, QStringLiteral("NUM")},
@@ -80,6 +96,18 @@ const QHash<int, QString>& Table()
         {IDP_FILE_HELD_ELSEWHERE,
          QStringLiteral("%1 is being changed by another program (%2, process %3 on %4). The document "
                         "was not saved; try again in a moment.")},
+        {IDP_CONFLICT_COPIES,
+         QStringLiteral(
+             "%1 has conflicting copies made by file synchronisation. Merge their phrases into it?")},
+        {IDS_CONFLICT_COPIES_DETAILS, QStringLiteral("Conflicting copies: %1")},
+        {IDP_FILE_CHANGED_MERGE,
+         QStringLiteral("%1 was changed by another program since it was opened. Merge its phrases into "
+                        "this document before saving?")},
+        {IDS_BUTTON_MERGE, QStringLiteral("&Merge")},
+        {IDS_BUTTON_REPLACE, QStringLiteral("&Replace")},
+        {IDS_BUTTON_CANCEL, QStringLiteral("Cancel")},
+        {IDS_BUTTON_YES, QStringLiteral("&Yes")},
+        {IDS_BUTTON_NO, QStringLiteral("&No")},
 
         // Phrase list: the halves of the day in the time column.
         {IDS_TIME_AM, QStringLiteral("AM")},
@@ -112,47 +140,101 @@ const QHash<int, QString>& Table()
          QStringLiteral("Usage: tellamo-cli COMMAND ARGUMENTS...\n"
                         "Reads and changes Tellamo phrase files (.tlq) from the terminal.\n\n"
                         "Commands:")},
+        {IDS_CLI_HELP_OPTIONS,
+         QStringLiteral("Options:\n"
+                        "  -h, --help     print this help; after a command, that command's help\n"
+                        "  -V, --version  print the version")},
         {IDS_CLI_HELP_FOOTER,
          QStringLiteral(
              "INDEX is a phrase's position in the file as list shows it (1 = oldest).\n"
              "DATE and TIME are ISO 8601: 2026-12-15, 14:30:05. They default to now.\n"
-             "add writes to $TELLAMO_FILE when its first argument is neither a .tlq name nor a file.\n"
+             "add writes to $TELLAMO_FILE when its first argument is neither a .tlq name nor a\n"
+             "phrase file.\n"
              "A changing command holds FILE.lock beside the file while it works.\n"
-             "Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.\n"
-             "tellamo-cli COMMAND --help tells more about one command.")},
+             "Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.\n\n"
+             "Examples:\n"
+             "  tellamo-cli add notes.tlq Buy milk --time 14:30\n"
+             "  tellamo-cli list notes.tlq --unchecked --since 2026-12-01\n"
+             "  tellamo-cli export notes.tlq --format json -o notes.json\n\n"
+             "tellamo-cli help COMMAND tells more about one command; man tellamo-cli tells all.")},
+        {IDS_CLI_USAGE_HELP, QStringLiteral("tellamo-cli help   [COMMAND]")},
         {IDS_CLI_USAGE_LIST,
          QStringLiteral(
              "tellamo-cli list   FILE [--format text|tsv|csv|json|markdown] [--checked|--unchecked]\n"
              "                        [--grep TEXT] [--since DATE] [--until DATE] [--newest-first] "
              "[--limit N]")},
         {IDS_CLI_USAGE_ADD,
-         QStringLiteral("tellamo-cli add    FILE TEXT... [--date DATE] [--time TIME] [--checked]")},
+         QStringLiteral("tellamo-cli add    [FILE] TEXT... [--date DATE] [--time TIME] [--checked]")},
         {IDS_CLI_USAGE_CHECK, QStringLiteral("tellamo-cli check  FILE INDEX... [--off]")},
         {IDS_CLI_USAGE_DELETE, QStringLiteral("tellamo-cli delete FILE INDEX...")},
-        {IDS_CLI_USAGE_EXPORT, QStringLiteral("tellamo-cli export FILE --format csv|json|markdown [-o OUT]")},
-        {IDS_CLI_USAGE_IMPORT, QStringLiteral("tellamo-cli import FILE --format csv|json|text [SOURCE|-]")},
+        {IDS_CLI_USAGE_EXPORT,
+         QStringLiteral("tellamo-cli export FILE --format text|tsv|csv|json|markdown [-o OUT]")},
+        {IDS_CLI_USAGE_IMPORT,
+         QStringLiteral("tellamo-cli import FILE --format text|tsv|csv|json|markdown [SOURCE|-]")},
         {IDS_CLI_USAGE_STATS, QStringLiteral("tellamo-cli stats  FILE")},
+        {IDS_CLI_HELP_HELP, QStringLiteral("Prints the commands, or the help of COMMAND.\n\n"
+                                           "Example:\n"
+                                           "  tellamo-cli help list")},
         {IDS_CLI_HELP_LIST,
          QStringLiteral(
-             "Shows the phrases oldest first with their positions. --grep matches the text without\n"
-             "regard to case or accents, as the window's Find does; --since and --until compare the\n"
-             "calendar day of the date, both included.")},
+             "Prints the phrases oldest first with their positions.\n\n"
+             "Options:\n"
+             "  --format FORMAT  text (the default), tsv, csv, json or markdown\n"
+             "  --checked        only the phrases with a check mark\n"
+             "  --unchecked      only the phrases without one\n"
+             "  --grep TEXT      only the phrases holding TEXT, without regard to case or accents\n"
+             "  --since DATE     only the phrases dated DATE or later\n"
+             "  --until DATE     only the phrases dated DATE or earlier\n"
+             "  --newest-first   the newest phrase first\n"
+             "  --limit N        at most N phrases\n\n"
+             "Examples:\n"
+             "  tellamo-cli list notes.tlq --unchecked --grep milk\n"
+             "  tellamo-cli list notes.tlq --since 2026-12-01 --until 2026-12-31 --format markdown")},
         {IDS_CLI_HELP_ADD,
          QStringLiteral(
              "Adds one phrase made of the TEXT words, or with TEXT - one phrase for each line of the\n"
-             "standard input. Creates FILE when it does not exist.")},
-        {IDS_CLI_HELP_CHECK,
-         QStringLiteral("Sets the check marks of the phrases at INDEX, or clears them with --off.")},
-        {IDS_CLI_HELP_DELETE, QStringLiteral("Deletes the phrases at INDEX.")},
+             "standard input. Creates FILE when it does not exist. FILE must end in .tlq or name an\n"
+             "existing phrase file; without it the phrase goes to $TELLAMO_FILE.\n\n"
+             "Options:\n"
+             "  --date DATE  the phrase's date instead of today\n"
+             "  --time TIME  the phrase's time instead of now\n"
+             "  --checked    add it with a check mark\n\n"
+             "Examples:\n"
+             "  tellamo-cli add notes.tlq Buy milk --date 2026-12-15 --time 14:30\n"
+             "  TELLAMO_FILE=notes.tlq tellamo-cli add Call the bank\n"
+             "  printf 'one\\ntwo\\n' | tellamo-cli add notes.tlq -")},
+        {IDS_CLI_HELP_CHECK, QStringLiteral("Sets the check marks of the phrases at INDEX.\n\n"
+                                            "Options:\n"
+                                            "  --off  clear the check marks instead\n\n"
+                                            "Examples:\n"
+                                            "  tellamo-cli check notes.tlq 1 3\n"
+                                            "  tellamo-cli check notes.tlq 2 --off")},
+        {IDS_CLI_HELP_DELETE, QStringLiteral("Deletes the phrases at INDEX.\n\n"
+                                             "Example:\n"
+                                             "  tellamo-cli delete notes.tlq 2 5")},
         {IDS_CLI_HELP_EXPORT,
          QStringLiteral(
              "Writes every phrase to OUT or the standard output. JSON keeps the stored values exactly,\n"
-             "so importing it into an empty file gives the phrases back unchanged.")},
+             "so importing it into an empty file gives the phrases back unchanged.\n\n"
+             "Options:\n"
+             "  --format FORMAT  text, tsv, csv, json or markdown (required)\n"
+             "  -o OUT           the file to write, replaced once it is written whole\n\n"
+             "Examples:\n"
+             "  tellamo-cli export notes.tlq --format json -o notes.json\n"
+             "  tellamo-cli export notes.tlq --format markdown | pandoc -o notes.html")},
         {IDS_CLI_HELP_IMPORT,
          QStringLiteral(
              "Appends the phrases of SOURCE, or of the standard input, to FILE; creates FILE when it\n"
-             "does not exist. text takes one phrase a line, dated now.")},
-        {IDS_CLI_HELP_STATS, QStringLiteral("Counts the phrases and tells the first and last dates.")},
+             "does not exist. tsv, csv, json and markdown are read as export writes them; text takes\n"
+             "one phrase a line, dated now.\n\n"
+             "Options:\n"
+             "  --format FORMAT  text, tsv, csv, json or markdown (required)\n\n"
+             "Examples:\n"
+             "  tellamo-cli import copy.tlq --format json notes.json\n"
+             "  tellamo-cli import notes.tlq --format text < todo.txt")},
+        {IDS_CLI_HELP_STATS, QStringLiteral("Counts the phrases and tells the first and last dates.\n\n"
+                                            "Example:\n"
+                                            "  tellamo-cli stats notes.tlq")},
         {IDS_CLI_TRY_HELP, QStringLiteral("Try 'tellamo-cli --help'.")},
         {IDS_CLI_NO_COMMAND, QStringLiteral("No command given.")},
         {IDS_CLI_UNKNOWN_COMMAND, QStringLiteral("Unknown command %1.")},
@@ -169,7 +251,7 @@ const QHash<int, QString>& Table()
         {IDS_CLI_SOURCE_FORMAT, QStringLiteral("%1 is not in the expected format.")},
         {IDS_CLI_SOURCE_RECORD, QStringLiteral("See record %1.")},
         {IDS_CLI_STANDARD_INPUT, QStringLiteral("the standard input")},
-        {IDS_CLI_SOURCE_PHRASE_FILE, QStringLiteral("%1 is a phrase file, not CSV, JSON or text.")},
+        {IDS_CLI_SOURCE_PHRASE_FILE, QStringLiteral("%1 is a phrase file, not TSV, CSV, JSON, Markdown or text.")},
         {IDS_CLI_SOURCE_NOT_TEXT,
          QStringLiteral("%1 is not text: it holds a NUL byte or bytes that are not UTF-8.")},
         {IDS_CLI_SOURCE_LINE, QStringLiteral("See line %1.")},
@@ -185,7 +267,68 @@ const QHash<int, QString>& Table()
         {IDS_CLI_STATS_LAST_DATE, QStringLiteral("Last date: %1")},
         {IDS_CLI_STATS_NO_DATE, QStringLiteral("Without a valid date: %1")},
         {IDS_CLI_STATS_UNITS, QStringLiteral("Text units: %1")},
+        {IDS_CLI_USAGE_MERGE,
+         QStringLiteral("tellamo-cli merge  FILE OTHER... [--base BASE] [-o OUT]\n"
+                        "tellamo-cli merge  FILE --conflicts [--keep] [-o OUT]")},
+        {IDS_CLI_USAGE_MERGE_DRIVER, QStringLiteral("tellamo-cli merge-driver BASE OURS THEIRS")},
+        {IDS_CLI_HELP_MERGE,
+         QStringLiteral(
+             "Merges the phrases of each OTHER into FILE, or into OUT. A phrase is its date, time and\n"
+             "text; its check mark may differ. With --base, the common ancestor of FILE and the one\n"
+             "OTHER, what OTHER removed since BASE goes and what it added comes. Without it, the\n"
+             "phrases of both are kept, so a phrase deleted on one side may come back.\n\n"
+             "Options:\n"
+             "  --base BASE   the common ancestor of FILE and the one OTHER\n"
+             "  --conflicts   merge the conflicting copies that file synchronisation left beside FILE,\n"
+             "                and remove them once FILE is written\n"
+             "  --keep        with --conflicts, keep the copies\n"
+             "  -o OUT        write the merged phrases to OUT instead of FILE\n\n"
+             "Examples:\n"
+             "  tellamo-cli merge notes.tlq --conflicts\n"
+             "  tellamo-cli merge notes.tlq laptop.tlq --base last-week.tlq")},
+        {IDS_CLI_HELP_MERGE_DRIVER,
+         QStringLiteral("A merge driver for git: merges THEIRS into OURS against BASE and writes OURS.\n\n"
+                        "Example, in .gitattributes:\n"
+                        "  *.tlq merge=tellamo diff=tellamo\n"
+                        "and once per clone:\n"
+                        "  git config merge.tellamo.driver \"tellamo-cli merge-driver %O %A %B\"\n"
+                        "  git config diff.tellamo.textconv \"tellamo-cli list\"")},
+        {IDS_CLI_MERGED, QStringLiteral("%1: %2 added, %3 removed, %4 check marks changed.")},
+        {IDS_CLI_NO_CONFLICTS, QStringLiteral("No conflicting copies of %1.")},
+        {IDS_CLI_REMOVED_COPY, QStringLiteral("Removed %1.")},
+        {IDS_CLI_COPY_NOT_REMOVED, QStringLiteral("The phrases were merged, but %1 could not be removed.")},
+        {IDS_CLI_KEEP_WITHOUT_CONFLICTS, QStringLiteral("Option --keep needs --conflicts.")},
+        {IDS_CLI_BASE_ONE_OTHER, QStringLiteral("Option --base takes exactly one OTHER.")},
 
+        {IDS_CLI_VERSION, QStringLiteral("tellamo-cli 1.1")},
+        {IDS_CLI_EXPECTED_DATE, QStringLiteral("%1 takes a date like 2026-12-15, not %2.")},
+        {IDS_CLI_EXPECTED_FORMAT, QStringLiteral("--format takes %1, not %2.")},
+        {IDS_CLI_EXPECTED_COUNT, QStringLiteral("%1 takes a whole number from 0 up, not %2.")},
+        {IDS_CLI_EXPECTED_INDEX,
+         QStringLiteral("INDEX takes a phrase's position from 1 up, as list shows it, not %1.")},
+        {IDS_CLI_ADD_NEEDS_FILE,
+         QStringLiteral(
+             "%1 is neither a .tlq file name nor an existing phrase file, and TELLAMO_FILE is not "
+             "set. Name the file first, as in: tellamo-cli add notes.tlq %2")},
+        {IDS_CLI_SYSTEM_ERROR, QStringLiteral("%1: %2")},
+        {IDS_CLI_STANDARD_OUTPUT, QStringLiteral("the standard output")},
+        {IDS_CLI_LOCK_HELD,
+         QStringLiteral(
+             "%1 is in use: its lock %2 was made by %3, process %4 on %5. If that process is no "
+             "longer running, remove %2 and try again.")},
+        {IDS_CLI_LOCK_HELD_UNKNOWN,
+         QStringLiteral(
+             "%1 is in use: another program holds its lock %2. If no program is working on the "
+             "file, remove %2 and try again.")},
+        {IDS_CLI_SOURCE_FIELD, QStringLiteral("See record %1, field %2: %3")},
+        {IDS_CLI_FIELD_DATE, QStringLiteral("expected a date like 2026-12-15, or nothing.")},
+        {IDS_CLI_FIELD_TIME, QStringLiteral("expected a time of day like 14:30:05, or nothing.")},
+        {IDS_CLI_FIELD_CHECK, QStringLiteral("expected true or false.")},
+        {IDS_CLI_FIELD_MISSING, QStringLiteral("the record ends before it.")},
+        {IDS_CLI_NO_PHRASE_COLUMN, QStringLiteral("See record 1: the header names no phrase column.")},
+        {IDS_CLI_QUOTE_OPEN, QStringLiteral("See record %1: a quoted field is not closed.")},
+        {IDS_CLI_MARKDOWN_ITEM,
+         QStringLiteral("See line %1: expected a task list item, as - [ ] 2026-12-15 14:30:05 text.")},
         // Prompts: the text before a line feed shows in the status bar, the text after it as a tooltip.
         {ID_VIEW_EFFECTSTOOLBAR, QStringLiteral("Show or hide the effects toolbar\nToggle Effects ToolBar")},
         {ID_EFFECTS_EXPAND, QStringLiteral("Expands selected phrases\nExpand")},
@@ -239,6 +382,22 @@ const QHash<int, QString>& Table()
         {IDS_NAME_CLOSE_FIND, QStringLiteral("Close Find Bar")},
         {IDS_FIND_PLACEHOLDER, QStringLiteral("Find phrases")},
         {IDS_FIND_COUNT, QStringLiteral("%1 of %2 phrases")},
+
+        // Correcting a phrase in place.
+        {IDS_NAME_EDIT_PHRASE, QStringLiteral("Edit Phrase")},
+        {IDS_PHRASE_EMPTY, QStringLiteral("A phrase cannot be empty.")},
+        {IDS_CLI_USAGE_EDIT,
+         QStringLiteral("tellamo-cli edit   FILE INDEX [TEXT...] [--date DATE] [--time TIME]")},
+        {IDS_CLI_HELP_EDIT,
+         QStringLiteral(
+             "Gives the phrase at INDEX, as list numbers it, the text of the TEXT words; what is not\n"
+             "given stays as it was. The other phrases keep their bytes.\n\n"
+             "Options:\n"
+             "  --date DATE  the phrase's date instead\n"
+             "  --time TIME  the phrase's time instead\n\n"
+             "Examples:\n"
+             "  tellamo-cli edit notes.tlq 2 Call Anna at six\n"
+             "  tellamo-cli edit notes.tlq 2 --date 2026-12-16 --time 18:00")},
         };
         const QHash<int, QString> hash(entries);
         // Two texts given one id would leave one of them silently unused.
@@ -261,4 +420,24 @@ QString FormatString(int nID, const QString& strArg)
     QString text = LoadString(nID);
     text.replace(QLatin1String("%1"), strArg);
     return text;
+}
+
+QString FormatStrings(int nID, const QStringList& args)
+{
+    const QString strText = LoadString(nID);
+    QString strResult;
+    strResult.reserve(strText.size());
+    for (qsizetype i = 0; i < strText.size(); ++i) {
+        const QChar ch = strText[i];
+        if (ch == QLatin1Char('%') && i + 1 < strText.size() && strText[i + 1].isDigit()) {
+            const qsizetype nArg = strText[i + 1].digitValue() - 1;
+            if (nArg >= 0 && nArg < args.size()) {
+                strResult += args[nArg];
+                ++i;
+                continue;
+            }
+        }
+        strResult += ch;
+    }
+    return strResult;
 }

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building, testing and running Tellamo needs on Debian 12, skipping what is there.
 set -euo pipefail
 
@@ -9,7 +10,9 @@ packages=(
     fonts-dejavu-core shared-mime-info desktop-file-utils
     fonts-liberation2
     appstream dpkg-dev file imagemagick
+    lintian scdoc bash-completion
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 openbox orca
+    git syncthing
 )
 
 missing=()

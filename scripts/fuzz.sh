@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the phrase file reader with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang), on one core, for the given minutes (default 10). The working corpus grows in
 # build-fuzz/corpus, seeded from fuzz/corpus; an input that fails is kept as build-fuzz/crash-*.

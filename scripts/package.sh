@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tellamo and its Debian package (tellamo_<version>_<arch>.deb in the build folder's
 # package/ folder).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tellamo and starts it; arguments go to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."

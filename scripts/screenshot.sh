@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the screenshot the AppStream metadata shows: Tellamo on a virtual X display with a few
 # phrases typed in, its main window saved as a PNG (default resources/screenshots/main-window.png).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Tellamo and runs every test, then builds the tests labelled "sanitize" (the code that reads
 # bytes from outside) again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them there,
 # where any report fails the run. With CI set, the benchmarks are built too, so that they keep

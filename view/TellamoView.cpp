@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TellamoView.h"
 
 #include "DialogFont.h"
@@ -8,6 +9,7 @@
 #include "StringTable.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -60,11 +62,16 @@ CTellamoView::CTellamoView(QWidget* pParent)
     RegisterColumnCommands();
     RegisterEditCommands();
     RegisterEffectCommands();
+    RegisterTextEditing();
     RegisterImportExportCommands();
 }
 
 CTellamoView::~CTellamoView()
 {
+    // An editor still open, or closed but not yet deleted, goes with the list's children, after
+    // this view's members: it must not call back into them.
+    for (QLineEdit* const pEditor : m_wndList.findChildren<QLineEdit*>())
+        pEditor->disconnect(this);
     if (m_pDocument)
         m_pDocument->RemoveListener(this);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "CmdTarget.h"
@@ -19,13 +20,14 @@
 #include <vector>
 
 class CPhraseEntry;
+class QLineEdit;
 class CStatusBar;
 class CUserDialogs;
 
 // The program's only view: the phrase list, filled from the document, with the clock that feeds the
 // input toolbar's time picker and the timer that gives the status bar back its idle text. Its
 // commands live in further files of this class, one per group, each registered in the constructor:
-// TellamoView_Columns.cpp, _Sort, _Edit, _Find, _Effects and _ImportExport.
+// TellamoView_Columns.cpp, _Sort, _Edit, _EditText, _Find, _Effects and _ImportExport.
 class CTellamoView : public QWidget, public CCmdTarget, public CPhraseChangeListener
 {
     Q_OBJECT
@@ -74,6 +76,14 @@ public:
     // The list's CheckChanged and RowDoubleClicked.
     void OnListItemChanged(int nItem, bool bQuestion);
     void OnListDblClick(int iItem);
+
+    // --- Correcting a phrase in place (TellamoView_EditText.cpp) ---
+    // Opens the editor over row nItem's Phrase cell (F2 on the focused row); false when the column is
+    // hidden or the row has no phrase.
+    bool EditPhraseText(int nItem);
+    // The editor's commit: an empty text is refused with a word in the status bar; another text
+    // replaces the phrase's in the document. False keeps the editor open.
+    bool OnEndEditPhrase(int nItem, const QString& strText);
 
     // --- Header sort cycle (TellamoView_Sort.cpp) ---
     // One step of the cycle for a click on the header of column nColumn (its own index, wherever
@@ -159,6 +169,9 @@ private:
 
     void RegisterEditCommands();
     void RegisterEffectCommands();
+    void RegisterTextEditing();
+    // The in-place editor while it has the keys, which the clipboard commands then act on.
+    QLineEdit* FocusedCellEditor() const;
     // Applies change to the text of each selected row's phrase, in the walk's order, then shows the
     // rows anew and marks the document modified when a phrase changed.
     void ChangeSelectedPhrases(const std::function<void(QString&)>& change);
@@ -176,6 +189,7 @@ private:
     QTimer m_statusTimer;
     RandomGenerator m_random;
     bool m_bClipboardHasText = false; // kept from the clipboard's change signal
+    bool m_bEditRefused = false;      // the status bar tells why, until the editor closes
     CQtUserDialogs m_qtDialogs;
     CUserDialogs* m_pDialogs = nullptr;
     // While finding: every row in its current order, shown or not, and which of them are shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's column commands: each shows or hides one column of the list.
 
 #include "TellamoView.h"

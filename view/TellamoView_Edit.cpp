@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's row commands: Add, Delete, Select All and None, the clipboard commands of the phrase
-// edit field, and the list's clicks.
+// edit field (or of a phrase's in-place editor while it has the keys), and the list's clicks.
 
 #include "TellamoView.h"
 
@@ -10,6 +11,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMimeData>
 
 #include <vector>
@@ -79,6 +81,10 @@ void CTellamoView::OnUpdateHasSelection(CCmdUI& cmdUI) const
 
 void CTellamoView::OnSelectAll()
 {
+    if (QLineEdit* const pEditor = FocusedCellEditor()) {
+        pEditor->selectAll();
+        return;
+    }
     FinishFind();
     for (int i = 0; i < m_wndList.GetItemCount(); ++i)
         m_wndList.SetSelected(i, true);
@@ -93,24 +99,34 @@ void CTellamoView::OnSelectNone()
 
 void CTellamoView::OnEditCut()
 {
-    if (m_pEntryBar)
+    if (QLineEdit* const pEditor = FocusedCellEditor())
+        pEditor->cut();
+    else if (m_pEntryBar)
         m_pEntryBar->Cut();
 }
 
 void CTellamoView::OnEditCopy()
 {
-    if (m_pEntryBar)
+    if (QLineEdit* const pEditor = FocusedCellEditor())
+        pEditor->copy();
+    else if (m_pEntryBar)
         m_pEntryBar->Copy();
 }
 
 void CTellamoView::OnEditPaste()
 {
-    if (m_pEntryBar)
+    if (QLineEdit* const pEditor = FocusedCellEditor())
+        pEditor->paste();
+    else if (m_pEntryBar)
         m_pEntryBar->Paste();
 }
 
 void CTellamoView::OnUpdateEditCopyCut(CCmdUI& cmdUI) const
 {
+    if (const QLineEdit* const pEditor = FocusedCellEditor()) {
+        cmdUI.Enable(pEditor->hasSelectedText());
+        return;
+    }
     cmdUI.Enable(m_pEntryBar && m_pEntryBar->HasSelectedText());
 }
 

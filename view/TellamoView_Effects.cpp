@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's phrase effects: Randomize, Reverse and Shuffle, which changes nothing. Expand, Set Time,
 // Set Date, the Effects Toolbar entry and the input toolbar's button have no handler and stay disabled.
 

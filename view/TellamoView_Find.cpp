@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's Find: the list holds only the rows whose phrase contains a text, and every row again
 // when finding ends. The rows of the list are the one truth of what is shown, so the commands, the
 // accessibility bridge and the paint need to know nothing of it.

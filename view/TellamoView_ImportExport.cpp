@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's Import and Export: phrase files merged into the document, the selected phrases written
 // to a new phrase file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's header sort: each click on a column's header is one step of the sort cycle.
 
 #include "TellamoView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holds a phrase file's lock as another program would: lockholder FILE [MILLISECONDS]. Prints "locked"
 // once it holds FILE.lock, then lets it go after MILLISECONDS, or when its standard input ends.
 #include <QCoreApplication>

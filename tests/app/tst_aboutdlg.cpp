@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AboutDlg.h"
 
 #include <QLabel>
@@ -20,9 +21,19 @@ void TestAboutDlg::showsIconNameAndOk()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("About Tellamo"));
 
     const auto labels = dialog.findChildren<QLabel*>();
-    QCOMPARE(labels.size(), 2);
-    const QLabel* pIcon = labels[0]->pixmap().isNull() ? labels[1] : labels[0];
-    const QLabel* pText = labels[0]->pixmap().isNull() ? labels[0] : labels[1];
+    QCOMPARE(labels.size(), 3);
+    const QLabel* pIcon = nullptr;
+    const QLabel* pText = nullptr;
+    const QLabel* pLicence = nullptr;
+    for (const QLabel* pLabel : labels) {
+        if (!pLabel->pixmap().isNull())
+            pIcon = pLabel;
+        else if (pLabel->text().startsWith(QLatin1String("Tellamo")))
+            pText = pLabel;
+        else
+            pLicence = pLabel;
+    }
+    QVERIFY(pIcon && pText && pLicence);
     QVERIFY(!pIcon->pixmap().isNull());
     QVERIFY(pIcon->pixmap().width() >= 24);
     QCOMPARE(pText->text(), QStringLiteral("Tellamo, Version 1.1"));
@@ -30,6 +41,10 @@ void TestAboutDlg::showsIconNameAndOk()
     // Icon beside the text, left of it, both in the upper part as the template has them.
     QVERIFY(pIcon->geometry().right() < pText->geometry().left());
     QVERIFY(pText->geometry().bottom() < dialog.height() / 2);
+    QCOMPARE(pLicence->text(), QStringLiteral("Free software under the GNU GPL, version 3 or later"));
+    QVERIFY2(pLicence->width() >= pLicence->sizeHint().width(), "the licence text is cut");
+    QVERIFY(pLicence->geometry().top() > pText->geometry().bottom());
+    QVERIFY(dialog.rect().contains(pLicence->geometry()));
 
     auto* pOk = dialog.findChild<QPushButton*>();
     QVERIFY(pOk != nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -210,7 +211,7 @@ void TestEndToEnd::typedPhraseIsSaved()
     QCOMPARE(m_pProgram->exitCode(), 0);
 
     const QSettings settings(
-        m_pDir->filePath(QStringLiteral("config/Local AppWizard-Generated Applications/Tellamo.conf")),
+        m_pDir->filePath(QStringLiteral("config/Tellamo/Tellamo.conf")),
         QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("Recent File List/File1")).toString(), strPath);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TellamoApp.h"
 
 #include "FakeUserDialogs.h"
@@ -376,12 +377,15 @@ void TestRecoveryOffer::changedFileIsAskedAbout()
     }
 
     m_dialogs.m_answers = answers;
+    // Yes is the question's Replace, No its Cancel.
+    for (const Answer answer : answers)
+        m_dialogs.m_choices.append(answer == Answer::Yes ? 1 : 2);
     m_dialogs.m_messages.clear();
     QCOMPARE(pApp->GetDocManager().OnFileSave(), bSaved);
-    QCOMPARE(Messages(), bAsked
-                             ? QStringList{QStringLiteral("shared.tlq was changed by another program since "
-                                                          "it was opened. Replace it with this document?")}
-                             : QStringList());
+    QCOMPARE(Messages(), bAsked ? QStringList{QStringLiteral("shared.tlq was changed by another program since "
+                                                             "it was opened. Merge its phrases into this "
+                                                             "document before saving?")}
+                                : QStringList());
     QCOMPARE(pApp->GetDocument().IsModified(), !bSaved);
     QVERIFY(file.open(QIODevice::ReadOnly));
     if (bSaved) {
@@ -451,8 +455,8 @@ void TestRecoveryOffer::changedSinceTheCrashIsAskedAbout()
             QCOMPARE(pApp->GetDocManager().OnFileSave(), !bAsked);
             QCOMPARE(Messages(), bAsked
                                      ? QStringList{QStringLiteral("notes.tlq was changed by another program "
-                                                                  "since it was opened. Replace it with this "
-                                                                  "document?")}
+                                                                  "since it was opened. Merge its phrases "
+                                                                  "into this document before saving?")}
                                      : QStringList());
             QCOMPARE(pApp->GetDocument().IsModified(), bAsked);
             QCOMPARE(texts(),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TellamoDocData.h"
 
 #include "DocManager.h"
@@ -19,7 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString strChangedQuestion =
-    QStringLiteral("%1 was changed by another program since it was opened. Replace it with this document?");
+    QStringLiteral("%1 was changed by another program since it was opened. Merge its phrases into this document "
+                   "before saving?");
 
 void AddPhrase(CTellamoDoc& doc, const QString& strText)
 {
@@ -158,8 +160,8 @@ void TestSaveLock::saveRacingTellamoCliLosesNoPhrase()
         pending.append(strMine);
         for (;;) {
             window.dialogs.m_messages.clear();
-            // No to "Replace it?": the other program's phrases stay; No to "Save changes?" before
-            // the file is read again.
+            // Cancel to "Merge its phrases?": the other program's phrases stay; No to "Save changes?"
+            // before the file is read again.
             window.dialogs.m_answers = {CUserDialogs::Answer::No};
             if (window.manager.OnFileSave()) {
                 QVERIFY(!window.doc.IsModified());

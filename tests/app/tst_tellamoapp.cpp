@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TellamoApp.h"
 
 #include "AboutDlg.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,7 +29,7 @@
 
 namespace {
 
-const QString strOrganization = QStringLiteral("Local AppWizard-Generated Applications");
+const QString strOrganization = QStringLiteral("Tellamo");
 
 // Writes a phrase file with one phrase per text, oldest first; the second phrase is checked.
 void WritePhrases(const QString& strPath, const QStringList& texts)
@@ -129,6 +131,42 @@ struct CAppFixture
     CTellamoApp app{&dialogs};
 };
 
+// Writes a phrase file with one phrase per text, a day apart; a text ending in "?" is checked.
+void WriteNotebook(const QString& strPath, const QStringList& texts)
+{
+    CTellamoDoc doc;
+    for (QString strText : texts) {
+        auto pPhrase = std::make_unique<CPhrase>();
+        pPhrase->m_bQuestion = strText.endsWith(QLatin1Char('?'));
+        pPhrase->m_strPhrase = strText.remove(QLatin1Char('?'));
+        pPhrase->m_date = COleDateTime(46370.0 + doc.GetCount(), COleDateTime::valid);
+        pPhrase->m_time = COleDateTime(46370.5, COleDateTime::valid);
+        doc.Append(std::move(pPhrase));
+    }
+    QVERIFY(WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); }).IsOk());
+}
+
+// The texts of the phrases, oldest first, a checked one followed by "?".
+QStringList Texts(const CPhraseList& phrases)
+{
+    QStringList texts;
+    for (const auto& pPhrase : phrases)
+        texts.append(pPhrase->m_strPhrase.ToString() +
+                     (pPhrase->m_bQuestion ? QStringLiteral("?") : QString()));
+    return texts;
+}
+
+void RunCliCommand(const QStringList& arguments)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(TELLAMO_CLI_EXECUTABLE), arguments);
+    QVERIFY(cli.waitForFinished(60000));
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+}
+
+const QString strSyncCopy = QStringLiteral("notes.sync-conflict-20261215-163457-WF7Z4RI.tlq");
+const QString strCloudCopy = QStringLiteral("notes (conflicted copy 2026-12-15 163457).tlq");
+
 // Drags the URLs onto the widget: false when the drag is refused; else drops them and says whether
 // the drop was taken.
 bool DragAndDrop(QWidget& target, const QList<QUrl>& urls)
@@ -186,6 +224,10 @@ private slots:
     void unsavedPhrasesAreAskedAbout();
     void aboutBox();
     void importAsksThroughTheApplicationsDialogs();
+    void saveMergesAnotherProgramsChanges();
+    void conflictCopiesAreOfferedOnOpen_data();
+    void conflictCopiesAreOfferedOnOpen();
+    void cleanDocumentFollowsItsFile();
 
 private:
     QString Path(const QString& strName) const { return m_pFiles->filePath(strName); }
@@ -842,6 +884,130 @@ void TestTellamoApp::importAsksThroughTheApplicationsDialogs()
     QCOMPARE(f.dialogs.m_openDialogs.first().strTitle, QStringLiteral("Import..."));
     QCOMPARE(f.Rows(), (QStringList{"b?", "a", "x"}));
     QVERIFY(f.app.GetDocument().IsModified());
+}
+
+void TestTellamoApp::saveMergesAnotherProgramsChanges()
+{
+    const QString strPath = Path(QStringLiteral("notes.tlq"));
+    WriteNotebook(strPath, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    CAppFixture f;
+    QVERIFY(f.app.InitInstance({strPath}));
+    f.AddPhrase(QStringLiteral("mine"));
+    // Meanwhile tellamo-cli adds, deletes and checks.
+    RunCliCommand({QStringLiteral("add"), strPath, QStringLiteral("cli")});
+    RunCliCommand({QStringLiteral("delete"), strPath, QStringLiteral("2")});
+    RunCliCommand({QStringLiteral("check"), strPath, QStringLiteral("1")});
+
+    f.dialogs.m_choices = {0};
+    QVERIFY(f.app.GetDocManager().OnFileSave());
+    QCOMPARE(f.dialogs.m_messages.size(), 1);
+    QCOMPARE(f.dialogs.m_messages[0].strText,
+             QStringLiteral("notes.tlq was changed by another program since it was opened. Merge its phrases "
+                            "into this document before saving?"));
+    QCOMPARE(f.dialogs.m_messages[0].buttonTexts, (QStringList{"&Merge", "&Replace", "Cancel"}));
+    const QStringList merged{"a?", "c", "mine", "cli"};
+    QCOMPARE(ReadPhrases(strPath), merged);
+    QCOMPARE(Texts(f.app.GetDocument().GetPhrases()), merged);
+    QCOMPARE(f.Rows(), (QStringList{"cli", "mine", "c", "a?"}));
+    QVERIFY(!f.app.GetDocument().IsModified());
+
+    // What the window wrote is the ancestor of the next merge: a phrase deleted elsewhere goes.
+    f.AddPhrase(QStringLiteral("two"));
+    RunCliCommand({QStringLiteral("delete"), strPath, QStringLiteral("3")});
+    f.dialogs.m_messages.clear();
+    f.dialogs.m_choices = {0};
+    QVERIFY(f.app.GetDocManager().OnFileSave());
+    QCOMPARE(f.dialogs.m_messages.size(), 1);
+    QCOMPARE(ReadPhrases(strPath), (QStringList{"a?", "c", "cli", "two"}));
+    f.dialogs.m_messages.clear();
+    QVERIFY(f.app.GetDocManager().OnFileSave());
+    QCOMPARE(f.dialogs.m_messages.size(), 0);
+}
+
+void TestTellamoApp::conflictCopiesAreOfferedOnOpen_data()
+{
+    QTest::addColumn<bool>("bMerge");
+    QTest::newRow("merged") << true;
+    QTest::newRow("declined") << false;
+}
+
+void TestTellamoApp::conflictCopiesAreOfferedOnOpen()
+{
+    QFETCH(bool, bMerge);
+
+    const QString strPath = Path(QStringLiteral("notes.tlq"));
+    WriteNotebook(strPath, {QStringLiteral("a"), QStringLiteral("b")});
+    WriteNotebook(Path(strSyncCopy), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    WriteNotebook(Path(strCloudCopy), {QStringLiteral("a?"), QStringLiteral("x"), QStringLiteral("y")});
+    CAppFixture f;
+    f.dialogs.m_choices = {bMerge ? 0 : 1};
+    QVERIFY(f.app.InitInstance({strPath}));
+
+    QCOMPARE(f.dialogs.m_messages.size(), 1);
+    QCOMPARE(
+        f.dialogs.m_messages[0].strText,
+        QStringLiteral(
+            "notes.tlq has conflicting copies made by file synchronisation. Merge their phrases into it?"));
+    QCOMPARE(f.dialogs.m_messages[0].strDetails,
+             QStringLiteral("Conflicting copies: 2\n") + strCloudCopy + QLatin1Char('\n') + strSyncCopy);
+    const QStringList files{strCloudCopy, strSyncCopy, "notes.tlq"};
+    if (!bMerge) {
+        QCOMPARE(Texts(f.app.GetDocument().GetPhrases()), (QStringList{"a", "b"}));
+        QVERIFY(!f.app.GetDocument().IsModified());
+        QCOMPARE(QDir(m_pFiles->path()).entryList(QDir::Files), files);
+        return;
+    }
+    // A union: every phrase of each copy, nothing lost.
+    const QStringList merged{"a?", "b", "x", "y", "c"};
+    QCOMPARE(Texts(f.app.GetDocument().GetPhrases()), merged);
+    QCOMPARE(f.Rows(), (QStringList{"c", "y", "x", "b", "a?"}));
+    QVERIFY(f.app.GetDocument().IsModified());
+    // The copies go only once their phrases are saved.
+    QCOMPARE(QDir(m_pFiles->path()).entryList(QDir::Files), files);
+    f.dialogs.m_messages.clear();
+    QVERIFY(f.app.GetDocManager().OnFileSave());
+    QCOMPARE(f.dialogs.m_messages.size(), 0);
+    QCOMPARE(ReadPhrases(strPath), merged);
+    QCOMPARE(QDir(m_pFiles->path()).entryList(QDir::Files), QStringList{"notes.tlq"});
+}
+
+void TestTellamoApp::cleanDocumentFollowsItsFile()
+{
+    const QString strPath = Path(QStringLiteral("notes.tlq"));
+    WriteNotebook(strPath, {QStringLiteral("a"), QStringLiteral("b")});
+    CAppFixture f;
+    QVERIFY(f.app.InitInstance({strPath}));
+    f.View().GetListCtrl().SetSelected(0);
+    QCOMPARE(f.View().GetListCtrl().GetSelectedCount(), 1);
+
+    RunCliCommand({QStringLiteral("add"), strPath, QStringLiteral("cli")});
+    QTRY_COMPARE_WITH_TIMEOUT(Texts(f.app.GetDocument().GetPhrases()), (QStringList{"a", "b", "cli"}), 10000);
+    QCOMPARE(f.Rows(), (QStringList{"cli", "b", "a"}));
+    QCOMPARE(f.View().GetListCtrl().GetSelectedCount(), 0);
+    QVERIFY(!f.app.GetDocument().IsModified());
+
+    // As file synchronisation puts a file in place: another file renamed over it.
+    const QString strOther = Path(QStringLiteral(".notes.tlq.tmp"));
+    WriteNotebook(strOther, {QStringLiteral("b?"), QStringLiteral("z")});
+    QVERIFY(::rename(QFile::encodeName(strOther).constData(), QFile::encodeName(strPath).constData()) == 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Texts(f.app.GetDocument().GetPhrases()), (QStringList{"b?", "z"}), 10000);
+
+    // A file caught half written is not read: the document stays as it is, and nothing is said.
+    WriteFileBytes(strOther, QByteArray("\x02\x00\x00\x00", 4));
+    QVERIFY(::rename(QFile::encodeName(strOther).constData(), QFile::encodeName(strPath).constData()) == 0);
+    QTest::qWait(1000);
+    QCOMPARE(Texts(f.app.GetDocument().GetPhrases()), (QStringList{"b?", "z"}));
+    QCOMPARE(f.dialogs.m_messages.size(), 0);
+    WriteNotebook(strOther, {QStringLiteral("b?"), QStringLiteral("z")});
+    QVERIFY(::rename(QFile::encodeName(strOther).constData(), QFile::encodeName(strPath).constData()) == 0);
+
+    // With an unsaved change the file is left for Save to merge.
+    f.AddPhrase(QStringLiteral("mine"));
+    RunCliCommand({QStringLiteral("add"), strPath, QStringLiteral("later")});
+    QTest::qWait(1000);
+    QCOMPARE(Texts(f.app.GetDocument().GetPhrases()), (QStringList{"b?", "z", "mine"}));
+    QVERIFY(f.app.GetDocument().IsModified());
+    QCOMPARE(f.dialogs.m_messages.size(), 0);
 }
 
 QTEST_MAIN(TestTellamoApp)

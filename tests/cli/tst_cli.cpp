@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Archive.h"
 #include "ArchiveTestSupport.h"
 #include "MakePhrase.h"
@@ -5,6 +6,7 @@
 #include "TellamoDoc.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,9 +29,11 @@ struct CRun
 
 // nDataLimit: when given, the most memory the run may take for its data (RLIMIT_DATA).
 CRun RunCli(const QStringList& arguments, const QByteArray& input = {}, const QString& strDefaultFile = {},
-            rlim_t nDataLimit = RLIM_INFINITY)
+            rlim_t nDataLimit = RLIM_INFINITY, const QString& strWorkingDir = {})
 {
     QProcess process;
+    if (!strWorkingDir.isEmpty())
+        process.setWorkingDirectory(strWorkingDir);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("TELLAMO_FILE"));
     if (!strDefaultFile.isEmpty())
@@ -164,6 +168,17 @@ QByteArray Record(const QByteArray& text, const char* pszCheck = "00")
 
 const QByteArray abcWide = Hex("fffeff 03 610062006300");
 
+// Starts a shell that runs tellamo-cli nTimes in turn with strArguments, in which $1... are the
+// words and $i the run's number; it stops at the first run that fails.
+void StartRepeatedCli(QProcess& process, int nTimes, const QString& strArguments, const QStringList& words)
+{
+    const QString strScript =
+        QStringLiteral("for i in $(seq 1 %1); do \"$0\" %2 || exit 1; done").arg(nTimes).arg(strArguments);
+    process.start(QStringLiteral("sh"),
+                  QStringList{QStringLiteral("-c"), strScript, QStringLiteral(TELLAMO_CLI_EXECUTABLE)} +
+                      words);
+}
+
 // Replaces FILE, DIR and OUT in the arguments by the paths of the test's folder.
 QStringList Substitute(const QStringList& arguments, const QString& strFile, const QString& strFolder)
 {
@@ -197,7 +212,16 @@ private slots:
     void csvRoundTripKeepsValidPhrases();
     void untouchedRecordsKeepTheirBytes();
     void twoProcessesAddingKeepEveryPhrase();
+    void editWhileAnotherProcessAddsKeepsBoth();
     void helpAndVersion();
+    void merges_data();
+    void merges();
+    void exportReadsBack_data();
+    void exportReadsBack();
+    void markdownShowsTheTextAsTyped();
+    void addCreatesNoFileByGuess();
+    void foreignLockIsReported();
+    void fullOutputTellsTheCause();
 };
 
 void TestCli::commands_data()
@@ -271,6 +295,16 @@ void TestCli::commands_data()
                                               fixtureLines[2]};
     QTest::newRow("delete") << QStringList{"delete", "FILE", "3", "1"} << QByteArray() << QString()
                             << QStringList{fixtureLines[1]};
+    QTest::newRow("edit the text") << QStringList{"edit", "FILE", "2", "Call", "Anna's", "mother"}
+                                   << QByteArray() << QString()
+                                   << QStringList{fixtureLines[0], "x|2026-12-15|14:30:05|Call Anna's mother",
+                                                  fixtureLines[2]};
+    QTest::newRow("edit the date and the time only")
+        << QStringList{"edit", "FILE", "3", "--date", "2026-12-20", "--time", "07:05"} << QByteArray()
+        << QString() << QStringList{fixtureLines[0], fixtureLines[1], "-|2026-12-20|07:05:00|pay RENT"};
+    QTest::newRow("edit a text after --")
+        << QStringList{"edit", "FILE", "--date=2026-12-13", "1", "--", "-2 eggs"} << QByteArray() << QString()
+        << QStringList{"-|2026-12-13|09:00:00|-2 eggs", fixtureLines[1], fixtureLines[2]};
     QTest::newRow("import csv in any column order")
         << QStringList{"import", "FILE", "--format", "csv"}
         << QByteArray("\xEF\xBB\xBFphrase,Checked,date,time,note\r\n"
@@ -357,15 +391,20 @@ void TestCli::errors_data()
     QTest::newRow("option without its value")
         << fixture << QStringList{"list", "FILE", "--grep"} << QByteArray() << 2
         << QStringLiteral("Option --grep needs a value.");
-    QTest::newRow("format not offered") << fixture << QStringList{"export", "FILE", "--format", "tsv"}
-                                        << QByteArray() << 2 << QStringLiteral("Invalid value --format=tsv.");
+    QTest::newRow("format not offered")
+        << fixture << QStringList{"export", "FILE", "--format", "yaml"} << QByteArray() << 2
+        << QStringLiteral("--format takes text, tsv, csv, json or markdown, not yaml.");
     QTest::newRow("format required") << fixture << QStringList{"import", "FILE", "-"} << QByteArray() << 2
                                      << QStringLiteral("Missing --format.");
     QTest::newRow("checked and unchecked")
         << fixture << QStringList{"list", "FILE", "--checked", "--unchecked"} << QByteArray() << 2
         << QStringLiteral("Options --checked, --unchecked cannot be used together.");
     QTest::newRow("no such day") << fixture << QStringList{"add", "FILE", "x", "--date", "2026-02-30"}
-                                 << QByteArray() << 2 << QStringLiteral("Invalid value --date=2026-02-30.");
+                                 << QByteArray() << 2
+                                 << QStringLiteral("--date takes a date like 2026-12-15, not 2026-02-30.");
+    QTest::newRow("a word for a date")
+        << fixture << QStringList{"list", "FILE", "--since", "yesterday"} << QByteArray() << 2
+        << QStringLiteral("--since takes a date like 2026-12-15, not yesterday.");
     QTest::newRow("no such time") << fixture << QStringList{"add", "FILE", "x", "--time", "25:00"}
                                   << QByteArray() << 2 << QStringLiteral("Invalid value --time=25:00.");
     // Qt reads 24:00 as the midnight that starts the day.
@@ -386,29 +425,44 @@ void TestCli::errors_data()
     QTest::newRow("csv time 24:00") << fixture << QStringList{"import", "FILE", "--format", "csv"}
                                     << QByteArray("phrase,time\na,08:00\nb,24:00\n") << 1
                                     << QStringLiteral(
-                                           "the standard input is not in the expected format. See record 3.");
+                                           "the standard input is not in the expected format. See record 3, "
+                                           "field time: expected a time of day like 14:30:05");
     QTest::newRow("json time 24:00:00")
         << fixture << QStringList{"import", "FILE", "--format", "json"}
         << QByteArray(R"([{"phrase": "j", "time": "24:00:00"}])") << 1
         << QStringLiteral("the standard input is not in the expected format. See record 1.");
     QTest::newRow("negative limit") << fixture << QStringList{"list", "FILE", "--limit", "-1"} << QByteArray()
-                                    << 2 << QStringLiteral("Invalid value --limit=-1.");
+                                    << 2 << QStringLiteral("--limit takes a whole number from 0 up, not -1.");
     QTest::newRow("index 0") << fixture << QStringList{"check", "FILE", "0"} << QByteArray() << 2
-                             << QStringLiteral("Invalid value 0.");
+                             << QStringLiteral(
+                                    "INDEX takes a phrase's position from 1 up, as list shows it, not 0.");
     QTest::newRow("index beyond the file")
         << fixture << QStringList{"delete", "FILE", "2", "4"} << QByteArray() << 2
         << QStringLiteral("There is no phrase 4 in the file.");
     QTest::newRow("no index") << fixture << QStringList{"delete", "FILE"} << QByteArray() << 2
                               << QStringLiteral("Missing INDEX.");
+    QTest::newRow("edit beyond the file") << fixture << QStringList{"edit", "FILE", "4", "x"} << QByteArray()
+                                          << 2 << QStringLiteral("There is no phrase 4 in the file.");
+    QTest::newRow("edit index not a number")
+        << fixture << QStringList{"edit", "FILE", "two", "x"} << QByteArray() << 2
+        << QStringLiteral("INDEX takes a phrase's position from 1 up, as list "
+                          "shows it, not two.");
+    QTest::newRow("edit to a bad date")
+        << fixture << QStringList{"edit", "FILE", "1", "--date", "2026-13-01"} << QByteArray() << 2
+        << QStringLiteral("--date takes a date like 2026-12-15, not 2026-13-01.");
+    QTest::newRow("edit to no text") << fixture << QStringList{"edit", "FILE", "1", ""} << QByteArray() << 2
+                                     << QStringLiteral("A phrase cannot be empty.");
+    QTest::newRow("edit with nothing to change") << fixture << QStringList{"edit", "FILE", "1"}
+                                                 << QByteArray() << 2 << QStringLiteral("Missing TEXT.");
     QTest::newRow("extra argument") << fixture << QStringList{"stats", "FILE", "more"} << QByteArray() << 2
                                     << QStringLiteral("Unexpected argument more.");
     QTest::newRow("missing file") << fixture << QStringList{"list", "DIR/missing.tlq"} << QByteArray() << 1
-                                  << QStringLiteral("DIR/missing.tlq was not found.");
+                                  << QStringLiteral("DIR/missing.tlq: No such file or directory");
     QTest::newRow("missing folder") << fixture << QStringList{"add", "DIR/nowhere/new.tlq", "x"}
                                     << QByteArray() << 1
-                                    << QStringLiteral("DIR/nowhere/new.tlq contains an incorrect path.");
+                                    << QStringLiteral("DIR/nowhere/new.tlq: No such file or directory");
     QTest::newRow("a folder") << fixture << QStringList{"stats", "DIR"} << QByteArray() << 1
-                              << QStringLiteral("Access to DIR was denied.");
+                              << QStringLiteral("DIR: Is a directory");
     QTest::newRow("file ends inside a record")
         << fixture.chopped(5) << QStringList{"add", "FILE", "x"} << QByteArray() << 1
         << QStringLiteral("FILE: Unexpected file format.");
@@ -425,10 +479,36 @@ void TestCli::errors_data()
     QTest::newRow("csv without a phrase column")
         << fixture << QStringList{"import", "FILE", "--format", "csv"}
         << QByteArray("checked,date\r\ntrue,\r\n") << 1
-        << QStringLiteral("the standard input is not in the expected format. See record 1.");
+        << QStringLiteral(
+               "the standard input is not in the expected format. See record 1: the header names no "
+               "phrase column.");
     QTest::newRow("csv with a bad date")
         << fixture << QStringList{"import", "FILE", "--format", "csv"}
-        << QByteArray("phrase,date\na,2026-12-15\nb,15.12.2026\n") << 1 << QStringLiteral("See record 3.");
+        << QByteArray("phrase,date\na,2026-12-15\nb,15.12.2026\n") << 1
+        << QStringLiteral("See record 3, field date: expected a date like 2026-12-15, or nothing.");
+    QTest::newRow("csv with a bad check mark")
+        << fixture << QStringList{"import", "FILE", "--format", "csv"}
+        << QByteArray("phrase,checked\na,maybe\n") << 1
+        << QStringLiteral("See record 2, field checked: expected true or false.");
+    QTest::newRow("csv record that ends before its phrase")
+        << fixture << QStringList{"import", "FILE", "--format", "csv"}
+        << QByteArray("date,phrase\n2026-12-15,a\n2026-12-16\n") << 1
+        << QStringLiteral("See record 3, field phrase: the record ends before it.");
+    QTest::newRow("csv quote left open")
+        << fixture << QStringList{"import", "FILE", "--format", "csv"} << QByteArray("phrase\na\n\"b\n") << 1
+        << QStringLiteral("See record 3: a quoted field is not closed.");
+    QTest::newRow("tsv with a bad time")
+        << fixture << QStringList{"import", "FILE", "--format", "tsv"}
+        << QByteArray("index\tchecked\tdate\ttime\tphrase\n1\tfalse\t2026-12-15\tnoon\ta\n") << 1
+        << QStringLiteral("See record 2, field time: expected a time of day like 14:30:05, or nothing.");
+    QTest::newRow("markdown that is not a task list")
+        << fixture << QStringList{"import", "FILE", "--format", "markdown"}
+        << QByteArray("- [ ] 2026-12-15 09:00:00 a\n# Heading\n") << 1
+        << QStringLiteral("See line 2: expected a task list item");
+    QTest::newRow("markdown with no such day")
+        << fixture << QStringList{"import", "FILE", "--format", "markdown"}
+        << QByteArray("- [x] 2026-02-30 09:00:00 a\n") << 1
+        << QStringLiteral("See line 1: expected a task list item");
     QTest::newRow("export onto the phrase file")
         << fixture << QStringList{"export", "FILE", "--format", "json", "-o", "FILE"} << QByteArray() << 2
         << QStringLiteral("The output FILE is the phrase file itself, which export would overwrite.");
@@ -437,7 +517,7 @@ void TestCli::errors_data()
         << QByteArray() << 2 << QStringLiteral("The output DIR/./notes.tlq is the phrase file itself");
     QTest::newRow("phrase file imported into itself as text")
         << fixture << QStringList{"import", "FILE", "--format", "text", "FILE"} << QByteArray() << 1
-        << QStringLiteral("FILE is a phrase file, not CSV, JSON or text.");
+        << QStringLiteral("FILE is a phrase file, not TSV, CSV, JSON, Markdown or text.");
     QTest::newRow("phrase file as csv")
         << fixture << QStringList{"import", "FILE", "--format", "csv"} << fixture << 1
         << QStringLiteral("the standard input is a phrase file");
@@ -462,9 +542,27 @@ void TestCli::errors_data()
         << fixture << QStringList{"add", "FILE", "-"} << QByteArray("fine\n\xFF\xFE") << 1
         << QStringLiteral("the standard input is not text: it holds a NUL byte or bytes that are not UTF-8. "
                           "See line 2.");
+    QTest::newRow("merge without OTHER")
+        << fixture << QStringList{"merge", "FILE"} << QByteArray() << 2 << QStringLiteral("Missing OTHER.");
+    QTest::newRow("merge base with two others")
+        << fixture << QStringList{"merge", "FILE", "FILE", "FILE", "--base", "FILE"} << QByteArray() << 2
+        << QStringLiteral("Option --base takes exactly one OTHER.");
+    QTest::newRow("merge keep without conflicts")
+        << fixture << QStringList{"merge", "FILE", "FILE", "--keep"} << QByteArray() << 2
+        << QStringLiteral("Option --keep needs --conflicts.");
+    QTest::newRow("merge of a missing file")
+        << fixture << QStringList{"merge", "FILE", "DIR/other.tlq"} << QByteArray() << 1
+        << QStringLiteral("DIR/other.tlq: No such file or directory");
+    QTest::newRow("merge driver with a missing base")
+        << fixture << QStringList{"merge-driver", "DIR/base.tlq", "FILE", "FILE"} << QByteArray() << 1
+        << QStringLiteral("DIR/base.tlq: No such file or directory");
+    QTest::newRow("merge of a truncated file")
+        << fixture.chopped(5) << QStringList{"merge", "FILE", "FILE"} << QByteArray() << 1
+        << QStringLiteral("FILE: Unexpected file format.");
     QTest::newRow("missing source") << fixture
                                     << QStringList{"import", "FILE", "--format", "text", "DIR/no.txt"}
-                                    << QByteArray() << 1 << QStringLiteral("DIR/no.txt was not found.");
+                                    << QByteArray() << 1
+                                    << QStringLiteral("DIR/no.txt: No such file or directory");
     const QByteArray lone = Save([] {
         CPhraseList phrases;
         phrases.push_back(MakePhrase(QStringLiteral("fine"), {}, {}, false));
@@ -490,7 +588,8 @@ void TestCli::errors()
     const QTemporaryDir dir;
     const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
     WriteFile(strFile, file);
-    const CRun run = RunCli(Substitute(arguments, strFile, dir.path()), input);
+    // Run in the test's folder, so that a file created by a guess would show there.
+    const CRun run = RunCli(Substitute(arguments, strFile, dir.path()), input, {}, RLIM_INFINITY, dir.path());
     QCOMPARE(run.m_nExit, expectedExit);
     const QString strError = QString::fromUtf8(run.m_err);
     QVERIFY2(strError.startsWith(QLatin1String("tellamo-cli: ")), qPrintable(strError));
@@ -503,6 +602,109 @@ void TestCli::errors()
     QCOMPARE(ReadFile(strFile), file);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("notes.tlq")});
+}
+
+namespace {
+
+// "a b* c": phrases a, b (checked) and c, all at one moment.
+QByteArray Notebook(const QString& strPhrases)
+{
+    CPhraseList phrases;
+    for (QString strWord : strPhrases.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const bool bChecked = strWord.endsWith(QLatin1Char('*'));
+        phrases.push_back(MakePhrase(strWord.remove(QLatin1Char('*')), Moment(2026, 12, 15, 9, 0, 0),
+                                     Moment(2026, 12, 15, 9, 0, 0), bChecked));
+    }
+    return Save(phrases);
+}
+
+QString DescribeNotebook(const QString& strPath)
+{
+    CPhraseList phrases;
+    if (!Open(ReadFile(strPath), phrases))
+        return QStringLiteral("(does not open)");
+    QStringList words;
+    for (const auto& pPhrase : phrases)
+        words.append(pPhrase->m_strPhrase.ToString() +
+                     (pPhrase->m_bQuestion ? QStringLiteral("*") : QString()));
+    return words.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void TestCli::merges_data()
+{
+    using CFiles = QMap<QString, QString>;
+    QTest::addColumn<CFiles>("files"); // name: phrases; notes.tlq is FILE
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expectedOutput");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("expectedPhrases");
+    QTest::addColumn<QStringList>("expectedEntries");
+
+    const QString sync = QStringLiteral("notes.sync-conflict-20261215-163457-WF7Z4RI.tlq");
+    const QString cloud = QStringLiteral("notes (conflicted copy 2026-12-15 163457).tlq");
+    const QString box = QStringLiteral("notes (Anna's conflicted copy 2026-12-15).tlq");
+    QTest::newRow("union") << CFiles{{"notes.tlq", "a b"}, {"other.tlq", "b* c"}}
+                           << QStringList{"merge", "FILE", "DIR/other.tlq"}
+                           << QStringLiteral("DIR/other.tlq: 1 added, 0 removed, 1 check marks changed.\n")
+                           << "notes.tlq"
+                           << "a b* c" << QStringList{"notes.tlq", "other.tlq"};
+    QTest::newRow("three-way into OUT")
+        << CFiles{{"notes.tlq", "a b c d"}, {"other.tlq", "a c* e"}, {"base.tlq", "a b c"}}
+        << QStringList{"merge", "FILE", "DIR/other.tlq", "--base", "DIR/base.tlq", "-o", "DIR/out.tlq"}
+        << QStringLiteral("DIR/other.tlq: 1 added, 1 removed, 1 check marks changed.\n") << "out.tlq"
+        << "a c* d e" << QStringList{"base.tlq", "notes.tlq", "other.tlq", "out.tlq"};
+    QTest::newRow("conflict copies of three services")
+        << CFiles{{"notes.tlq", "a"},        {sync, "a b"},
+                  {cloud, "a* c"},           {box, "d"},
+                  {"notes (copy).tlq", "x"}, {"other.sync-conflict-20261215-163457-WF7Z4RI.tlq", "y"}}
+        << QStringList{"merge", "FILE", "--conflicts"}
+        << QStringLiteral("DIR/%1: 1 added, 0 removed, 0 check marks changed.\n"
+                          "DIR/%2: 1 added, 0 removed, 1 check marks changed.\n"
+                          "DIR/%3: 1 added, 0 removed, 0 check marks changed.\n"
+                          "Removed DIR/%1.\nRemoved DIR/%2.\nRemoved DIR/%3.\n")
+               .arg(box, cloud, sync)
+        << "notes.tlq"
+        << "a* d c b"
+        << QStringList{"notes (copy).tlq", "notes.tlq", "other.sync-conflict-20261215-163457-WF7Z4RI.tlq"};
+    QTest::newRow("conflict copies kept")
+        << CFiles{{"notes.tlq", "a"}, {sync, "b"}} << QStringList{"merge", "FILE", "--conflicts", "--keep"}
+        << QStringLiteral("DIR/%1: 1 added, 0 removed, 0 check marks changed.\n").arg(sync) << "notes.tlq"
+        << "a b" << QStringList{sync, "notes.tlq"};
+    QTest::newRow("no conflict copies")
+        << CFiles{{"notes.tlq", "a"}} << QStringList{"merge", "FILE", "--conflicts"}
+        << QStringLiteral("No conflicting copies of FILE.\n") << "notes.tlq"
+        << "a" << QStringList{"notes.tlq"};
+    QTest::newRow("git's driver") << CFiles{{"notes.tlq", "a b c"}, {"theirs.tlq", "a*"}, {"base.tlq", "a b"}}
+                                  << QStringList{"merge-driver", "DIR/base.tlq", "FILE", "DIR/theirs.tlq"}
+                                  << QString() << "notes.tlq"
+                                  << "a* c" << QStringList{"base.tlq", "notes.tlq", "theirs.tlq"};
+    QTest::newRow("git's driver, no ancestor")
+        << CFiles{{"notes.tlq", "a b"}, {"theirs.tlq", "b c"}, {"base.tlq", ""}}
+        << QStringList{"merge-driver", "DIR/base.tlq", "FILE", "DIR/theirs.tlq"} << QString() << "notes.tlq"
+        << "a b b c" << QStringList{"base.tlq", "notes.tlq", "theirs.tlq"};
+}
+
+void TestCli::merges()
+{
+    using CFiles = QMap<QString, QString>;
+    QFETCH(CFiles, files);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expectedOutput);
+    QFETCH(QString, target);
+    QFETCH(QString, expectedPhrases);
+    QFETCH(QStringList, expectedEntries);
+
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        WriteFile(dir.filePath(it.key()), it.value().isEmpty() ? QByteArray() : Notebook(it.value()));
+    const CRun run = RunCli(Substitute(arguments, strFile, dir.path()));
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    QCOMPARE(QString::fromUtf8(run.m_out), Substitute({expectedOutput}, strFile, dir.path()).front());
+    QCOMPARE(DescribeNotebook(dir.filePath(target)), expectedPhrases);
+    QCOMPARE(Entries(dir.path()), expectedEntries);
 }
 
 void TestCli::exportRefusesThePhraseFileThroughALink_data()
@@ -664,8 +866,8 @@ void TestCli::csvRoundTripKeepsValidPhrases()
     phrases.push_back(MakePhrase(QStringLiteral("comma, \"quote\"\r\nand lines\n"),
                                  Moment(2026, 12, 15, 10, 0, 0), Moment(2026, 12, 15, 14, 30, 5), true));
     static constexpr char16_t mixed[] = u"\x00e9 \x20ac \xD83D\xDE00 zero\0unit";
-    phrases.push_back(MakePhrase(QString::fromUtf16(mixed, std::size(mixed) - 1),
-                                 Moment(100, 1, 1, 12, 0, 0), Moment(9999, 12, 31, 1, 2, 3), false));
+    phrases.push_back(MakePhrase(QString::fromUtf16(mixed, std::size(mixed) - 1), Moment(100, 1, 1, 12, 0, 0),
+                                 Moment(9999, 12, 31, 1, 2, 3), false));
     phrases.push_back(
         MakePhrase(QString(), Moment(2026, 2, 28, 0, 0, 0), Moment(2026, 2, 28, 0, 0, 1), true));
     const QTemporaryDir dir;
@@ -706,6 +908,10 @@ void TestCli::untouchedRecordsKeepTheirBytes()
     run = RunCli({"delete", strFile, "2"});
     QVERIFY2(run.m_nExit == 0, run.m_err.constData());
     QCOMPARE(ReadFile(strFile), Hex("0200") + wide + addedRecord);
+    run = RunCli({"edit", strFile, "2", "old"});
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    added.front()->m_strPhrase = QStringLiteral("old");
+    QCOMPARE(ReadFile(strFile), Hex("0200") + wide + Save(added).mid(2));
 }
 
 void TestCli::twoProcessesAddingKeepEveryPhrase()
@@ -714,16 +920,11 @@ void TestCli::twoProcessesAddingKeepEveryPhrase()
     const QTemporaryDir dir;
     const QString strFile = dir.filePath(QStringLiteral("shared.tlq"));
     // Each writer runs tellamo-cli once per phrase, so the two keep replacing the file in turns.
-    const auto start = [&](QProcess& process, const QString& strName) {
-        const QString strScript =
-            QStringLiteral("for i in $(seq 1 %1); do \"$0\" add \"$1\" \"$2 $i\" || exit 1; done").arg(nEach);
-        process.start(QStringLiteral("sh"), {QStringLiteral("-c"), strScript,
-                                             QStringLiteral(TELLAMO_CLI_EXECUTABLE), strFile, strName});
-    };
+    const QString strAdd = QStringLiteral("add \"$1\" \"$2 $i\"");
     QProcess first;
     QProcess second;
-    start(first, QStringLiteral("first"));
-    start(second, QStringLiteral("second"));
+    StartRepeatedCli(first, nEach, strAdd, {strFile, QStringLiteral("first")});
+    StartRepeatedCli(second, nEach, strAdd, {strFile, QStringLiteral("second")});
     QVERIFY(first.waitForFinished(-1) && second.waitForFinished(-1));
     QCOMPARE(first.exitCode(), 0);
     QCOMPARE(second.exitCode(), 0);
@@ -744,18 +945,189 @@ void TestCli::twoProcessesAddingKeepEveryPhrase()
     }
 }
 
+void TestCli::editWhileAnotherProcessAddsKeepsBoth()
+{
+    constexpr int nEach = 20;
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("shared.tlq"));
+    WriteFile(strFile, Fixture());
+    QProcess adding;
+    QProcess editing;
+    StartRepeatedCli(adding, nEach, QStringLiteral("add \"$1\" \"added $i\""), {strFile});
+    StartRepeatedCli(editing, nEach, QStringLiteral("edit \"$1\" 2 \"edited $i\""), {strFile});
+    QVERIFY(adding.waitForFinished(-1) && editing.waitForFinished(-1));
+    QCOMPARE(adding.exitCode(), 0);
+    QCOMPARE(editing.exitCode(), 0);
+
+    const QStringList lines = Describe(strFile);
+    QCOMPARE(lines.size(), 3 + nEach);
+    QCOMPARE(lines.mid(0, 3),
+             (QStringList{fixtureLines[0], QStringLiteral("x|2026-12-15|14:30:05|edited %1").arg(nEach),
+                          fixtureLines[2]}));
+    for (int i = 1; i <= nEach; ++i)
+        QVERIFY2(lines[2 + i].endsWith(QStringLiteral("|added %1").arg(i)), qPrintable(lines[2 + i]));
+}
+
 void TestCli::helpAndVersion()
 {
-    CRun run = RunCli({QStringLiteral("--version")});
+    for (const char* pszVersion : {"--version", "-V"}) {
+        const CRun run = RunCli({QLatin1String(pszVersion)});
+        QCOMPARE(run.m_nExit, 0);
+        QCOMPARE(run.m_out, QByteArray("tellamo-cli 1.1\n"));
+    }
+    for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"help"}}) {
+        const CRun run = RunCli(arguments);
+        QCOMPARE(run.m_nExit, 0);
+        for (const char* pszCommand : {"help", "list", "add", "check", "delete", "edit", "export", "import",
+                                       "stats", "merge", "merge-driver"})
+            QVERIFY2(run.m_out.contains(QByteArray("\n  tellamo-cli ") + pszCommand), pszCommand);
+        QVERIFY(run.m_out.contains("\n  -V, --version"));
+        QVERIFY(run.m_out.contains("Examples:\n  tellamo-cli "));
+    }
+    // A command's help is its own: usage, options one a line, examples, and no general footer.
+    const CRun own = RunCli({QStringLiteral("import"), QStringLiteral("--help")});
+    QCOMPARE(own.m_nExit, 0);
+    QVERIFY(own.m_out.startsWith("tellamo-cli import FILE --format text|tsv|csv|json|markdown [SOURCE|-]\n"));
+    QVERIFY(own.m_out.contains("\nOptions:\n  --format FORMAT  "));
+    QVERIFY(own.m_out.contains("\nExamples:\n  tellamo-cli import "));
+    QVERIFY(!own.m_out.contains("Exit status"));
+    QCOMPARE(RunCli({QStringLiteral("help"), QStringLiteral("import")}).m_out, own.m_out);
+
+    const CRun unknown = RunCli({QStringLiteral("help"), QStringLiteral("show")});
+    QCOMPARE(unknown.m_nExit, 2);
+    QVERIFY(unknown.m_err.contains("Unknown command show."));
+}
+
+void TestCli::exportReadsBack_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("texts");
+
+    const QStringList markup{
+        "*urgent* <b>Bob</b> & _all_ `code` [link](x) #tag | a ~b~ ^c^ $d$ \\e",
+        "2026-12-15 starts as a date does",
+        "14:30:00 starts as a time does",
+        "Bob's \"quote\" -- dash --- rule ... dots",
+        "first\n1. no list\n2) nor this\n- nor this\n+ nor this\n= no heading\n> no quote",
+        "",
+        "a\n\nblank line kept"};
+    QTest::newRow("markdown") << "markdown" << markup;
+    QTest::newRow("tsv") << "tsv"
+                         << markup + QStringList{"tab\there\r\nand\\n a backslash n", QString(QChar(0))};
+    QTest::newRow("csv") << "csv" << markup + QStringList{"comma, \"quotes\"\r\nbreak"};
+}
+
+// What export writes, import reads back as the same phrases: texts, check marks, dates and times.
+void TestCli::exportReadsBack()
+{
+    QFETCH(QString, format);
+    QFETCH(QStringList, texts);
+
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    CPhraseList phrases;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const COleDateTime moment = Moment(2026, 12, 1 + int(i), 8, int(i), 30);
+        // Every other phrase without a date, to show that its text never reads as one.
+        phrases.push_back(
+            MakePhrase(texts[i], i % 2 ? COleDateTime(0.0, COleDateTime::null) : moment, moment, i % 3 == 0));
+    }
+    WriteFile(strFile, Save(phrases));
+
+    const QString strOut = dir.filePath(QStringLiteral("out.") + format);
+    CRun run = RunCli({"export", strFile, "--format", format, "-o", strOut});
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    const QString strCopy = dir.filePath(QStringLiteral("copy.tlq"));
+    run = RunCli({"import", strCopy, "--format", format, strOut});
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    QCOMPARE(Describe(strCopy), Describe(strFile));
+}
+
+void TestCli::markdownShowsTheTextAsTyped()
+{
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    CPhraseList phrases;
+    const COleDateTime none(0.0, COleDateTime::null);
+    phrases.push_back(MakePhrase(QStringLiteral("*urgent* <b>Bob</b> & \"Al's\"\n1. x"), none, none, true));
+    WriteFile(strFile, Save(phrases));
+    const CRun run = RunCli({"list", strFile, "--format", "markdown"});
     QCOMPARE(run.m_nExit, 0);
-    QCOMPARE(run.m_out, QByteArray("Tellamo, Version 1.1\n"));
-    run = RunCli({QStringLiteral("--help")});
-    QCOMPARE(run.m_nExit, 0);
-    for (const char* pszCommand : {"list", "add", "check", "delete", "export", "import", "stats"})
-        QVERIFY2(run.m_out.contains(QByteArray("tellamo-cli ") + pszCommand), pszCommand);
-    run = RunCli({QStringLiteral("import"), QStringLiteral("--help")});
-    QCOMPARE(run.m_nExit, 0);
-    QVERIFY(run.m_out.startsWith("tellamo-cli import FILE --format csv|json|text [SOURCE|-]\n"));
+    // Every character that would be markup is escaped; the rest is as typed.
+    QCOMPARE(run.m_out, QByteArray("- [x] \\*urgent\\* \\<b\\>Bob\\</b\\> \\& \\\"Al\\'s\\\"\n  1\\. x\n"));
+}
+
+// "add Buy milk" takes Buy for a word, not a file: without TELLAMO_FILE it stops, and with it the
+// phrase goes there. A file named Buy that is not a phrase file is never written.
+void TestCli::addCreatesNoFileByGuess()
+{
+    const QTemporaryDir dir;
+    const QStringList arguments{"add", "Buy", "milk"};
+    CRun run = RunCli(arguments, {}, {}, RLIM_INFINITY, dir.path());
+    QCOMPARE(run.m_nExit, 2);
+    QVERIFY2(
+        run.m_err.contains("Buy is neither a .tlq file name nor an existing phrase file, and TELLAMO_FILE "
+                           "is not set."),
+        run.m_err.constData());
+    QCOMPARE(Entries(dir.path()), QStringList());
+
+    const QString strDefault = dir.filePath(QStringLiteral("inbox.tlq"));
+    WriteFile(dir.filePath(QStringLiteral("Buy")), "a shopping list, not a phrase file\n");
+    run = RunCli(arguments, {}, strDefault, RLIM_INFINITY, dir.path());
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    QCOMPARE(ReadFile(dir.filePath(QStringLiteral("Buy"))),
+             QByteArray("a shopping list, not a phrase file\n"));
+    QCOMPARE(Describe(strDefault).size(), 1);
+    QVERIFY(Describe(strDefault).front().endsWith(QLatin1String("|Buy milk")));
+
+    // A phrase file without the extension is named by its existing name.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("Buy"))));
+    QVERIFY(QFile::rename(strDefault, dir.filePath(QStringLiteral("Buy"))));
+    run = RunCli(arguments, {}, strDefault, RLIM_INFINITY, dir.path());
+    QVERIFY2(run.m_nExit == 0, run.m_err.constData());
+    QCOMPARE(Describe(dir.filePath(QStringLiteral("Buy"))).size(), 2);
+    QVERIFY(Describe(dir.filePath(QStringLiteral("Buy"))).back().endsWith(QLatin1String("|milk")));
+}
+
+// A lock made on another machine cannot be checked: it is reported after a short wait, with the lock
+// file, its maker and how to let it go; the file keeps its phrases.
+void TestCli::foreignLockIsReported()
+{
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    WriteFile(strFile, Fixture());
+    const QString strLock = strFile + QLatin1String(".lock");
+    WriteFile(strLock, "4242\ntellamo-cli\nlaptop.example\n");
+    QElapsedTimer timer;
+    timer.start();
+    const CRun run = RunCli({"add", strFile, "x"});
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(run.m_nExit, 1);
+    const QString strError = QString::fromUtf8(run.m_err);
+    QVERIFY2(
+        strError.contains(strFile + QLatin1String(" is in use: its lock ") + strLock +
+                          QLatin1String(" was made by tellamo-cli, process 4242 on laptop.example. If that "
+                                        "process is no longer running, remove ") +
+                          strLock),
+        qPrintable(strError));
+    QCOMPARE(ReadFile(strFile), Fixture());
+    QVERIFY(QFile::exists(strLock));
+}
+
+void TestCli::fullOutputTellsTheCause()
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full");
+    const QTemporaryDir dir;
+    const QString strFile = dir.filePath(QStringLiteral("notes.tlq"));
+    WriteFile(strFile, Fixture());
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(TELLAMO_CLI_EXECUTABLE), {"list", strFile});
+    QVERIFY(process.waitForFinished(-1));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(),
+             QByteArray("tellamo-cli: the standard output: No space left on device\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The changes a kill trial makes, the same in the driver that is killed and in the test that checks

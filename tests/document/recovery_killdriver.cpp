@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes seeded changes on a document as fast as a busy user, with its recovery journal, and saves it
 // now and then, until it is killed. After each change it prints the change's number and the moment it
 // was made (CLOCK_MONOTONIC, nanoseconds). Usage: recovery_killdriver folder seed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a large document through the program's own save: savedriver TARGET PHRASES SEED. Prints
 // "ready" once the document is built, just before the save starts; exits 0 when the save succeeded.
 #include "FileResultText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "KillTrialChanges.h"
 #include "PhraseFile.h"
 #include "RecoveryFormat.h"

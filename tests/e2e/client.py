@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """An assistive technology's view of a program: AT-SPI calls through the accessibility bus, each
 bounded by a timeout, as a screen reader makes them.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A speech server for the screen reader that says nothing: what it would say is in its debug log
 already, and a test machine has neither a speech service nor a sound card."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program under test in a session: a phrase file of known rows, the program started on it, and
 the parts of its window an assistive technology looks for."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts Debian's screen reader in this session with a silent speech server, its debug log at the
 given path and its preferences in the given folder.
 

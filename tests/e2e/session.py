@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A desktop session of its own for a test: a virtual X display, a D-Bus session bus, the
 accessibility bus beside it, optionally a window manager, and the program under test.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program driven through the real accessibility bus, as an assistive technology does:
 the list's rows and columns through the Table interface, header and check box actions, the status
 text, the phrase field found by its name, and the mouse and keyboard on the real window.
@@ -5,6 +6,7 @@ text, the phrase field found by its name, and the mouse and keyboard on the real
 Usage: test_bus.py PROGRAM CLI
 """
 
+import subprocess
 import sys
 import time
 import unittest
@@ -174,6 +176,50 @@ class BusTest(unittest.TestCase):
         client.until(lambda: program.rows() == 4, "the phrase added on release")
         time.sleep(0.5)
         self.assertEqual(program.phrases(), ["echo", "charlie", "bravo", "alpha"])
+
+    def test_phrase_corrected_in_place_through_its_named_editor(self):
+        program = self.program
+        program.focus_window()
+        extents = client.call(program.cell(1, PHRASE_COLUMN).get_extents, Atspi.CoordType.SCREEN)
+        self.session.xdotool("mousemove", str(extents.x + extents.width // 2),
+                             str(extents.y + extents.height // 2), "click", "1")
+        client.until(lambda: program.selected_rows() == [1], "row 1 clicked")
+        cells = client.call(program.table.get_child_count)
+        self.session.press("F2")
+
+        # The editor is the list's last child while it is open, and has the keys.
+        def editor():
+            if client.call(program.table.get_child_count) != cells + 1:
+                return None
+            node = client.call(program.table.get_child_at_index, cells)
+            return node if client.role(node) == Atspi.Role.TEXT else None
+        field = client.until(editor, "an editor under the list")
+        self.assertEqual(client.name(field), "Edit Phrase")
+        client.until(lambda: client.has_state(field, Atspi.StateType.FOCUSED), "the editor focused")
+        self.assertEqual(client.call(field.get_text, 0, -1), "bravo")
+        selection = client.call(field.get_selection, 0)
+        self.assertEqual((selection.start_offset, selection.end_offset), (0, 5))
+
+        self.session.xdotool("type", "--delay", "30", "beta")
+        client.until(lambda: client.call(field.get_text, 0, -1) == "beta", "the typed text")
+        self.session.press("Return")
+        client.until(lambda: program.phrases() == ["charlie", "beta", "alpha"],
+                     lambda: "the phrase corrected (rows %s)" % program.phrases())
+        self.assertEqual(client.name(program.cell(1, COLUMNS.index("Backwards"))), "ateb")
+        self.assertEqual(client.call(program.table.get_child_count), cells)
+        # A screen reader hears the row's new name.
+        client.until(lambda: "beta" in self.status_names_seen(), "the new name on the bus")
+
+        # Saved, the file holds it, and the other phrases as they were.
+        self.session.press("ctrl+s")
+        client.until(lambda: "beta" in self.program_file_texts(),
+                     lambda: "the saved file (it holds %s)" % self.program_file_texts())
+        self.assertEqual(self.program_file_texts(), ["alpha", "beta", "charlie"])
+
+    def program_file_texts(self):
+        result = subprocess.run([CLI, "list", self.program.path, "--format", "tsv"],
+                                capture_output=True, text=True, timeout=30)
+        return [line.split("\t")[-1] for line in result.stdout.splitlines()[1:]]
 
     def test_find_bar_shows_the_rows_that_contain_the_text(self):
         program = self.program

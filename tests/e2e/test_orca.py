@@ -1,6 +1,8 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program walked by keyboard under Debian's screen reader, Orca, checking what it says: the
 phrase field's name, a row's phrase when arrowing in the list, a column in "where am I", the
-status text when it reads the status bar, and the find bar's field and its closing.
+status text when it reads the status bar, the find bar's field and its closing, and a phrase
+corrected in place: the editor's name on F2 and the corrected row on Return.
 
 Usage: test_orca.py PROGRAM CLI
 """
@@ -36,6 +38,9 @@ WALK = [
     ("the find field's name and role on Ctrl+F", ["ctrl+f"], r"^Find text\b"),
     ("a row's phrase when Escape closes the find bar", ["Escape"], r"\b(%s)\b" % PHRASE),
     ("the phrase field's name on Tab", ["Tab"], r"^Phrase text"),
+    ("the list's name on Shift+Tab again", ["shift+Tab"], r"^Phrases\b"),
+    ("the in-place editor's name on F2", ["F2"], r"^Edit Phrase text"),
+    ("the corrected row on Return", ["b", "e", "t", "a", "Return"], r"^beta\b"),
 ]
 
 

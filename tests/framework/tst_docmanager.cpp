@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DocManager.h"
 #include "DocumentData.h"
 #include "FakeUserDialogs.h"
@@ -111,7 +112,10 @@ struct CFixture
         {QStringLiteral("Tellamo"), QStringLiteral("Untitled"), QStringLiteral("Save changes to %1?"),
          QStringLiteral("Open"), QStringLiteral("Save As"), QStringLiteral("All Files (*.*)"),
          QStringLiteral("%1 was changed by another program since it was opened. Replace it with "
-                        "this document?")}};
+                        "this document?"),
+         QStringLiteral("%1 was changed by another program since it was opened. Merge its phrases into "
+                        "this document before saving?"),
+         QStringLiteral("&Merge"), QStringLiteral("&Replace"), QStringLiteral("Cancel")}};
     QStringList titles;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "QtUserDialogs.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ class TestQtUserDialogs : public QObject
 private slots:
     void messageBoxAnswers_data();
     void messageBoxAnswers();
+    void questionAnswers_data();
+    void questionAnswers();
     void openDialogWantsAnExistingFile();
     void openFilesDialogTakesSeveralFiles();
     void saveDialogAddsTheSuffixAndAsksBeforeReplacing();
@@ -60,6 +63,47 @@ void TestQtUserDialogs::messageBoxAnswers()
                            CUserDialogs::Icon::Warning, buttons);
     QCOMPARE(strSeen, QStringLiteral("Tellamo|Save changes to a.tlq?|%1").arg(int(QMessageBox::Warning)));
     QCOMPARE(answer, expected);
+}
+
+void TestQtUserDialogs::questionAnswers_data()
+{
+    QTest::addColumn<QString>("press"); // a button's text, "Return" or "Escape"
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("first") << "&Merge" << 0;
+    QTest::newRow("middle") << "&Replace" << 1;
+    QTest::newRow("last") << "Cancel" << 2;
+    QTest::newRow("return takes the first") << "Return" << 0;
+    QTest::newRow("escape takes the last") << "Escape" << 2;
+}
+
+void TestQtUserDialogs::questionAnswers()
+{
+    QFETCH(QString, press);
+    QFETCH(int, expected);
+
+    QString strSeen;
+    QTimer::singleShot(0, this, [&] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (pBox == nullptr)
+            return;
+        strSeen = pBox->text() + QLatin1Char('|') + pBox->detailedText();
+        if (press == QLatin1String("Return") || press == QLatin1String("Escape")) {
+            QTest::keyClick(pBox, press == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* pButton : pBox->buttons()) {
+            if (pButton->text() == press)
+                pButton->click();
+        }
+    });
+    CQtUserDialogs dialogs;
+    const int nAnswer = dialogs.AskQuestion(QStringLiteral("Tellamo"), QStringLiteral("Merge?"),
+                                            QStringLiteral("two copies"), CUserDialogs::Icon::Warning,
+                                            {QStringLiteral("&Merge"), QStringLiteral("&Replace"),
+                                             QStringLiteral("Cancel")});
+    QCOMPARE(strSeen, QStringLiteral("Merge?|two copies"));
+    QCOMPARE(nAnswer, expected);
 }
 
 void TestQtUserDialogs::openDialogWantsAnExistingFile()

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the tree into a staging root and runs the desktop's validators on what landed: the
 # desktop entry, and the AppStream metadata with the desktop entry and icons it names.
 #     test_metadata.sh <build folder>

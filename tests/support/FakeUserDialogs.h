@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "UserDialogs.h"
@@ -15,16 +16,25 @@ public:
         QString strText;
         Icon icon;
         Buttons buttons;
+        QString strDetails;      // AskQuestion's only
+        QStringList buttonTexts; // AskQuestion's only
     };
 
     Answer MessageBox(const QString& strCaption, const QString& strText, Icon icon, Buttons buttons) override
     {
-        m_messages.append({strCaption, strText, icon, buttons});
+        m_messages.append({strCaption, strText, icon, buttons, {}, {}});
         if (buttons == Buttons::Ok)
             return Answer::Ok;
         if (m_answers.isEmpty())
             return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
         return m_answers.takeFirst();
+    }
+    // Answers from m_choices; an empty queue chooses the last button, as Escape does.
+    int AskQuestion(const QString& strCaption, const QString& strText, const QString& strDetails, Icon icon,
+                    const QStringList& buttons) override
+    {
+        m_messages.append({strCaption, strText, icon, Buttons::Ok, strDetails, buttons});
+        return m_choices.isEmpty() ? int(buttons.size()) - 1 : m_choices.takeFirst();
     }
     QString GetOpenFileName(const CFileDialogOptions& options) override
     {
@@ -43,6 +53,7 @@ public:
     }
 
     QList<Answer> m_answers;
+    QList<int> m_choices;
     QStringList m_openReplies;
     QList<QStringList> m_openFilesReplies;
     QStringList m_saveReplies;

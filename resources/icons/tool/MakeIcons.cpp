@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the toolbar images into PNG files of 16, 24, 32 and 48 pixels, and the document type's icon
 // into PNG files of 16 and 32 pixels:
 //     MakeIcons <output folder>
