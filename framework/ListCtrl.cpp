@@ -65,6 +65,8 @@ CListCtrl::CListCtrl(QWidget* pParent) : QTableView(pParent), d(std::make_unique
 
 CListCtrl::~CListCtrl()
 {
+    // An editor still open commits nothing now: whoever takes its text may be half gone already.
+    d->m_bEditorBusy = true;
     horizontalHeader()->viewport()->removeEventFilter(this);
     setModel(nullptr);
 }
