@@ -29,10 +29,15 @@ CCliOutcome MergeFiles(const QString& strPath, QList<CMergedFile>& others, const
 
     std::optional<CPhraseDigests> base;
     if (!strBase.isEmpty()) {
-        CPhraseList basePhrases;
-        if (std::optional<CCliOutcome> failure = LoadPhrases(strBase, basePhrases))
+        // Only the digests are kept, read record by record.
+        const std::optional<CCliOutcome> failure = OpenPhraseFile(strBase, false, [&](CArchive& ar) {
+            if (ar.GetRemaining() != 0)
+                base = DigestPhraseRecords(ar);
+            else
+                base.emplace();
+        });
+        if (failure)
             return *failure;
-        base = DigestPhrases(basePhrases);
     }
     CPhraseList merged;
     if (std::optional<CCliOutcome> failure = LoadPhrases(strPath, merged))

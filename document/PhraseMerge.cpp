@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PhraseMerge.h"
 
+#include "Archive.h"
+#include "PhraseFile.h"
+
 #include <QHashFunctions>
 #include <QStringView>
 
@@ -337,6 +340,23 @@ CPhraseDigests DigestPhrases(const CPhraseList& phrases)
     digests.reserve(phrases.size());
     for (const CPhrasePtr& pPhrase : phrases)
         digests.push_back(Identify(*pPhrase).m_nKey | std::uint64_t(pPhrase->m_bQuestion));
+    return digests;
+}
+
+CPhraseDigests DigestPhraseRecords(CArchive& ar)
+{
+    CPhraseDigests digests;
+    const std::int32_t nCount = ReadPhraseCount(ar);
+    if (!ar.IsOk() || nCount < 0)
+        return digests;
+    // Reserved only as far as the bytes left could hold records: a damaged count eats no memory.
+    digests.reserve(std::min<std::size_t>(std::size_t(nCount), std::size_t(ar.GetRemaining() / 8)));
+    CPhrase phrase;
+    for (std::int32_t i = 0; i < nCount && ar.IsOk(); ++i) {
+        ReadPhrase(ar, phrase);
+        if (ar.IsOk())
+            digests.push_back(Identify(phrase).m_nKey | std::uint64_t(phrase.m_bQuestion));
+    }
     return digests;
 }
 

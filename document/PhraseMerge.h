@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+class CArchive;
+
 // Merging two versions of one phrase file, as two machines or two branches leave them. A phrase is
 // told by its date, its time (status and exact stored value of both) and its text; its check mark is
 // a property of it. Either file may hold one phrase more than once, and the counts are merged.
@@ -16,6 +18,9 @@
 using CPhraseDigests = std::vector<std::uint64_t>;
 
 CPhraseDigests DigestPhrases(const CPhraseList& phrases);
+// The digests of a file's records as ReadPhrases would read them, without keeping the phrases; on a
+// failure the archive's status says why.
+CPhraseDigests DigestPhraseRecords(CArchive& ar);
 
 // What a merge changed in ours.
 struct CPhraseMergeCounts
