@@ -33,15 +33,14 @@ void GeneratePhrases(CPhraseList& phrases, std::size_t nCount, std::uint32_t nSe
 
     phrases.reserve(phrases.size() + nCount);
     for (std::size_t i = 0; i < nCount; ++i) {
-        auto pPhrase = std::make_unique<CPhrase>();
+        CPhrase& phrase = phrases.emplace_back();
         QString strText(length(random), Qt::Uninitialized);
         for (QChar& ch : strText)
             ch = QChar(letters[letter(random)]);
-        pPhrase->m_strPhrase = std::move(strText);
-        pPhrase->m_date = RandomDateTime(random);
-        pPhrase->m_time = RandomDateTime(random);
-        pPhrase->m_bQuestion = tenth(random) == 0;
-        phrases.push_back(std::move(pPhrase));
+        phrase.m_strPhrase = std::move(strText);
+        phrase.m_date = RandomDateTime(random);
+        phrase.m_time = RandomDateTime(random);
+        phrase.m_bQuestion = tenth(random) == 0;
     }
 }
 

@@ -41,11 +41,11 @@ void Accent(CPhraseList& phrases)
     static constexpr char16_t accented[] = u"\u00E9\u00E8\u00EA\u00E0\u00E2\u00E7\u00F1\u00F6\u00FC\u00E5"
                                            u"\u00C9\u00C8\u00C0\u00C7\u00D1\u00D6\u00DC\u00C5";
     std::size_t nNext = 0;
-    for (const auto& pPhrase : phrases) {
-        QString strText = pPhrase->m_strPhrase.ToString();
+    for (CPhrase& phrase : phrases) {
+        QString strText = phrase.m_strPhrase.ToString();
         for (qsizetype i = 0; i < strText.size(); i += 3)
             strText[i] = QChar(accented[nNext++ % (std::size(accented) - 1)]);
-        pPhrase->m_strPhrase = strText;
+        phrase.m_strPhrase = strText;
     }
 }
 
@@ -62,15 +62,15 @@ bool CompareWithContains(const char* pszWhat, const CPhraseList& phrases, const 
         [&] {
             nFound = 0;
             for (const CPhraseMatcher& matcher : matchers) {
-                for (const auto& pPhrase : phrases)
-                    nFound += matcher.Matches(pPhrase->m_strPhrase);
+                for (const CPhrase& phrase : phrases)
+                    nFound += matcher.Matches(phrase.m_strPhrase);
             }
         },
         [&] {
             nContained = 0;
             for (const QString& strText : texts) {
-                for (const auto& pPhrase : phrases)
-                    nContained += pPhrase->m_strPhrase.View().contains(strText, Qt::CaseInsensitive);
+                for (const CPhrase& phrase : phrases)
+                    nContained += phrase.m_strPhrase.View().contains(strText, Qt::CaseInsensitive);
             }
         });
     std::printf("%s: %zu texts (\"%s\"...), found %zu times, by contains %zu times\n", pszWhat, texts.size(),
@@ -108,7 +108,7 @@ int main(int argc, char* argv[])
     // A word typed letter by letter, on the accented phrases.
     const std::vector<CPhraseMatcher> keystrokes{CPhraseMatcher(u"c"), CPhraseMatcher(u"cR"),
                                                  CPhraseMatcher(u"cR\u00E8"), CPhraseMatcher(u"cR\u00E8m")};
-    const auto textAt = [&](std::uint32_t nAt) { return mixed[nAt]->m_strPhrase.View(); };
+    const auto textAt = [&](std::uint32_t nAt) { return mixed[nAt].m_strPhrase.View(); };
     CPhraseFilter filter;
     std::size_t nLooped = 0;
     const auto filterAgain = [&](const CPhraseMatcher& matcher, bool bNarrow) {
@@ -124,8 +124,8 @@ int main(int argc, char* argv[])
     const auto loopEach = [&] {
         for (const CPhraseMatcher& matcher : keystrokes) {
             nLooped = 0;
-            for (const auto& pPhrase : mixed)
-                nLooped += matcher.Matches(pPhrase->m_strPhrase);
+            for (const CPhrase& phrase : mixed)
+                nLooped += matcher.Matches(phrase.m_strPhrase);
         }
     };
     const auto [filtering, looping] = BestOfPair(nRuns, filterEach, loopEach);

@@ -5,7 +5,6 @@
 // the same run. Usage: bench_listview [phrases].
 
 #include "Archive.h"
-#include "PhraseSet.h"
 #include "PhraseFile.h"
 #include "BenchHost.h"
 #include "BenchMeasure.h"
@@ -99,9 +98,9 @@ CMeasure TimeAdds(CBenchHost& host, int nAdds, bool bPaint)
         for (int i = 0; i < nAdds; ++i)
             added[std::size_t(i)] = i;
         list.DeleteItems(added);
-        CPhraseSet newest{std::size_t(nAdds)};
+        std::vector<std::size_t> newest;
         for (std::size_t i = host.m_doc.GetCount() - std::size_t(nAdds); i < host.m_doc.GetCount(); ++i)
-            newest.Insert(&host.m_doc.GetAt(i));
+            newest.push_back(i);
         host.m_doc.Remove(newest);
     }
     best.dMs /= nAdds;
@@ -216,7 +215,7 @@ std::optional<CMeasure> TimeOpening(CBenchHost& host, const QString& strPath, in
 }
 
 // Delete of every other row, selected as a user would, from all rows read from the file; against
-// the plain way of the same removal: compacting a vector of row pointers and the document's vector
+// the plain way of the same removal: compacting a vector of row positions and the document's list
 // of phrases, freeing the removed phrases. Each run is prepared untimed, with its memory given back
 // to the system before the timed part.
 bool TimeDeleteHalf(CBenchHost& host, const QString& strPath, int nPhrases)
@@ -240,28 +239,32 @@ bool TimeDeleteHalf(CBenchHost& host, const QString& strPath, int nPhrases)
         }
         host.m_doc.OnNewDocument();
 
-        // The same rows over the same phrases, read the same way: row i shows phrase n - 1 - i.
+        // The same rows over the same phrases, read the same way: row i shows phrase n - 1 - i by its
+        // position. The plain way compacts both and points the rows kept at their phrases' new places.
         CPhraseList phrases;
         ReadPhraseFile(strPath, [&](CArchive& ar) { ReadPhrases(ar, phrases); });
         const std::size_t nCount = phrases.size();
-        std::vector<const CPhrase*> rows(nCount);
+        std::vector<std::uint32_t> rows(nCount);
         for (std::size_t i = 0; i < nCount; ++i)
-            rows[i] = phrases[nCount - 1 - i].get();
+            rows[i] = std::uint32_t(nCount - 1 - i);
+        std::vector<std::uint32_t> moved(nCount);
         KeepBest(plain, Measure([&] {
-                     std::size_t nRowsKept = 0;
-                     for (std::size_t i = 0; i < nCount; ++i) {
-                         if (i % 2 != 0)
-                             rows[nRowsKept++] = rows[i];
-                     }
-                     rows.resize(nRowsKept);
                      std::size_t nPhrasesKept = 0;
                      for (std::size_t j = 0; j < nCount; ++j) {
                          if ((nCount - 1 - j) % 2 == 0)
-                             phrases[j].reset();
-                         else
-                             phrases[nPhrasesKept++] = std::move(phrases[j]);
+                             continue;
+                         moved[j] = std::uint32_t(nPhrasesKept);
+                         if (nPhrasesKept != j)
+                             phrases[nPhrasesKept] = std::move(phrases[j]);
+                         ++nPhrasesKept;
                      }
                      phrases.resize(nPhrasesKept);
+                     std::size_t nRowsKept = 0;
+                     for (std::size_t i = 0; i < nCount; ++i) {
+                         if (i % 2 != 0)
+                             rows[nRowsKept++] = moved[rows[i]];
+                     }
+                     rows.resize(nRowsKept);
                  }),
                  nRun);
         if (int(rows.size()) != nKept || int(phrases.size()) != nKept) {
@@ -270,8 +273,7 @@ bool TimeDeleteHalf(CBenchHost& host, const QString& strPath, int nPhrases)
             return false;
         }
     }
-    Print("Delete of every other row", deletion, "compacting rows and phrases", plain, 1.0, "ms",
-          "information: keeps its figure");
+    Print("Delete of every other row", deletion, "compacting rows and phrases", plain, 1.0, "ms", "<= 1.5");
     return true;
 }
 

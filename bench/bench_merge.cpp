@@ -27,8 +27,8 @@ void WriteList(const QString& strPath, const CPhraseList& phrases)
 {
     const CFileResult result = WritePhraseFile(strPath, [&](CArchive& ar) {
         WritePhraseCount(ar, phrases.size());
-        for (const CPhrasePtr& pPhrase : phrases)
-            WritePhrase(ar, *pPhrase);
+        for (const CPhrase& phrase : phrases)
+            WritePhrase(ar, phrase);
     });
     if (!result.IsOk())
         qFatal("cannot write %s", qPrintable(strPath));
@@ -48,10 +48,10 @@ void WriteSide(const QString& strPath, const CPhraseList& base, std::size_t nFir
     for (std::size_t i = 0; i < base.size(); ++i) {
         if (i % 1000 == nFirst)
             continue;
-        auto pPhrase = std::make_unique<CPhrase>(*base[i]);
+        CPhrase phrase = base[i];
         if (i % 100 == nFirst + 1)
-            pPhrase->m_bQuestion = !pPhrase->m_bQuestion;
-        side.push_back(std::move(pPhrase));
+            phrase.m_bQuestion = !phrase.m_bQuestion;
+        side.push_back(std::move(phrase));
     }
     GeneratePhrases(side, base.size() / 1000, nSeed);
     WriteList(strPath, side);

@@ -77,8 +77,8 @@ char* EncodeRecord(const CPhrase& phrase, char* p)
 void BaselineEncode(const CPhraseList& phrases, QByteArray& bytes)
 {
     qsizetype nSize = phrases.size() < 0xFFFF ? 2 : 6;
-    for (const auto& pPhrase : phrases) {
-        const qsizetype nLength = QStringView(pPhrase->m_strPhrase).size();
+    for (const CPhrase& phrase : phrases) {
+        const qsizetype nLength = QStringView(phrase.m_strPhrase).size();
         nSize += 24 + 3 + (nLength < 0xFF ? 1 : 3) + 2 * nLength + 1;
     }
     bytes.resize(nSize);
@@ -89,8 +89,8 @@ void BaselineEncode(const CPhraseList& phrases, QByteArray& bytes)
         Put(p, std::uint16_t{0xFFFF});
         Put(p, std::uint32_t(phrases.size()));
     }
-    for (const auto& pPhrase : phrases)
-        p = EncodeRecord(*pPhrase, p);
+    for (const CPhrase& phrase : phrases)
+        p = EncodeRecord(phrase, p);
 }
 
 // The streaming writer: each record encoded by a plain loop into one 64 KiB buffer, written out
@@ -111,14 +111,14 @@ bool StreamToQSaveFile(const QString& strPath, const CPhraseList& phrases)
         Put(p, std::uint16_t{0xFFFF});
         Put(p, std::uint32_t(phrases.size()));
     }
-    for (const auto& pPhrase : phrases) {
-        const std::size_t nRecord = 24 + 3 + 3 + 2 * std::size_t(pPhrase->m_strPhrase.size()) + 1;
+    for (const CPhrase& phrase : phrases) {
+        const std::size_t nRecord = 24 + 3 + 3 + 2 * std::size_t(phrase.m_strPhrase.size()) + 1;
         if (std::size_t(p - pBegin) + nRecord > nBufferSize) {
             if (file.write(pBegin, p - pBegin) != p - pBegin)
                 return false;
             p = pBegin;
         }
-        p = EncodeRecord(*pPhrase, p);
+        p = EncodeRecord(phrase, p);
     }
     return file.write(pBegin, p - pBegin) == p - pBegin && file.commit();
 }
@@ -211,8 +211,10 @@ int main(int argc, char* argv[])
         CArchive ar(&buffer, CArchive::store);
         pSource->Serialize(ar);
     };
-    const CMeasure encoding = BestOf(nRuns, [&] { encoded.resize(0); }, encodeOurs);
-    const CMeasure encodingBaseline = BestOf(nRuns, {}, [&] { BaselineEncode(pSource->GetPhrases(), encoded); });
+    const CMeasure encoding = BestOf(
+        nRuns, [&] { encoded.resize(0); }, encodeOurs);
+    const CMeasure encodingBaseline =
+        BestOf(nRuns, {}, [&] { BaselineEncode(pSource->GetPhrases(), encoded); });
     encoded = QByteArray();
     pSource.reset();
 

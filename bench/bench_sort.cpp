@@ -55,8 +55,8 @@ bool SortTable(const char* pszRows, std::size_t nRows, const QString& strFile)
     // The rows of the Reverse state stand in document order.
     std::vector<const CPhrase*> documentOrder;
     documentOrder.reserve(nRows);
-    for (const auto& pPhrase : doc.GetPhrases())
-        documentOrder.push_back(pPhrase.get());
+    for (const CPhrase& phrase : doc.GetPhrases())
+        documentOrder.push_back(&phrase);
 
     const CColumn columns[] = {{"?", &CompareQuestionAsc},
                                {"Time", &CompareTimeAsc},

@@ -75,12 +75,11 @@ CCliOutcome OnAdd(const CCliArguments& arguments)
             return CCliOutcome::FileError(*sourceError);
         ReadTextPhrases(bytes, now, added);
     } else {
-        added.push_back(std::make_unique<CPhrase>());
-        added.back()->m_strPhrase = words.join(QLatin1Char(' '));
+        added.emplace_back().m_strPhrase = words.join(QLatin1Char(' '));
     }
-    for (const CPhrasePtr& pPhrase : added) {
-        SetDayAndTime(day.value_or(now.date()), time.value_or(now.time()), *pPhrase);
-        pPhrase->m_bQuestion = arguments.Has("checked");
+    for (CPhrase& phrase : added) {
+        SetDayAndTime(day.value_or(now.date()), time.value_or(now.time()), phrase);
+        phrase.m_bQuestion = arguments.Has("checked");
     }
 
     return UpdatePhraseFile(strPath, true, [&](std::int64_t, CPhraseFileEdit& edit) {

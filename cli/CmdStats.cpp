@@ -23,10 +23,10 @@ CCliOutcome OnStats(const CCliArguments& arguments)
     qint64 nUnits = 0;
     std::optional<QDate> first;
     std::optional<QDate> last;
-    for (const CPhrasePtr& pPhrase : phrases) {
-        nChecked += pPhrase->m_bQuestion ? 1 : 0;
-        nUnits += pPhrase->m_strPhrase.size();
-        const std::optional<QDate> day = DayOf(pPhrase->m_date);
+    for (const CPhrase& phrase : phrases) {
+        nChecked += phrase.m_bQuestion ? 1 : 0;
+        nUnits += phrase.m_strPhrase.size();
+        const std::optional<QDate> day = DayOf(phrase.m_date);
         if (!day) {
             ++nWithoutDate;
             continue;

@@ -51,8 +51,8 @@ CCliOutcome MergeFiles(const QString& strPath, QList<CMergedFile>& others, const
 
     const CFileResult written = WritePhraseFile(strTarget, [&](CArchive& ar) {
         WritePhraseCount(ar, merged.size());
-        for (const CPhrasePtr& pPhrase : merged)
-            WritePhrase(ar, *pPhrase);
+        for (const CPhrase& phrase : merged)
+            WritePhrase(ar, phrase);
     });
     if (!written.IsOk())
         return CCliOutcome::FileError(SaveFailure(written, strTarget));

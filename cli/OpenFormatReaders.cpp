@@ -187,10 +187,10 @@ std::optional<QString> ReadTablePhrases(const QList<QStringList>& records, const
         const auto field = [&](qsizetype nColumn) {
             return nColumn >= 0 ? fields.value(nColumn) : QString();
         };
-        auto pPhrase = std::make_unique<CPhrase>();
+        CPhrase phrase;
         std::optional<QDate> day;
         std::optional<QTime> time;
-        if (!ParseCheckText(field(nChecked), pPhrase->m_bQuestion))
+        if (!ParseCheckText(field(nChecked), phrase.m_bQuestion))
             return FieldError(strSource, nRecord + 1, "checked", IDS_CLI_FIELD_CHECK);
         if (!ParseDayText(field(nDate).trimmed(), day))
             return FieldError(strSource, nRecord + 1, "date", IDS_CLI_FIELD_DATE);
@@ -198,9 +198,9 @@ std::optional<QString> ReadTablePhrases(const QList<QStringList>& records, const
             return FieldError(strSource, nRecord + 1, "time", IDS_CLI_FIELD_TIME);
         if (nPhrase >= fields.size())
             return FieldError(strSource, nRecord + 1, "phrase", IDS_CLI_FIELD_MISSING);
-        SetDayAndTime(day, time, *pPhrase);
-        pPhrase->m_strPhrase = fields[nPhrase];
-        read.push_back(std::move(pPhrase));
+        SetDayAndTime(day, time, phrase);
+        phrase.m_strPhrase = fields[nPhrase];
+        read.push_back(std::move(phrase));
     }
     std::move(read.begin(), read.end(), std::back_inserter(phrases));
     return std::nullopt;
@@ -360,10 +360,10 @@ std::optional<QString> ReadTextPhrases(const QByteArray& bytes, const QDateTime&
     for (QString& strLine : lines) {
         if (strLine.endsWith(QLatin1Char('\r')))
             strLine.chop(1);
-        auto pPhrase = std::make_unique<CPhrase>();
-        SetDayAndTime(now.date(), now.time(), *pPhrase);
-        pPhrase->m_strPhrase = std::move(strLine);
-        phrases.push_back(std::move(pPhrase));
+        CPhrase phrase;
+        SetDayAndTime(now.date(), now.time(), phrase);
+        phrase.m_strPhrase = std::move(strLine);
+        phrases.push_back(std::move(phrase));
     }
     return std::nullopt;
 }
@@ -408,7 +408,7 @@ std::optional<QString> ReadMarkdownPhrases(const QByteArray& bytes, const QStrin
     qsizetype nBlankLines = 0;
     const auto finish = [&] {
         if (!read.empty())
-            read.back()->m_strPhrase = UnescapeMarkdown(strPhrase);
+            read.back().m_strPhrase = UnescapeMarkdown(strPhrase);
     };
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QStringView line = lines[i];
@@ -436,10 +436,10 @@ std::optional<QString> ReadMarkdownPhrases(const QByteArray& bytes, const QStrin
         std::optional<QTime> time;
         if (!ParseDayText(when.captured(1), day) || !ParseTimeText(when.captured(2), time))
             return SourceError(strSource, 0, FormatString(IDS_CLI_MARKDOWN_ITEM, QString::number(i + 1)));
-        auto pPhrase = std::make_unique<CPhrase>();
-        SetDayAndTime(day, time, *pPhrase);
-        pPhrase->m_bQuestion = match.captured(1) != QLatin1String(" ");
-        read.push_back(std::move(pPhrase));
+        CPhrase phrase;
+        SetDayAndTime(day, time, phrase);
+        phrase.m_bQuestion = match.captured(1) != QLatin1String(" ");
+        read.push_back(std::move(phrase));
         strPhrase = strRest.mid(when.capturedLength());
     }
     finish();
@@ -462,10 +462,10 @@ std::optional<QString> ReadJsonPhrases(const QByteArray& bytes, const QString& s
     CPhraseList read;
     read.reserve(static_cast<std::size_t>(entries.size()));
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        auto pPhrase = std::make_unique<CPhrase>();
-        if (!ReadJsonPhrase(entries[i], *pPhrase))
+        CPhrase phrase;
+        if (!ReadJsonPhrase(entries[i], phrase))
             return SourceError(strSource, i + 1);
-        read.push_back(std::move(pPhrase));
+        read.push_back(std::move(phrase));
     }
     std::move(read.begin(), read.end(), std::back_inserter(phrases));
     return std::nullopt;

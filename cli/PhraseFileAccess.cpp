@@ -130,8 +130,8 @@ void WriteEdited(CArchive& out, QIODevice* pSource, const CRecordLayout& layout,
     }
     if (pSource)
         CopyBytes(*pSource, nCopied, layout.m_nEnd, out);
-    for (const CPhrasePtr& pPhrase : edit.m_appended)
-        WritePhrase(out, *pPhrase);
+    for (const CPhrase& phrase : edit.m_appended)
+        WritePhrase(out, phrase);
 }
 
 } // namespace

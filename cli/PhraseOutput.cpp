@@ -15,7 +15,7 @@ void CPhraseSelection::ForEach(const CPhraseList& phrases,
     const std::size_t nCount = phrases.size();
     for (std::size_t i = 0; i < nCount && nLeft != 0; ++i) {
         const std::size_t nPosition = m_bNewestFirst ? nCount - 1 - i : i;
-        if (m_filter && !m_filter(*phrases[nPosition]))
+        if (m_filter && !m_filter(phrases[nPosition]))
             continue;
         take(nPosition);
         if (nLeft > 0)
@@ -29,7 +29,7 @@ CCliOutcome OutputPhrases(const CPhraseList& phrases, CPhraseFormat format, cons
     if (NeedsValidUtf16(format)) {
         QStringList problems;
         selection.ForEach(phrases, [&](std::size_t nPosition) {
-            if (!QStringView(phrases[nPosition]->m_strPhrase).isValidUtf16())
+            if (!QStringView(phrases[nPosition].m_strPhrase).isValidUtf16())
                 problems.append(FormatString(IDS_CLI_NOT_UTF16, QString::number(nPosition + 1)));
         });
         if (!problems.isEmpty())
@@ -41,7 +41,7 @@ CCliOutcome OutputPhrases(const CPhraseList& phrases, CPhraseFormat format, cons
         CPhraseWriter writer(format, static_cast<qsizetype>(phrases.size()));
         writer.AppendHeader(buffer.Bytes());
         selection.ForEach(phrases, [&](std::size_t nPosition) {
-            writer.AppendPhrase(buffer.Bytes(), static_cast<qsizetype>(nPosition + 1), *phrases[nPosition]);
+            writer.AppendPhrase(buffer.Bytes(), static_cast<qsizetype>(nPosition + 1), phrases[nPosition]);
             buffer.MaybeFlush();
         });
         writer.AppendFooter(buffer.Bytes());

@@ -2,7 +2,7 @@
 #include "PhraseFile.h"
 
 #include "Archive.h"
-#include "PhraseBlocks.h"
+#include "TextBlocks.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,6 +204,12 @@ template <typename Destination> bool DecodeRecord(CArchive& ar, Destination& des
     const std::uint32_t nLength = ar.ReadTextLength(bWide);
     if (!ar.IsOk())
         return false;
+    // A gigabyte of text in one phrase is no phrase this program holds: a file that has one is not
+    // read on, rather than the text cut short. A length the file cannot back ends it as before.
+    if (nLength > CPhraseText::MaxSize() && ar.GetRemaining() >= (bWide ? 2 * qint64{nLength} : nLength)) {
+        ar.Fail(CArchive::Status::Failed);
+        return false;
+    }
     char16_t* const pUnits = dest.Room(nLength);
     QString strText;
     if (pUnits)
@@ -250,33 +256,30 @@ public:
     void Take(const CRecordValues&, QStringView, bool) {}
 };
 
-// Each phrase is laid straight into its final place, behind the one before it; a text too long for
-// a block gets a phrase of its own.
+// Each phrase is laid straight into its place at the end of the list, its text behind the one
+// before it in a block; a text too long for a block gets units of its own.
 class CBlockDestination
 {
 public:
-    CBlockDestination(CPhraseBlockWriter& blocks, CPhraseList& phrases) : m_blocks(blocks), m_phrases(phrases)
+    CBlockDestination(CTextBlockWriter& blocks, CPhraseList& phrases) : m_blocks(blocks), m_phrases(phrases)
     {
     }
     char16_t* Room(std::uint32_t nUnits) { return m_blocks.Room(nUnits); }
     // Inlined in both of the decoder's paths, so that the values go straight into the phrase.
     Q_ALWAYS_INLINE void Take(const CRecordValues& values, QStringView text, bool bInRoom)
     {
-        CPhrasePtr pPhrase;
-        if (bInRoom) {
-            pPhrase = m_blocks.Commit(std::uint32_t(text.size()));
-        } else {
-            pPhrase = std::make_unique<CPhrase>();
-            pPhrase->m_strPhrase = text;
-        }
-        pPhrase->m_date = values.date;
-        pPhrase->m_time = values.time;
-        pPhrase->m_bQuestion = values.bQuestion;
-        m_phrases.push_back(std::move(pPhrase));
+        CPhrase& phrase = m_phrases.emplace_back();
+        if (bInRoom)
+            phrase.m_strPhrase = m_blocks.Commit(std::uint32_t(text.size()));
+        else
+            phrase.m_strPhrase = text;
+        phrase.m_date = values.date;
+        phrase.m_time = values.time;
+        phrase.m_bQuestion = values.bQuestion;
     }
 
 private:
-    CPhraseBlockWriter& m_blocks;
+    CTextBlockWriter& m_blocks;
     CPhraseList& m_phrases;
 };
 
@@ -296,11 +299,11 @@ void SkipPhrase(CArchive& ar)
 
 void ReadPhrases(CArchive& ar, CPhraseList& phrases)
 {
-    CPhraseBlockWriter blocks(ar.GetRemaining());
+    CTextBlockWriter blocks(ar.GetRemaining());
     ReadPhrases(ar, phrases, blocks);
 }
 
-void ReadPhrases(CArchive& ar, CPhraseList& phrases, CPhraseBlockWriter& blocks)
+void ReadPhrases(CArchive& ar, CPhraseList& phrases, CTextBlockWriter& blocks)
 {
     const std::int32_t nCount = ReadPhraseCount(ar);
     if (nCount <= 0 || !ar.IsOk())

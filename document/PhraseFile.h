@@ -10,7 +10,7 @@
 #include <functional>
 
 class CArchive;
-class CPhraseBlockWriter;
+class CTextBlockWriter;
 
 // The phrase file: a count, then that many records (date, time, text, check byte), little-endian.
 
@@ -30,9 +30,9 @@ void SkipPhrase(CArchive& ar);
 // order. Stops at the first failure, which the archive's status then holds; the phrase being read
 // at that moment is never appended. Never allocates for a claimed length the data cannot hold.
 void ReadPhrases(CArchive& ar, CPhraseList& phrases);
-// As above, laying the phrases in blocks that go on being filled from one call to the next: many
+// As above, laying the texts in blocks that go on being filled from one call to the next: many
 // short lists then share blocks as one long list does.
-void ReadPhrases(CArchive& ar, CPhraseList& phrases, CPhraseBlockWriter& blocks);
+void ReadPhrases(CArchive& ar, CPhraseList& phrases, CTextBlockWriter& blocks);
 
 // What an archive's status means for the file strPath: Ok; EndOfArchive for a run past the end; a
 // disk-full file error with the path when the device ran out of room; Failed with the path otherwise.

@@ -246,9 +246,9 @@ private:
 CPartedSide PartPhrases(const CPhraseList& phrases, int nBits, CEntry* pScratch)
 {
     return CPartedSide(phrases.size(), nBits, pScratch, [&](std::size_t i) {
-        const CIdentity identity = Identify(*phrases[i]);
+        const CIdentity identity = Identify(phrases[i]);
         return CEntry{identity.m_nKey, identity.m_nCheck,
-                      std::uint32_t(i) | (phrases[i]->m_bQuestion ? nCheckedBit : 0)};
+                      std::uint32_t(i) | (phrases[i].m_bQuestion ? nCheckedBit : 0)};
     });
 }
 
@@ -338,8 +338,8 @@ CPhraseDigests DigestPhrases(const CPhraseList& phrases)
 {
     CPhraseDigests digests;
     digests.reserve(phrases.size());
-    for (const CPhrasePtr& pPhrase : phrases)
-        digests.push_back(Identify(*pPhrase).m_nKey | std::uint64_t(pPhrase->m_bQuestion));
+    for (const CPhrase& phrase : phrases)
+        digests.push_back(Identify(phrase).m_nKey | std::uint64_t(phrase.m_bQuestion));
     return digests;
 }
 
@@ -394,7 +394,7 @@ CPhraseList MergePhrases(CPhraseList ours, CPhraseList theirs, const CPhraseDige
             continue;
         case checkedNow:
         case uncheckedNow:
-            merged[i]->m_bQuestion = fates[i] == checkedNow;
+            merged[i].m_bQuestion = fates[i] == checkedNow;
             ++counts.m_nChecks;
             break;
         case keep:

@@ -1,24 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PhraseText.h"
 
+#include "TextBlocks.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <new>
 
 namespace {
 
+// No early exit: a short text is read whole faster than searched, and the loop is vectorised.
 bool HasZero(const char16_t* pUnits, std::uint32_t nUnits)
 {
-    return std::find(pUnits, pUnits + nUnits, u'\0') != pUnits + nUnits;
+    unsigned nZero = 0;
+    for (std::uint32_t i = 0; i < nUnits; ++i)
+        nZero |= pUnits[i] == 0;
+    return nZero != 0;
 }
 
 } // namespace
 
 CPhraseText::CPhraseText(CPhraseText&& other) noexcept
 {
-    *this = std::move(other);
+    TakeUnits(other);
 }
 
 CPhraseText& CPhraseText::operator=(const CPhraseText& other)
@@ -30,22 +35,16 @@ CPhraseText& CPhraseText::operator=(const CPhraseText& other)
 
 CPhraseText& CPhraseText::operator=(CPhraseText&& other) noexcept
 {
-    if (this == &other)
-        return *this;
-    if (!(other.m_nTagged & nOwned)) {
-        // Borrowed units stay with their phrase.
-        *this = other.View();
-        return *this;
-    }
-    TakeUnits(other);
+    if (this != &other)
+        TakeUnits(other);
     return *this;
 }
 
 CPhraseText& CPhraseText::operator=(QStringView text)
 {
     // Randomize and Reverse keep the length: the units are overwritten where they are.
-    if (m_nTagged && qsizetype(m_nSize) == text.size()) {
-        std::memmove(Units(), text.utf16(), std::size_t(m_nSize) * 2);
+    if (m_nTagged && size() == text.size()) {
+        std::memmove(Units(), text.utf16(), std::size_t(size()) * 2);
         Retag();
         return *this;
     }
@@ -71,7 +70,7 @@ CPhraseText::CPhraseText(char16_t* pUnits, std::uint32_t nUnits)
 qsizetype CPhraseText::UnitsBeforeZero() const
 {
     const char16_t* const pUnits = Units();
-    return std::find(pUnits, pUnits + m_nSize, u'\0') - pUnits;
+    return std::find(pUnits, pUnits + size(), u'\0') - pUnits;
 }
 
 void CPhraseText::Assign(QStringView text)
@@ -80,10 +79,9 @@ void CPhraseText::Assign(QStringView text)
     m_nSize = 0;
     if (text.isEmpty())
         return;
-    // Nothing the program makes comes near 2^32 units; a text that did would not fit the count.
-    const auto nUnits =
-        std::uint32_t(std::min<qsizetype>(text.size(), std::numeric_limits<std::uint32_t>::max()));
-    // malloc's alignment leaves the tag bits free.
+    // Nothing the program makes comes near a gigabyte of text; the reader refuses a longer one.
+    const auto nUnits = std::uint32_t(std::min<qsizetype>(text.size(), MaxSize()));
+    // malloc's alignment leaves the tag bit free.
     auto* const pUnits = static_cast<char16_t*>(std::malloc(std::size_t(nUnits) * 2));
     if (!pUnits)
         throw std::bad_alloc();
@@ -109,8 +107,12 @@ void CPhraseText::TakeUnits(CPhraseText& other)
 
 void CPhraseText::Release()
 {
-    if (m_nTagged & nOwned)
-        std::free(Units());
+    if (m_nTagged) {
+        if (m_nTagged & nOwned)
+            std::free(Units());
+        else
+            ReleaseTextBlock(Units());
+    }
     m_nTagged = 0;
     m_nSize = 0;
 }
@@ -119,10 +121,15 @@ void CPhraseText::Retag()
 {
     const char16_t* const pUnits = Units();
     const auto nAddress = reinterpret_cast<std::uintptr_t>(pUnits);
+    const std::uint32_t nUnits = m_nSize & nSizeMask;
     std::uintptr_t nTagged = nAddress | (m_nTagged & nOwned);
-    if (HasZero(pUnits, m_nSize))
-        nTagged |= nHasZero;
-    else if (m_nSize > 0 && (nAddress >> nLastShift) == 0)
-        nTagged |= nHasLast | std::uintptr_t{pUnits[m_nSize - 1]} << nLastShift;
+    std::uint32_t nSize = nUnits;
+    if (HasZero(pUnits, nUnits)) {
+        nSize |= nHasZero;
+    } else if (nUnits > 0 && (nAddress >> nLastShift) == 0) {
+        nSize |= nHasLast;
+        nTagged |= std::uintptr_t{pUnits[nUnits - 1]} << nLastShift;
+    }
     m_nTagged = nTagged;
+    m_nSize = nSize;
 }

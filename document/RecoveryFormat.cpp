@@ -3,8 +3,8 @@
 
 #include "Archive.h"
 #include "Checksum.h"
-#include "PhraseBlocks.h"
 #include "PhraseFile.h"
+#include "TextBlocks.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -57,9 +57,10 @@ class CReplayList
 public:
     std::size_t Size() const { return m_nAlive; }
 
-    void Append(CPhrasePtr pPhrase)
+    void Append(CPhrase&& phrase)
     {
-        m_places.push_back(std::move(pPhrase));
+        m_places.push_back(std::move(phrase));
+        m_removed.push_back(false);
         const std::size_t i = m_places.size();
         const std::size_t nLow = i & (~i + 1);
         // The node covers places (i - nLow, i]; without gaps all of them are taken.
@@ -81,17 +82,18 @@ public:
         return nNode;
     }
 
-    CPhrase& At(std::size_t nPlace) { return *m_places[nPlace]; }
+    CPhrase& At(std::size_t nPlace) { return m_places[nPlace]; }
 
     void Erase(std::size_t nPlace)
     {
-        m_places[nPlace].reset();
+        m_places[nPlace] = CPhrase();
+        m_removed[nPlace] = true;
         for (std::size_t i = nPlace + 1; i <= m_places.size(); i += i & (~i + 1))
             --m_tree[i - 1];
         --m_nAlive;
     }
 
-    // The phrases left, in their order. Blocks keep their memory until their last phrase ends: when
+    // The phrases left, in their order. Blocks keep their memory until their last text ends: when
     // most of what was laid is gone, the rest is laid again, so that the document costs what reading
     // it from a file would.
     CPhraseList Take()
@@ -101,18 +103,20 @@ public:
         const bool bRelay = m_nAlive < m_places.size() / 2;
         qint64 nBytes = 0;
         if (bRelay) {
-            for (const CPhrasePtr& pPhrase : m_places)
-                nBytes += pPhrase ? qint64(sizeof(CPhrase)) + 2 * pPhrase->m_strPhrase.size() : 0;
+            for (const CPhrase& phrase : m_places)
+                nBytes += 2 * phrase.m_strPhrase.size();
         }
-        CPhraseBlockWriter blocks(nBytes);
-        for (CPhrasePtr& pPhrase : m_places) {
-            if (!pPhrase)
+        CTextBlockWriter blocks(nBytes);
+        for (std::size_t i = 0; i < m_places.size(); ++i) {
+            if (m_removed[i])
                 continue;
+            CPhrase& phrase = phrases.emplace_back();
+            phrase = std::move(m_places[i]);
             if (bRelay)
-                pPhrase = Relay(std::move(pPhrase), blocks);
-            phrases.push_back(std::move(pPhrase));
+                Relay(phrase.m_strPhrase, blocks);
         }
-        m_places = std::vector<CPhrasePtr>();
+        m_places = CPhraseList();
+        m_removed = std::vector<bool>();
         m_tree = std::vector<std::size_t>();
         m_nAlive = 0;
         return phrases;
@@ -127,22 +131,19 @@ private:
         return nSum;
     }
 
-    static CPhrasePtr Relay(CPhrasePtr pPhrase, CPhraseBlockWriter& blocks)
+    static void Relay(CPhraseText& text, CTextBlockWriter& blocks)
     {
-        const auto nUnits = std::uint32_t(pPhrase->m_strPhrase.size());
+        const auto nUnits = std::uint32_t(text.size());
         char16_t* const pUnits = blocks.Room(nUnits);
         if (!pUnits)
-            return pPhrase;
-        std::copy_n(pPhrase->m_strPhrase.data(), nUnits, pUnits);
-        CPhrasePtr pCopy = blocks.Commit(nUnits);
-        pCopy->m_date = pPhrase->m_date;
-        pCopy->m_time = pPhrase->m_time;
-        pCopy->m_bQuestion = pPhrase->m_bQuestion;
-        return pCopy;
+            return;
+        std::copy_n(text.data(), nUnits, pUnits);
+        text = blocks.Commit(nUnits);
     }
 
-    std::vector<CPhrasePtr> m_places; // null where a phrase was removed
-    std::vector<std::size_t> m_tree;  // node i (from 1) at i - 1
+    CPhraseList m_places;
+    std::vector<bool> m_removed;
+    std::vector<std::size_t> m_tree; // node i (from 1) at i - 1
     std::size_t m_nAlive = 0;
 };
 
@@ -155,7 +156,7 @@ struct CReplay
     CReplayList phrases;
     // One writer for every record, so that a journal of many small records fills blocks as a file
     // of as many phrases does, instead of starting a block for each record.
-    CPhraseBlockWriter blocks;
+    CTextBlockWriter blocks;
 
     explicit CReplay(qint64 nFileSize) : blocks(nFileSize) {}
 };
@@ -206,8 +207,8 @@ bool Apply(const QByteArray& payload, CReplay& doc)
             doc.fileState = fileState;
             doc.bFound = true;
         }
-        for (CPhrasePtr& pPhrase : phrases)
-            doc.phrases.Append(std::move(pPhrase));
+        for (CPhrase& phrase : phrases)
+            doc.phrases.Append(std::move(phrase));
         return true;
     }
     case recordRemove: {
@@ -260,7 +261,7 @@ void WritePhrases(CArchive& ar, const CPhraseList& phrases, std::size_t nFirst)
 {
     WritePhraseCount(ar, phrases.size() - nFirst);
     for (std::size_t i = nFirst; i < phrases.size(); ++i)
-        WritePhrase(ar, *phrases[i]);
+        WritePhrase(ar, phrases[i]);
 }
 
 } // namespace
@@ -322,7 +323,7 @@ QByteArrayView CRecordEncoder::Put(const CPhraseList& phrases, const std::vector
         ar.WriteCount(positions.size());
         for (const std::size_t nAt : positions) {
             ar.WriteCount(nAt);
-            WritePhrase(ar, *phrases[nAt]);
+            WritePhrase(ar, phrases[nAt]);
         }
     });
 }

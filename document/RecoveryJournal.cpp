@@ -79,8 +79,8 @@ void CRecoveryJournal::TakeSnapshot()
     const QString strPath = m_pathOf ? m_pathOf() : QString();
     // Room for all of it at once: a large copy that grows moves itself again and again.
     qsizetype nSize = 128 + 2 * strPath.size();
-    for (const CPhrasePtr& pPhrase : m_doc.GetPhrases())
-        nSize += 32 + 2 * pPhrase->m_strPhrase.size();
+    for (const CPhrase& phrase : m_doc.GetPhrases())
+        nSize += 32 + 2 * phrase.m_strPhrase.size();
     const CRecordedFileState fileState = m_fileStateOf ? m_fileStateOf() : CRecordedFileState();
     pSnapshot->baseRecord = EncodeBaseRecord(strPath, m_doc.GetPhrases(), nSize, fileState);
     const qint64 nBytes = pSnapshot->baseRecord.size();

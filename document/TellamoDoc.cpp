@@ -3,7 +3,7 @@
 
 #include "Archive.h"
 #include "PhraseFile.h"
-#include "PhraseSet.h"
+#include "PhrasePositions.h"
 
 #include <algorithm>
 #include <utility>
@@ -31,100 +31,66 @@ bool CTellamoDoc::IsListening(const CPhraseChangeListener* pListener) const
 
 std::size_t CTellamoDoc::IndexOf(const CPhrase* pPhrase) const
 {
-    const auto it = std::find_if(m_phrases.begin(), m_phrases.end(),
-                                 [pPhrase](const CPhrasePtr& p) { return p.get() == pPhrase; });
-    return std::size_t(it - m_phrases.begin());
+    const CPhrase* const pFirst = m_phrases.data();
+    if (!pFirst || pPhrase < pFirst || pPhrase >= pFirst + m_phrases.size())
+        return m_phrases.size();
+    return std::size_t(pPhrase - pFirst);
 }
 
-const CPhrase& CTellamoDoc::Append(CPhrasePtr pPhrase)
+const CPhrase& CTellamoDoc::Append(CPhrase phrase)
 {
     BeforeChange();
-    CPhrase& phrase = *pPhrase;
-    m_phrases.push_back(std::move(pPhrase));
+    m_phrases.push_back(std::move(phrase));
     NotifyAppended(m_phrases.size() - 1);
-    return phrase;
+    return m_phrases.back();
 }
 
 void CTellamoDoc::Append(CPhraseList phrases)
 {
     BeforeChange();
     const std::size_t nFirst = m_phrases.size();
-    // An empty document takes the list whole instead of a second array of a million pointers.
-    if (m_phrases.empty())
-        m_phrases = std::move(phrases);
-    else
-        m_phrases.insert(m_phrases.end(), std::make_move_iterator(phrases.begin()),
-                         std::make_move_iterator(phrases.end()));
+    m_phrases.Append(std::move(phrases));
     NotifyAppended(nFirst);
 }
 
-void CTellamoDoc::Remove(const CPhraseSet& doomed)
+void CTellamoDoc::Remove(const std::vector<std::size_t>& positions)
 {
     BeforeChange();
-    std::vector<std::size_t> positions;
-    positions.reserve(doomed.GetCount());
-    CPhraseList removed;
-    removed.reserve(doomed.GetCount());
-    // The slots before kept that are not kept's own hold nothing, so a move into them frees none.
-    auto kept = m_phrases.begin();
-    for (CPhrasePtr& pPhrase : m_phrases) {
-        if (doomed.Contains(pPhrase.get())) {
-            positions.push_back(std::size_t(&pPhrase - m_phrases.data()));
-            removed.push_back(std::move(pPhrase));
-            continue;
-        }
-        if (&*kept != &pPhrase)
-            *kept = std::move(pPhrase);
-        ++kept;
-    }
-    m_phrases.erase(kept, m_phrases.end());
-    // Announced while the phrases still live, so a listener may still compare against them.
+    m_phrases.RemoveAt(positions);
     NotifyRemoved(positions);
 }
 
-void CTellamoDoc::ReplaceTexts(const std::vector<const CPhrase*>& phrases,
+void CTellamoDoc::ReplaceTexts(const std::vector<std::size_t>& positions,
                                const std::function<void(QString&)>& change)
 {
     BeforeChange();
-    CPhraseSet given(phrases.size());
-    for (const CPhrase* pPhrase : phrases)
-        given.Insert(pPhrase);
-    std::vector<std::size_t> positions;
-    positions.reserve(phrases.size());
-    for (std::size_t i = 0; i < m_phrases.size(); ++i) {
-        if (given.Contains(m_phrases[i].get()))
-            positions.push_back(i);
-    }
+    std::vector<std::size_t> changed = AscendingPositions(positions, m_phrases.size());
+    std::vector<bool> done(changed.size(), false);
     // In the order given, not the document's: the change may draw random numbers as it goes.
-    const bool bAllOwn = positions.size() == phrases.size();
-    CPhraseSet own(bAllOwn ? 0 : positions.size());
-    if (!bAllOwn) {
-        for (std::size_t nAt : positions)
-            own.Insert(m_phrases[nAt].get());
-    }
-    for (const CPhrase* pPhrase : phrases) {
-        if (!bAllOwn && !own.Contains(pPhrase))
+    for (const std::size_t nAt : positions) {
+        const auto it = std::lower_bound(changed.begin(), changed.end(), nAt);
+        if (it == changed.end() || *it != nAt || done[std::size_t(it - changed.begin())])
             continue;
-        // One of this document's phrases, found above among those it owns.
-        CPhrase& phrase = const_cast<CPhrase&>(*pPhrase);
+        done[std::size_t(it - changed.begin())] = true;
+        CPhrase& phrase = m_phrases[nAt];
         QString strText = phrase.m_strPhrase.ToString();
         change(strText);
         phrase.m_strPhrase = strText;
     }
-    NotifyChanged(positions);
+    NotifyChanged(changed);
 }
 
 void CTellamoDoc::SetText(std::size_t nAt, const QString& strText)
 {
     BeforeChange();
-    m_phrases[nAt]->m_strPhrase = strText;
+    m_phrases[nAt].m_strPhrase = strText;
     NotifyChanged({nAt});
 }
 
 void CTellamoDoc::SetCheck(std::size_t nAt, bool bQuestion)
 {
     BeforeChange();
-    m_phrases[nAt]->m_bQuestion = bQuestion;
+    m_phrases[nAt].m_bQuestion = bQuestion;
     NotifyChanged({nAt});
 }
 
@@ -150,8 +116,7 @@ void CTellamoDoc::ClearPhrases()
         for (CPhraseChangeListener* pListener : m_listeners)
             pListener->OnPhrasesClearing();
     }
-    m_phrases.clear();
-    m_phrases.shrink_to_fit();
+    m_phrases = CPhraseList();
 }
 
 bool CTellamoDoc::OnNewDocument()
@@ -165,8 +130,8 @@ void CTellamoDoc::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         WritePhraseCount(ar, m_phrases.size());
-        for (const CPhrasePtr& pPhrase : m_phrases)
-            WritePhrase(ar, *pPhrase);
+        for (const CPhrase& phrase : m_phrases)
+            WritePhrase(ar, phrase);
         return;
     }
     ClearPhrases();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Phrase.h"
+#include "PhraseList.h"
 
 #include <QString>
 
@@ -11,10 +11,6 @@
 #include <vector>
 
 class CArchive;
-class CPhraseSet;
-
-// The document's phrases: head (front) oldest, tail (back) newest; owned.
-using CPhraseList = std::vector<CPhrasePtr>;
 
 // Told of every change of the phrases right after the document has made it: the view keeping its
 // rows, the recovery journal keeping the changes safe before the user saves. Positions count from
@@ -54,23 +50,24 @@ public:
     void RemoveListener(CPhraseChangeListener* pListener);
     bool IsListening(const CPhraseChangeListener* pListener) const;
 
+    // Head (front) oldest, tail (back) newest. A phrase is reached by its position; references to
+    // phrases hold until the next change.
     const CPhraseList& GetPhrases() const { return m_phrases; }
     std::size_t GetCount() const { return m_phrases.size(); }
-    const CPhrase& GetAt(std::size_t nAt) const { return *m_phrases[nAt]; }
-    // The position of the phrase, or the count of phrases when it is not in the document.
+    const CPhrase& GetAt(std::size_t nAt) const { return m_phrases[nAt]; }
+    // The position of the phrase, or the count of phrases when it is not one of the document's.
     std::size_t IndexOf(const CPhrase* pPhrase) const;
 
     // Room for nCount phrases, so that appending up to them moves none.
     void Reserve(std::size_t nCount) { m_phrases.reserve(nCount); }
     // The new phrases become the newest, in their order; announced as one change.
-    const CPhrase& Append(CPhrasePtr pPhrase);
+    const CPhrase& Append(CPhrase phrase);
     void Append(CPhraseList phrases);
-    // The phrases of the set that are in the document go, all in one change.
-    void Remove(const CPhraseSet& doomed);
-    // Gives each phrase in turn, in the order given, its changed text; phrases that are not the
-    // document's are left alone. One change for them all.
-    void ReplaceTexts(const std::vector<const CPhrase*>& phrases,
-                      const std::function<void(QString&)>& change);
+    // The phrases at the positions (ascending, below the count) go, all in one change.
+    void Remove(const std::vector<std::size_t>& positions);
+    // Gives the phrase at each position in turn, in the order given, its changed text; positions
+    // past the end and repeated ones are left alone. One change for them all.
+    void ReplaceTexts(const std::vector<std::size_t>& positions, const std::function<void(QString&)>& change);
     void SetText(std::size_t nAt, const QString& strText);
     void SetCheck(std::size_t nAt, bool bQuestion);
     // The phrases of a file read elsewhere (a recovered document) replace the document's, unannounced

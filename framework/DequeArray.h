@@ -22,6 +22,8 @@ public:
     bool empty() const { return m_nSize == 0; }
     std::size_t capacity() const { return m_nCapacity; }
 
+    T* data() { return m_pBuffer.get() + m_nBegin; }
+    const T* data() const { return m_pBuffer.get() + m_nBegin; }
     T& operator[](std::size_t i) { return m_pBuffer[m_nBegin + i]; }
     const T& operator[](std::size_t i) const { return m_pBuffer[m_nBegin + i]; }
 

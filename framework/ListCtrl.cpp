@@ -229,6 +229,13 @@ bool CListCtrl::SetItemKey(int nItem, ItemKey key)
     return true;
 }
 
+void CListCtrl::RemapItemKeys(const std::function<void(std::span<ItemKey> keys)>& remap)
+{
+    if (d->m_bSorting)
+        return;
+    remap(d->m_model.Keys());
+}
+
 QString CListCtrl::GetItemText(int nItem, int nSubItem) const
 {
     if (!d->IsValid(nItem) || nSubItem < 0 || nSubItem >= d->m_model.columnCount())

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -42,10 +43,11 @@ public:
     };
     Q_ENUM(HitArea)
 
-    // What the owner links a row to, opaque to the list; a new row has None.
-    enum class ItemKey : quintptr
+    // What the owner links a row to, opaque to the list: 32 bits, so that a million rows cost five
+    // bytes each with their state. A new row has None.
+    enum class ItemKey : std::uint32_t
     {
-        None = 0
+        None = 0xFFFFFFFF
     };
 
     explicit CListCtrl(QWidget* pParent = nullptr);
@@ -72,6 +74,10 @@ public:
     void AppendItems(std::span<const ItemKey> keys, std::span<const RowStates> states);
     ItemKey GetItemKey(int nItem) const;
     bool SetItemKey(int nItem, ItemKey key);
+    // Hands every row's key, top to bottom, to remap, which may change them in place: for an owner
+    // whose links moved while the rows' texts stayed (what they link to was renumbered). Not
+    // during a sort.
+    void RemapItemKeys(const std::function<void(std::span<ItemKey> keys)>& remap);
     RowStates GetItemState(int nItem, RowStates mask) const;
     // Sets the states of mask to those in state and emits RowStateChanged when the row's state
     // changed; when it takes the focus from another row, that row's loss is told first. nItem -1

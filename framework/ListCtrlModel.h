@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 // The rows of a CListCtrl as an item model: per row only its item key and a state byte; the texts
@@ -34,6 +35,7 @@ public:
 
     int GetCount() const { return int(m_keys.size()); }
     CListCtrl::ItemKey GetKey(int nRow) const { return m_keys[std::size_t(nRow)]; }
+    std::span<CListCtrl::ItemKey> Keys() { return {m_keys.data(), m_keys.size()}; }
     void SetKey(int nRow, CListCtrl::ItemKey key)
     {
         m_keys[std::size_t(nRow)] = key;

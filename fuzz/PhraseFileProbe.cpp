@@ -77,7 +77,7 @@ CPhraseFileProbe::Verdict CPhraseFileProbe::Probe(QByteArrayView bytes)
         return Fault(
             QStringLiteral("%1 phrases read, %2 read back").arg(doc.GetCount()).arg(reread.GetCount()));
     for (std::size_t i = 0; i < doc.GetCount(); ++i) {
-        if (!SamePhrase(*doc.GetPhrases()[i], *reread.GetPhrases()[i]))
+        if (!SamePhrase(doc.GetPhrases()[i], reread.GetPhrases()[i]))
             return Fault(QStringLiteral("phrase %1 differs when read back").arg(i));
     }
     return Verdict::Opened;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RowFilter.h"
 
-#include "Phrase.h"
+#include "PhrasePositions.h"
 #include "TellamoDoc.h"
 
 #include <QElapsedTimer>
@@ -14,8 +14,6 @@ namespace {
 constexpr qint64 nSliceBudgetNs = 6'000'000;
 // Rows matched between looks at the clock.
 constexpr std::size_t nStride = 4096;
-// Rows between fetching a phrase and showing it.
-constexpr std::size_t nFetchAhead = 48;
 
 } // namespace
 
@@ -80,7 +78,7 @@ void CRowFilter::RunSlice(bool bToTheEnd)
     if (!m_bShowing) {
         QElapsedTimer clock;
         clock.start();
-        const auto textAt = [this](std::uint32_t nRow) { return PhraseAt(nRow)->m_strPhrase.View(); };
+        const auto textAt = [this](std::uint32_t nRow) { return PhraseAt(nRow).m_strPhrase.View(); };
         while (!m_filter.IsDone()) {
             m_filter.Run(textAt, nStride);
             if (!bToTheEnd && clock.nsecsElapsed() >= nSliceBudgetNs)
@@ -116,19 +114,10 @@ void CRowFilter::OnAppended(std::size_t nFirst)
 
 void CRowFilter::OnRemoved(const std::vector<std::size_t>& positions)
 {
-    // Where each phrase went: down by the number removed before it, or nowhere.
-    constexpr std::uint32_t nGone = ~std::uint32_t(0);
-    std::vector<std::uint32_t> moved(m_pDocument->GetCount() + positions.size());
-    std::uint32_t nNew = 0;
-    auto next = positions.begin();
-    for (std::size_t nAt = 0; nAt < moved.size(); ++nAt) {
-        const bool bGone = next != positions.end() && *next == nAt;
-        next += bGone;
-        moved[nAt] = bGone ? nGone : nNew++;
-    }
-    std::erase_if(m_order, [&moved](std::uint32_t nAt) { return moved[nAt] == nGone; });
+    const CRemovedPositions moved(positions, m_pDocument->GetCount() + positions.size());
+    std::erase_if(m_order, [&moved](std::uint32_t nAt) { return moved(nAt) == CRemovedPositions::nGone; });
     for (std::uint32_t& nAt : m_order)
-        nAt = moved[nAt];
+        nAt = moved(nAt);
     if (HasPinned())
         m_nFirstPinned -= std::size_t(std::lower_bound(positions.begin(), positions.end(), m_nFirstPinned) -
                                       positions.begin());
@@ -139,7 +128,7 @@ void CRowFilter::Sort(const std::function<bool(const CPhrase&, const CPhrase&)>&
 {
     const CPhraseList& phrases = m_pDocument->GetPhrases();
     std::stable_sort(m_order.begin(), m_order.end(),
-                     [&](std::uint32_t n1, std::uint32_t n2) { return less(*phrases[n1], *phrases[n2]); });
+                     [&](std::uint32_t n1, std::uint32_t n2) { return less(phrases[n1], phrases[n2]); });
     OrderChanged();
 }
 
@@ -164,26 +153,19 @@ void CRowFilter::OrderChanged()
         Start(m_filter.GetMatcher());
 }
 
-CPhrase* CRowFilter::PhraseAt(std::size_t nRow) const
+const CPhrase& CRowFilter::PhraseAt(std::size_t nRow) const
 {
-    return m_pDocument->GetPhrases()[m_order[nRow]].get();
+    return m_pDocument->GetAt(m_order[nRow]);
 }
 
-bool CRowFilter::ShowNext(const std::function<void(CPhrase*)>& show, std::size_t nMax)
+bool CRowFilter::ShowNext(const std::function<void(std::uint32_t nAt)>& show, std::size_t nMax)
 {
     const std::span<const std::uint32_t> found = m_filter.GetFound();
-    const CPhraseList& phrases = m_pDocument->GetPhrases();
     if (!HasPinned()) {
         const std::size_t nCount = found.size();
         const std::size_t nEnd = std::min(nCount, m_nShowNext + nMax);
-        // The phrases lie all over the heap: each is fetched some rows before it is shown.
-        for (std::size_t& i = m_nShowNext; i < nEnd; ++i) {
-            if (i + 2 * nFetchAhead < nCount)
-                __builtin_prefetch(&phrases[m_order[found[i + 2 * nFetchAhead]]]);
-            if (i + nFetchAhead < nCount)
-                __builtin_prefetch(phrases[m_order[found[i + nFetchAhead]]].get());
-            show(phrases[m_order[found[i]]].get());
-        }
+        for (std::size_t& i = m_nShowNext; i < nEnd; ++i)
+            show(m_order[found[i]]);
         m_bAllShown = m_nShowNext == nCount;
         return m_bAllShown;
     }
@@ -196,7 +178,7 @@ bool CRowFilter::ShowNext(const std::function<void(CPhrase*)>& show, std::size_t
         if (bFound)
             ++next;
         if (bFound || IsPinned(nRow))
-            show(PhraseAt(nRow));
+            show(m_order[nRow]);
     }
     m_bAllShown = m_nShowNext == m_order.size();
     return m_bAllShown;

@@ -55,9 +55,9 @@ public:
     // again now.
     void Reorder(bool bOldestFirst);
 
-    // Gives up to nMax more of the phrases to show, in the rows' order; returns whether the last
-    // has been given.
-    bool ShowNext(const std::function<void(CPhrase*)>& show, std::size_t nMax);
+    // Gives up to nMax more of the phrases to show, by their positions, in the rows' order; returns
+    // whether the last has been given.
+    bool ShowNext(const std::function<void(std::uint32_t nAt)>& show, std::size_t nMax);
     // The memory it holds for the rows and the filter.
     std::size_t GetHeldBytes() const;
 
@@ -65,7 +65,7 @@ private:
     void Start(const CPhraseMatcher& matcher);
     void OrderChanged();
     void RunSlice(bool bToTheEnd);
-    CPhrase* PhraseAt(std::size_t nRow) const;
+    const CPhrase& PhraseAt(std::size_t nRow) const;
     bool IsPinned(std::size_t nRow) const { return m_order[nRow] >= m_nFirstPinned; }
     bool HasPinned() const { return m_nFirstPinned != nNonePinned; }
 

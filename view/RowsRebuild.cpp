@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RowsRebuild.h"
 
-#include "Phrase.h"
+#include "PhraseList.h"
 #include "SelectedRows.h"
 
 namespace {
@@ -11,14 +11,14 @@ constexpr std::size_t nBatch = 4096;
 
 } // namespace
 
-CRowsRebuild::CRowsRebuild(CTellamoListCtrl& list, bool bKeepSelection)
-    : m_list(list), m_pFocused(list.PhraseAt(list.GetFocusedItem()))
+CRowsRebuild::CRowsRebuild(CTellamoListCtrl& list, const CPhraseList& phrases, bool bKeepSelection)
+    : m_list(list), m_phrases(phrases), m_nFocused(list.PositionAt(list.GetFocusedItem()))
 {
     if (bKeepSelection && list.GetSelectedCount() > 0) {
-        m_selected.emplace(std::size_t(list.GetSelectedCount()));
-        WalkSelectedRows(list, [this](int /*nItem*/, const CPhrase* pPhrase) {
+        m_selected.assign(phrases.size(), false);
+        WalkSelectedRows(list, [this](int nItem, const CPhrase* pPhrase) {
             if (pPhrase)
-                m_selected->Insert(pPhrase);
+                m_selected[m_list.PositionAt(nItem)] = true;
         });
     }
 }
@@ -31,16 +31,16 @@ void CRowsRebuild::BeginSlice(bool bFirst)
         m_list.DeleteAllItems();
 }
 
-void CRowsRebuild::Add(CPhrase* pPhrase)
+void CRowsRebuild::Add(std::uint32_t nAt)
 {
     CListCtrl::RowStates state;
-    if (pPhrase->m_bQuestion)
+    if (m_phrases[nAt].m_bQuestion)
         state |= CListCtrl::RowState::Checked;
-    if (m_selected && m_selected->Contains(pPhrase))
+    if (nAt < m_selected.size() && m_selected[nAt])
         state |= CListCtrl::RowState::Selected;
-    m_phrases.push_back(pPhrase);
+    m_positions.push_back(nAt);
     m_states.push_back(state);
-    if (m_phrases.size() == nBatch)
+    if (m_positions.size() == nBatch)
         Flush();
 }
 
@@ -55,15 +55,15 @@ void CRowsRebuild::EndSlice()
 void CRowsRebuild::Flush()
 {
     const int nFirst = m_list.GetItemCount();
-    m_list.AppendPhrases(m_phrases, m_states);
+    m_list.AppendPositions(m_positions, m_states);
     // The focused row keeps the focus, so the keyboard goes on from where it was.
-    if (m_pFocused) {
-        for (std::size_t i = 0; i < m_phrases.size(); ++i) {
-            if (m_phrases[i] == m_pFocused)
+    if (m_nFocused != CTellamoListCtrl::npos) {
+        for (std::size_t i = 0; i < m_positions.size(); ++i) {
+            if (m_positions[i] == m_nFocused)
                 m_list.SetItemState(nFirst + int(i), CListCtrl::RowState::Focused,
                                     CListCtrl::RowState::Focused);
         }
     }
-    m_phrases.clear();
+    m_positions.clear();
     m_states.clear();
 }

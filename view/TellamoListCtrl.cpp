@@ -1,21 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TellamoListCtrl.h"
 
-#include "Phrase.h"
+#include "PhraseList.h"
+#include "PhrasePositions.h"
 
 #include <algorithm>
 
 namespace {
 
-// The one place where a row's key and its phrase stand for each other.
-CPhrase* PhraseOf(CListCtrl::ItemKey key)
+// The one place where a row's key and its phrase's position stand for each other.
+std::size_t PositionOf(CListCtrl::ItemKey key)
 {
-    return reinterpret_cast<CPhrase*>(quintptr(key));
+    return key == CListCtrl::ItemKey::None ? CTellamoListCtrl::npos : std::size_t(key);
 }
 
-CListCtrl::ItemKey KeyOf(const CPhrase* pPhrase)
+CListCtrl::ItemKey KeyOf(std::size_t nAt)
 {
-    return CListCtrl::ItemKey(reinterpret_cast<quintptr>(pPhrase));
+    return nAt < std::size_t(CListCtrl::ItemKey::None) ? CListCtrl::ItemKey(std::uint32_t(nAt))
+                                                       : CListCtrl::ItemKey::None;
 }
 
 } // namespace
@@ -24,26 +26,57 @@ CTellamoListCtrl::CTellamoListCtrl(QWidget* pParent) : CListCtrl(pParent) {}
 
 CTellamoListCtrl::~CTellamoListCtrl() = default;
 
-CPhrase* CTellamoListCtrl::PhraseAt(int nItem) const
+const CPhrase* CTellamoListCtrl::PhraseOf(ItemKey key) const
+{
+    const std::size_t nAt = PositionOf(key);
+    return m_pPhrases && nAt < m_pPhrases->size() ? &(*m_pPhrases)[nAt] : nullptr;
+}
+
+std::size_t CTellamoListCtrl::PositionAt(int nItem) const
+{
+    return PositionOf(GetItemKey(nItem));
+}
+
+const CPhrase* CTellamoListCtrl::PhraseAt(int nItem) const
 {
     return PhraseOf(GetItemKey(nItem));
 }
 
-void CTellamoListCtrl::SetPhrase(int nItem, CPhrase* pPhrase)
+void CTellamoListCtrl::SetPosition(int nItem, std::size_t nAt)
 {
-    SetItemKey(nItem, KeyOf(pPhrase));
+    SetItemKey(nItem, KeyOf(nAt));
 }
 
-void CTellamoListCtrl::AppendPhrases(std::span<CPhrase* const> phrases, std::span<const RowStates> states)
+void CTellamoListCtrl::AppendPositions(std::span<const std::uint32_t> positions,
+                                       std::span<const RowStates> states)
 {
-    std::vector<ItemKey> keys(phrases.size());
-    std::transform(phrases.begin(), phrases.end(), keys.begin(), KeyOf);
-    AppendItems(keys, states);
+    static_assert(sizeof(ItemKey) == sizeof(std::uint32_t));
+    AppendItems({reinterpret_cast<const ItemKey*>(positions.data()), positions.size()}, states);
+}
+
+void CTellamoListCtrl::FollowRemoval(const std::vector<std::size_t>& removed)
+{
+    if (removed.empty())
+        return;
+    const CRemovedPositions moved(removed, (m_pPhrases ? m_pPhrases->size() : 0) + removed.size());
+    std::vector<int> orphans;
+    RemapItemKeys([&](std::span<ItemKey> keys) {
+        for (std::size_t nRow = 0; nRow < keys.size(); ++nRow) {
+            if (keys[nRow] == ItemKey::None)
+                continue;
+            const std::uint32_t nAt = moved(std::uint32_t(keys[nRow]));
+            if (nAt == CRemovedPositions::nGone)
+                orphans.push_back(int(nRow));
+            keys[nRow] = ItemKey(nAt);
+        }
+    });
+    if (!orphans.empty())
+        DeleteItems(std::move(orphans));
 }
 
 void CTellamoListCtrl::SetPhraseTextCallback(PhraseTextCallback callback)
 {
-    SetTextCallback([callback = std::move(callback)](int /*nItem*/, int nSubItem, ItemKey key) {
+    SetTextCallback([this, callback = std::move(callback)](int /*nItem*/, int nSubItem, ItemKey key) {
         return callback(nSubItem, PhraseOf(key));
     });
 }

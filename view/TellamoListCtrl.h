@@ -3,25 +3,43 @@
 
 #include "ListCtrl.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <span>
+#include <vector>
 
 struct CPhrase;
+class CPhraseList;
 
-// The phrase list: a report list whose rows are linked to phrases, that tells its owner about clicks
-// on its header and the dividers the user drags.
+// The phrase list: a report list whose rows are linked to the document's phrases by their positions
+// in it (four bytes a row), that tells its owner about clicks on its header and the dividers the
+// user drags. The links follow the phrases when some are removed (FollowRemoval).
 class CTellamoListCtrl : public CListCtrl
 {
     Q_OBJECT
 
 public:
+    static constexpr std::size_t npos = ~std::size_t(0);
+
     explicit CTellamoListCtrl(QWidget* pParent = nullptr);
     ~CTellamoListCtrl() override;
 
-    // The phrase row nItem is linked to; null for a row not linked yet and beyond the rows.
-    CPhrase* PhraseAt(int nItem) const;
-    void SetPhrase(int nItem, CPhrase* pPhrase);
-    // Rows for the phrases, added at the end at once with their states (see AppendItems).
-    void AppendPhrases(std::span<CPhrase* const> phrases, std::span<const RowStates> states);
+    // The phrases the rows are linked into (not owned); none until it is set.
+    void SetPhrases(const CPhraseList* pPhrases) { m_pPhrases = pPhrases; }
+
+    // The position of row nItem's phrase; npos for a row not linked and beyond the rows.
+    std::size_t PositionAt(int nItem) const;
+    // The phrase row nItem is linked to, until the phrases next change; null for a row not linked
+    // (or not yet: a new row may be linked to the phrase about to be added) and beyond the rows.
+    const CPhrase* PhraseAt(int nItem) const;
+    void SetPosition(int nItem, std::size_t nAt);
+    // Rows for the phrases at the positions, added at the end at once with their states (see
+    // AppendItems).
+    void AppendPositions(std::span<const std::uint32_t> positions, std::span<const RowStates> states);
+    // The phrases at removed (ascending) left the list of phrases: every row's link follows its
+    // phrase down, and the rows still linked to a removed phrase are deleted.
+    void FollowRemoval(const std::vector<std::size_t>& removed);
 
     // The texts of column nSubItem of a row from its phrase (null for a row not linked), asked whenever
     // they are shown or read.
@@ -49,5 +67,8 @@ protected:
     void OnHeaderItemClick(int iItem) override;
 
 private:
+    const CPhrase* PhraseOf(ItemKey key) const;
+
+    const CPhraseList* m_pPhrases = nullptr;
     std::function<bool(int nColumn)> m_canResize;
 };

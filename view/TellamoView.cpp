@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr std::size_t nFetchAhead = 32;
-
 // A picker's value as a date-time value: its calendar fields, or invalid when it holds none.
 void ReadPicker(const QDateTime& dateTime, COleDateTime& value)
 {
@@ -93,6 +91,7 @@ int CTellamoView::OnCreate(CTellamoDoc* pDocument, CPhraseEntry* pEntryBar, CSta
 
     m_pDocument = pDocument;
     m_pDocument->AddListener(this);
+    m_wndList.SetPhrases(&m_pDocument->GetPhrases());
 
     m_pEntryBar = pEntryBar;
     m_pStatusBar = pStatusBar;
@@ -135,12 +134,13 @@ void CTellamoView::AddPhrase()
     if (nItem < 0)
         return;
 
-    auto pPhrase = std::make_unique<CPhrase>();
-    pPhrase->m_strPhrase = strText;
-    ReadPicker(m_pEntryBar ? m_pEntryBar->GetDate() : QDateTime(), pPhrase->m_date);
-    ReadPicker(m_pEntryBar ? m_pEntryBar->GetTime() : QDateTime(), pPhrase->m_time);
+    CPhrase phrase;
+    phrase.m_strPhrase = strText;
+    ReadPicker(m_pEntryBar ? m_pEntryBar->GetDate() : QDateTime(), phrase.m_date);
+    ReadPicker(m_pEntryBar ? m_pEntryBar->GetTime() : QDateTime(), phrase.m_time);
 
-    m_wndList.SetPhrase(nItem, pPhrase.get());
+    // Linked to the place the phrase takes as the newest; the row shows it once it is there.
+    m_wndList.SetPosition(nItem, m_pDocument->GetCount());
     m_wndList.SetCheck(nItem, false);
     m_wndList.RedrawItems(nItem, nItem);
     UpdateBackwards(nItem);
@@ -152,7 +152,7 @@ void CTellamoView::AddPhrase()
     m_wndList.EnsureVisible(0, false);
 
     // Shown on top whatever is being found, until the text to find changes (OnPhrasesAppended).
-    m_pDocument->Append(std::move(pPhrase));
+    m_pDocument->Append(std::move(phrase));
 }
 
 void CTellamoView::FillList(bool bReverse)
@@ -169,20 +169,16 @@ void CTellamoView::FillList(bool bReverse)
     m_wndList.DeleteAllItems();
     if (m_pDocument) {
         const CPhraseList& phrases = m_pDocument->GetPhrases();
-        m_wndList.SetItemCount(int(phrases.size()));
-        for (std::size_t i = 0; i < phrases.size(); ++i) {
-            const CPhrasePtr& pPhrase = phrases[i];
-            // Phrases added or copied lie all over the heap: their check flags are fetched a few rows ahead.
-            if (i + nFetchAhead < phrases.size())
-                __builtin_prefetch(&phrases[i + nFetchAhead]->m_bQuestion);
-            const int nItem = m_wndList.InsertItem(bReverse ? m_wndList.GetItemCount() : 0);
-            if (nItem < 0)
-                continue;
-            // Linked before the box is set, so the item-changed handler finds the phrase.
-            m_wndList.SetPhrase(nItem, pPhrase.get());
-            m_wndList.SetCheck(nItem, pPhrase->m_bQuestion);
-            UpdateBackwards(nItem);
+        const std::size_t nCount = phrases.size();
+        std::vector<std::uint32_t> positions(nCount);
+        std::vector<CListCtrl::RowStates> states(nCount);
+        for (std::size_t nRow = 0; nRow < nCount; ++nRow) {
+            const std::size_t nAt = bReverse ? nRow : nCount - 1 - nRow;
+            positions[nRow] = std::uint32_t(nAt);
+            if (phrases[nAt].m_bQuestion)
+                states[nRow] = CListCtrl::RowState::Checked;
         }
+        m_wndList.AppendPositions(positions, states);
     }
     m_wndList.SetRedraw(true);
     m_wndList.EnsureVisible(0, false);
@@ -211,6 +207,7 @@ void CTellamoView::OnPhrasesAppended(std::size_t nFirst)
 
 void CTellamoView::OnPhrasesRemoved(const std::vector<std::size_t>& positions)
 {
+    m_wndList.FollowRemoval(positions);
     if (m_rowFilter.IsActive())
         m_rowFilter.OnRemoved(positions);
     emit RowsCountChanged();
@@ -223,16 +220,11 @@ void CTellamoView::OnDocumentClean()
 
 void CTellamoView::OnListItemChanged(int nItem, bool bQuestion)
 {
-    CPhrase* const pPhrase = m_wndList.PhraseAt(nItem);
-    if (!pPhrase)
-        return;
-    CPhrase& phrase = *pPhrase;
-    if (phrase.m_bQuestion == bQuestion || !m_pDocument)
+    const CPhrase* const pPhrase = m_wndList.PhraseAt(nItem);
+    if (!pPhrase || pPhrase->m_bQuestion == bQuestion || !m_pDocument)
         return;
     // A check mark is saved with the phrase, so losing it unasked would lose data.
-    const std::size_t nAt = m_pDocument->IndexOf(&phrase);
-    if (nAt < m_pDocument->GetCount())
-        m_pDocument->SetCheck(nAt, bQuestion);
+    m_pDocument->SetCheck(m_wndList.PositionAt(nItem), bQuestion);
 }
 
 void CTellamoView::resizeEvent(QResizeEvent* pEvent)

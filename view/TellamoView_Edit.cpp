@@ -5,8 +5,8 @@
 #include "TellamoView.h"
 
 #include "PhraseEntry.h"
+#include "PhrasePositions.h"
 #include "Resource.h"
-#include "PhraseSet.h"
 #include "SelectedRows.h"
 
 #include <QClipboard>
@@ -55,23 +55,23 @@ void CTellamoView::OnUpdatePhraseAdd(CCmdUI& cmdUI) const
 void CTellamoView::OnPhraseDelete()
 {
     FinishFind();
-    const std::size_t nSelected = std::size_t(m_wndList.GetSelectedCount());
     std::vector<int> rows;
-    rows.reserve(nSelected);
-    CPhraseSet doomed(nSelected);
+    std::vector<std::size_t> positions;
+    rows.reserve(std::size_t(m_wndList.GetSelectedCount()));
+    positions.reserve(std::size_t(m_wndList.GetSelectedCount()));
     WalkSelectedRows(m_wndList, [&](int nItem, const CPhrase* pPhrase) {
         rows.push_back(nItem);
         if (pPhrase)
-            doomed.Insert(pPhrase);
+            positions.push_back(m_wndList.PositionAt(nItem));
     });
     if (rows.empty())
         return;
 
-    // The same as deleting row by row along the walk, in three passes: the rows, then the
-    // phrases' entries in the document, then the phrases themselves.
+    // The same as deleting row by row along the walk, in two passes: the rows, then the phrases,
+    // after which the rows left follow their phrases to their new places.
     m_wndList.DeleteItems(std::move(rows));
-    if (m_pDocument)
-        m_pDocument->Remove(doomed);
+    if (m_pDocument && !positions.empty())
+        m_pDocument->Remove(AscendingPositions(std::move(positions), m_pDocument->GetCount()));
 }
 
 void CTellamoView::OnUpdateHasSelection(CCmdUI& cmdUI) const

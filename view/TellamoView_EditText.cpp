@@ -52,9 +52,7 @@ bool CTellamoView::OnEndEditPhrase(int nItem, const QString& strText)
     // even what a zero unit hides.
     if (strText == ListText(pPhrase->m_strPhrase))
         return true;
-    const std::size_t nAt = m_pDocument->IndexOf(pPhrase);
-    if (nAt < m_pDocument->GetCount())
-        m_pDocument->SetText(nAt, strText);
+    m_pDocument->SetText(m_wndList.PositionAt(nItem), strText);
     return true;
 }
 

@@ -24,12 +24,12 @@ void CTellamoView::ChangeSelectedPhrases(const std::function<void(QString&)>& ch
 {
     FinishFind();
     std::vector<int> rows;
-    std::vector<const CPhrase*> changed;
-    WalkSelectedRows(m_wndList, [&rows, &changed](int nItem, const CPhrase* pPhrase) {
+    std::vector<std::size_t> changed;
+    WalkSelectedRows(m_wndList, [this, &rows, &changed](int nItem, const CPhrase* pPhrase) {
         if (!pPhrase)
             return;
         rows.push_back(nItem);
-        changed.push_back(pPhrase);
+        changed.push_back(m_wndList.PositionAt(nItem));
     });
     if (changed.empty() || !m_pDocument)
         return;

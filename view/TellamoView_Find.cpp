@@ -34,11 +34,10 @@ void CTellamoView::EndFind()
     if (!m_rowFilter.IsActive())
         return;
     const std::vector<std::uint32_t> order = m_rowFilter.End();
-    const CPhraseList& phrases = m_pDocument->GetPhrases();
     CRowsRebuild& rows = RowsRebuild(true);
     rows.BeginSlice(true);
     for (const std::uint32_t nAt : order)
-        rows.Add(phrases[nAt].get());
+        rows.Add(nAt);
     rows.EndSlice();
     m_rowsRebuild.reset();
     emit RowsCountChanged();
@@ -54,7 +53,7 @@ CRowsRebuild& CTellamoView::RowsRebuild(bool bKeepSelection)
     // A rebuild abandoned for a newer text goes on with the selection it began with: the rows it
     // had not shown yet keep theirs.
     if (!m_rowsRebuild)
-        m_rowsRebuild.emplace(m_wndList, bKeepSelection);
+        m_rowsRebuild.emplace(m_wndList, m_pDocument->GetPhrases(), bKeepSelection);
     return *m_rowsRebuild;
 }
 
@@ -66,7 +65,7 @@ void CTellamoView::ShowFound(bool bFirst, bool bToTheEnd)
     clock.start();
     bool bAllShown = false;
     do {
-        bAllShown = m_rowFilter.ShowNext([&rows](CPhrase* pPhrase) { rows.Add(pPhrase); }, nShowStride);
+        bAllShown = m_rowFilter.ShowNext([&rows](std::uint32_t nAt) { rows.Add(nAt); }, nShowStride);
     } while (!bAllShown && (bToTheEnd || clock.nsecsElapsed() < nShowBudgetNs));
     rows.EndSlice();
     if (!bAllShown)
@@ -82,40 +81,14 @@ int CTellamoView::GetPhraseCount() const
 
 std::vector<std::uint32_t> CTellamoView::RowPositions() const
 {
-    const CPhraseList& phrases = m_pDocument->GetPhrases();
-    const std::size_t nCount = phrases.size();
-    const std::size_t nRows = std::size_t(m_wndList.GetItemCount());
+    const std::size_t nCount = m_pDocument->GetCount();
+    const int nRows = m_wndList.GetItemCount();
     std::vector<std::uint32_t> order;
-    order.reserve(nRows);
-    const auto keyAt = [this](std::size_t nRow) { return m_wndList.PhraseAt(int(nRow)); };
-
-    // Until a column is sorted the rows are the document's, newest or oldest first.
-    if (nRows == nCount) {
-        bool bNewestFirst = true;
-        bool bOldestFirst = true;
-        for (std::size_t nRow = 0; nRow < nRows && (bNewestFirst || bOldestFirst); ++nRow) {
-            const CPhrase* const pPhrase = keyAt(nRow);
-            bNewestFirst = bNewestFirst && pPhrase == phrases[nCount - 1 - nRow].get();
-            bOldestFirst = bOldestFirst && pPhrase == phrases[nRow].get();
-        }
-        if (bNewestFirst || bOldestFirst) {
-            for (std::size_t nRow = 0; nRow < nRows; ++nRow)
-                order.push_back(std::uint32_t(bNewestFirst ? nCount - 1 - nRow : nRow));
-            return order;
-        }
-    }
-
-    // Otherwise each row's phrase is looked up by its address.
-    std::vector<std::pair<const CPhrase*, std::uint32_t>> byAddress;
-    byAddress.reserve(nCount);
-    for (std::size_t nAt = 0; nAt < nCount; ++nAt)
-        byAddress.emplace_back(phrases[nAt].get(), std::uint32_t(nAt));
-    std::sort(byAddress.begin(), byAddress.end());
-    for (std::size_t nRow = 0; nRow < nRows; ++nRow) {
-        const CPhrase* const pPhrase = keyAt(nRow);
-        const auto found = std::lower_bound(byAddress.begin(), byAddress.end(), std::make_pair(pPhrase, 0u));
-        if (found != byAddress.end() && found->first == pPhrase)
-            order.push_back(found->second);
+    order.reserve(std::size_t(nRows));
+    for (int nRow = 0; nRow < nRows; ++nRow) {
+        const std::size_t nAt = m_wndList.PositionAt(nRow);
+        if (nAt < nCount)
+            order.push_back(std::uint32_t(nAt));
     }
     return order;
 }

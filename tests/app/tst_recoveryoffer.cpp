@@ -42,10 +42,10 @@ void LeaveRecoveryFile(const QString& strFile, const QString& strSpec)
     CTellamoDoc doc;
     CRecoveryJournal journal(doc, strFile, [strPath] { return strPath; });
     for (const QString& strText : strSpec.section(QLatin1Char('|'), 1).split(QLatin1Char(','))) {
-        auto pPhrase = std::make_unique<CPhrase>();
-        pPhrase->m_strPhrase = strText.endsWith(QLatin1Char('?')) ? strText.chopped(1) : strText;
-        pPhrase->m_bQuestion = strText.endsWith(QLatin1Char('?'));
-        doc.Append(std::move(pPhrase));
+        CPhrase phrase;
+        phrase.m_strPhrase = strText.endsWith(QLatin1Char('?')) ? strText.chopped(1) : strText;
+        phrase.m_bQuestion = strText.endsWith(QLatin1Char('?'));
+        doc.Append(std::move(phrase));
     }
     journal.Flush();
 }
@@ -216,7 +216,7 @@ void TestRecoveryOffer::offersAtStartUp()
     QStringList parameters;
     if (bFileOnCommandLine) {
         CTellamoDoc doc;
-        doc.Append(std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("x"), {}, false, {}}));
+        doc.Append(CPhrase{{}, QStringLiteral("x"), {}, false});
         const QString strPath = m_pFiles->filePath(QStringLiteral("other.tlq"));
         QVERIFY(WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); }).IsOk());
         parameters.append(strPath);
@@ -307,7 +307,7 @@ void TestRecoveryOffer::terminationSignalKeepsTheChanges()
     QCOMPARE(RecoveryFiles().size(), 1);
     const CRecoveredDocument recovered = ReadRecoveryFile(m_pRecovery->filePath(RecoveryFiles().at(0)));
     QCOMPARE(recovered.phrases.size(), std::size_t(1));
-    QCOMPARE(recovered.phrases[0]->m_strPhrase, QStringLiteral("before the signal"));
+    QCOMPARE(recovered.phrases[0].m_strPhrase, QStringLiteral("before the signal"));
     QCOMPARE(pApp->ExitInstance(), 0);
     pApp.reset();
     QCOMPARE(RecoveryFiles().size(), 1);
@@ -382,10 +382,11 @@ void TestRecoveryOffer::changedFileIsAskedAbout()
         m_dialogs.m_choices.append(answer == Answer::Yes ? 1 : 2);
     m_dialogs.m_messages.clear();
     QCOMPARE(pApp->GetDocManager().OnFileSave(), bSaved);
-    QCOMPARE(Messages(), bAsked ? QStringList{QStringLiteral("shared.tlq was changed by another program since "
-                                                             "it was opened. Merge its phrases into this "
-                                                             "document before saving?")}
-                                : QStringList());
+    QCOMPARE(Messages(), bAsked
+                             ? QStringList{QStringLiteral("shared.tlq was changed by another program since "
+                                                          "it was opened. Merge its phrases into this "
+                                                          "document before saving?")}
+                             : QStringList());
     QCOMPARE(pApp->GetDocument().IsModified(), !bSaved);
     QVERIFY(file.open(QIODevice::ReadOnly));
     if (bSaved) {
@@ -423,8 +424,8 @@ void TestRecoveryOffer::changedSinceTheCrashIsAskedAbout()
         CTellamoDoc doc;
         ReadPhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); });
         QStringList list;
-        for (const CPhrasePtr& pPhrase : doc.GetPhrases())
-            list.append(pPhrase->m_strPhrase.ToString());
+        for (const CPhrase& phrase : doc.GetPhrases())
+            list.append(phrase.m_strPhrase.ToString());
         return list;
     };
     {
@@ -510,7 +511,7 @@ void TestRecoveryOffer::unusableDataIsKeptAndToldOnce()
     } else if (strCase == QLatin1String("middle")) {
         // A record added after the base, damaged, with an intact one behind it.
         CTellamoDoc doc;
-        doc.Append(std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("four"), {}, false, {}}));
+        doc.Append(CPhrase{{}, QStringLiteral("four"), {}, false});
         CRecordEncoder encoder;
         QByteArray damaged = encoder.Append(doc.GetPhrases(), 0).toByteArray();
         damaged[damaged.size() - 2] = 'X';
@@ -646,8 +647,7 @@ void TestRecoveryOffer::longJournalDoesNotStopTheStart()
         QVERIFY(WriteBaseRecord(file, EncodeBaseRecord(QStringLiteral("/n/long.tlq"), doc.GetPhrases())));
         CRecordEncoder encoder;
         for (int i = 0; i < 66'000; ++i) {
-            doc.Append(
-                std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("phrase %1").arg(i), {}, false, {}}));
+            doc.Append(CPhrase{{}, QStringLiteral("phrase %1").arg(i), {}, false});
             const QByteArrayView record = encoder.Append(doc.GetPhrases(), doc.GetCount() - 1);
             file.write(record.data(), record.size());
         }

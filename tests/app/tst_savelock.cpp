@@ -19,17 +19,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString strChangedQuestion =
-    QStringLiteral("%1 was changed by another program since it was opened. Merge its phrases into this document "
-                   "before saving?");
+const QString strChangedQuestion = QStringLiteral(
+    "%1 was changed by another program since it was opened. Merge its phrases into this document "
+    "before saving?");
 
 void AddPhrase(CTellamoDoc& doc, const QString& strText)
 {
-    auto pPhrase = std::make_unique<CPhrase>();
-    pPhrase->m_strPhrase = strText;
-    pPhrase->m_date = COleDateTime(46370.0, COleDateTime::valid);
-    pPhrase->m_time = COleDateTime(46370.5, COleDateTime::valid);
-    doc.Append(std::move(pPhrase));
+    CPhrase phrase;
+    phrase.m_strPhrase = strText;
+    phrase.m_date = COleDateTime(46370.0, COleDateTime::valid);
+    phrase.m_time = COleDateTime(46370.5, COleDateTime::valid);
+    doc.Append(std::move(phrase));
 }
 
 // The texts of the file's phrases, oldest first.
@@ -39,8 +39,8 @@ QStringList Texts(const QString& strPath)
     if (!ReadPhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); }).IsOk())
         return {QStringLiteral("<unreadable>")};
     QStringList texts;
-    for (const CPhrasePtr& pPhrase : doc.GetPhrases())
-        texts.append(pPhrase->m_strPhrase.ToString());
+    for (const CPhrase& phrase : doc.GetPhrases())
+        texts.append(phrase.m_strPhrase.ToString());
     return texts;
 }
 

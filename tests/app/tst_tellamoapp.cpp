@@ -36,12 +36,12 @@ void WritePhrases(const QString& strPath, const QStringList& texts)
 {
     CTellamoDoc doc;
     for (const QString& strText : texts) {
-        auto pPhrase = std::make_unique<CPhrase>();
-        pPhrase->m_strPhrase = strText;
-        pPhrase->m_date = COleDateTime(46370.0 + doc.GetCount(), COleDateTime::valid);
-        pPhrase->m_time = COleDateTime(46370.5, COleDateTime::valid);
-        pPhrase->m_bQuestion = doc.GetCount() == 1;
-        doc.Append(std::move(pPhrase));
+        CPhrase phrase;
+        phrase.m_strPhrase = strText;
+        phrase.m_date = COleDateTime(46370.0 + doc.GetCount(), COleDateTime::valid);
+        phrase.m_time = COleDateTime(46370.5, COleDateTime::valid);
+        phrase.m_bQuestion = doc.GetCount() == 1;
+        doc.Append(std::move(phrase));
     }
     const CFileResult result = WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); });
     QVERIFY2(result.IsOk(), qPrintable(SaveMessage(result)));
@@ -54,8 +54,8 @@ QStringList ReadPhrases(const QString& strPath)
     if (!ReadPhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); }).IsOk())
         return {QStringLiteral("<unreadable>")};
     QStringList texts;
-    for (const auto& pPhrase : doc.GetPhrases())
-        texts.append(pPhrase->m_strPhrase.ToString() + (pPhrase->m_bQuestion ? QStringLiteral("?") : QString()));
+    for (const CPhrase& phrase : doc.GetPhrases())
+        texts.append(phrase.m_strPhrase.ToString() + (phrase.m_bQuestion ? QStringLiteral("?") : QString()));
     return texts;
 }
 
@@ -136,12 +136,12 @@ void WriteNotebook(const QString& strPath, const QStringList& texts)
 {
     CTellamoDoc doc;
     for (QString strText : texts) {
-        auto pPhrase = std::make_unique<CPhrase>();
-        pPhrase->m_bQuestion = strText.endsWith(QLatin1Char('?'));
-        pPhrase->m_strPhrase = strText.remove(QLatin1Char('?'));
-        pPhrase->m_date = COleDateTime(46370.0 + doc.GetCount(), COleDateTime::valid);
-        pPhrase->m_time = COleDateTime(46370.5, COleDateTime::valid);
-        doc.Append(std::move(pPhrase));
+        CPhrase phrase;
+        phrase.m_bQuestion = strText.endsWith(QLatin1Char('?'));
+        phrase.m_strPhrase = strText.remove(QLatin1Char('?'));
+        phrase.m_date = COleDateTime(46370.0 + doc.GetCount(), COleDateTime::valid);
+        phrase.m_time = COleDateTime(46370.5, COleDateTime::valid);
+        doc.Append(std::move(phrase));
     }
     QVERIFY(WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); }).IsOk());
 }
@@ -150,9 +150,8 @@ void WriteNotebook(const QString& strPath, const QStringList& texts)
 QStringList Texts(const CPhraseList& phrases)
 {
     QStringList texts;
-    for (const auto& pPhrase : phrases)
-        texts.append(pPhrase->m_strPhrase.ToString() +
-                     (pPhrase->m_bQuestion ? QStringLiteral("?") : QString()));
+    for (const CPhrase& phrase : phrases)
+        texts.append(phrase.m_strPhrase.ToString() + (phrase.m_bQuestion ? QStringLiteral("?") : QString()));
     return texts;
 }
 

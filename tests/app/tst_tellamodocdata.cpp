@@ -17,12 +17,12 @@ namespace {
 QString Describe(const CTellamoDoc& doc)
 {
     QStringList phrases;
-    for (const auto& pPhrase : doc.GetPhrases())
+    for (const CPhrase& phrase : doc.GetPhrases())
         phrases.append(QStringLiteral("%1@%2/%3%4")
-                           .arg(pPhrase->m_strPhrase.ToString())
-                           .arg(pPhrase->m_date.m_dt)
-                           .arg(pPhrase->m_time.m_dt)
-                           .arg(pPhrase->m_bQuestion ? QStringLiteral("?") : QString()));
+                           .arg(phrase.m_strPhrase.ToString())
+                           .arg(phrase.m_date.m_dt)
+                           .arg(phrase.m_time.m_dt)
+                           .arg(phrase.m_bQuestion ? QStringLiteral("?") : QString()));
     return phrases.join(QLatin1String(", "));
 }
 

@@ -87,8 +87,8 @@ QByteArray Save(const CPhraseList& phrases)
 {
     return Store([&](CArchive& ar) {
         WritePhraseCount(ar, phrases.size());
-        for (const auto& pPhrase : phrases)
-            WritePhrase(ar, *pPhrase);
+        for (const CPhrase& phrase : phrases)
+            WritePhrase(ar, phrase);
     });
 }
 
@@ -131,10 +131,10 @@ QStringList Describe(const QString& strPath)
     if (!Open(ReadFile(strPath), phrases))
         return {QStringLiteral("(does not open)")};
     QStringList lines;
-    for (const auto& pPhrase : phrases)
-        lines.append(QStringList{pPhrase->m_bQuestion ? QStringLiteral("x") : QStringLiteral("-"),
-                                 Fields(pPhrase->m_date, true), Fields(pPhrase->m_time, false),
-                                 pPhrase->m_strPhrase.ToString()}
+    for (const CPhrase& phrase : phrases)
+        lines.append(QStringList{phrase.m_bQuestion ? QStringLiteral("x") : QStringLiteral("-"),
+                                 Fields(phrase.m_date, true), Fields(phrase.m_time, false),
+                                 phrase.m_strPhrase.ToString()}
                          .join(QLatin1Char('|')));
     return lines;
 }
@@ -356,17 +356,17 @@ void TestCli::defaultFileAndNow()
     CPhraseList phrases;
     QVERIFY(Open(ReadFile(strFile), phrases));
     QCOMPARE(phrases.size(), std::size_t{3});
-    QCOMPARE(phrases[0]->m_strPhrase, QStringLiteral("call back"));
-    QCOMPARE(phrases[2]->m_strPhrase, QStringLiteral("second line"));
-    for (const auto& pPhrase : phrases) {
-        for (const COleDateTime& value : {pPhrase->m_date, pPhrase->m_time}) {
+    QCOMPARE(phrases[0].m_strPhrase, QStringLiteral("call back"));
+    QCOMPARE(phrases[2].m_strPhrase, QStringLiteral("second line"));
+    for (const CPhrase& phrase : phrases) {
+        for (const COleDateTime& value : {phrase.m_date, phrase.m_time}) {
             const std::optional<CDateTimeFields> fields = value.GetFields();
             QVERIFY(fields);
             const QDateTime stamped(QDate(fields->nYear, fields->nMonth, fields->nDay),
                                     QTime(fields->nHour, fields->nMinute, fields->nSecond));
             QVERIFY2(stamped >= before && stamped <= after, qPrintable(stamped.toString(Qt::ISODate)));
         }
-        QVERIFY(!pPhrase->m_bQuestion);
+        QVERIFY(!phrase.m_bQuestion);
     }
 }
 
@@ -624,9 +624,8 @@ QString DescribeNotebook(const QString& strPath)
     if (!Open(ReadFile(strPath), phrases))
         return QStringLiteral("(does not open)");
     QStringList words;
-    for (const auto& pPhrase : phrases)
-        words.append(pPhrase->m_strPhrase.ToString() +
-                     (pPhrase->m_bQuestion ? QStringLiteral("*") : QString()));
+    for (const CPhrase& phrase : phrases)
+        words.append(phrase.m_strPhrase.ToString() + (phrase.m_bQuestion ? QStringLiteral("*") : QString()));
     return words.join(QLatin1Char(' '));
 }
 
@@ -910,7 +909,7 @@ void TestCli::untouchedRecordsKeepTheirBytes()
     QCOMPARE(ReadFile(strFile), Hex("0200") + wide + addedRecord);
     run = RunCli({"edit", strFile, "2", "old"});
     QVERIFY2(run.m_nExit == 0, run.m_err.constData());
-    added.front()->m_strPhrase = QStringLiteral("old");
+    added.front().m_strPhrase = QStringLiteral("old");
     QCOMPARE(ReadFile(strFile), Hex("0200") + wide + Save(added).mid(2));
 }
 
@@ -932,8 +931,8 @@ void TestCli::twoProcessesAddingKeepEveryPhrase()
     CPhraseList phrases;
     QVERIFY(Open(ReadFile(strFile), phrases));
     QStringList texts;
-    for (const auto& pPhrase : phrases)
-        texts.append(pPhrase->m_strPhrase.ToString());
+    for (const CPhrase& phrase : phrases)
+        texts.append(phrase.m_strPhrase.ToString());
     QCOMPARE(texts.size(), 2 * nEach);
     for (const QString& strName : {QStringLiteral("first"), QStringLiteral("second")}) {
         QStringList own = texts.filter(strName + QLatin1Char(' '));

@@ -22,12 +22,12 @@ int main(int argc, char* argv[])
     CPhraseList phrases;
     phrases.reserve(std::size_t(nPhrases));
     for (long i = 0; i < nPhrases; ++i) {
-        auto pPhrase = std::make_unique<CPhrase>();
-        pPhrase->m_strPhrase = QStringLiteral("phrase %1 of save %2").arg(i).arg(strSeed);
-        pPhrase->m_date = COleDateTime(46370.0 + double(i % 1000), COleDateTime::valid);
-        pPhrase->m_time = COleDateTime(46370.5, COleDateTime::valid);
-        pPhrase->m_bQuestion = i % 3 == 0;
-        phrases.push_back(std::move(pPhrase));
+        CPhrase phrase;
+        phrase.m_strPhrase = QStringLiteral("phrase %1 of save %2").arg(i).arg(strSeed);
+        phrase.m_date = COleDateTime(46370.0 + double(i % 1000), COleDateTime::valid);
+        phrase.m_time = COleDateTime(46370.5, COleDateTime::valid);
+        phrase.m_bQuestion = i % 3 == 0;
+        phrases.push_back(std::move(phrase));
     }
     doc.Append(std::move(phrases));
     std::fputs("ready\n", stdout);

@@ -151,7 +151,7 @@ void TestPhraseFile::workedExampleBothWays()
     const CFileResult result = OpenDocument(read, strPath);
     QVERIFY2(result.IsOk(), qPrintable(OpenMessage(result)));
     QCOMPARE(read.GetCount(), std::size_t{1});
-    const CPhrase& phrase = *read.GetPhrases().front();
+    const CPhrase& phrase = read.GetPhrases().front();
     QCOMPARE(phrase.m_strPhrase, QStringLiteral("abc"));
     QCOMPARE(phrase.m_date.m_dt, 46370.0);
     QCOMPARE(phrase.m_date.m_status, COleDateTime::valid);
@@ -185,7 +185,7 @@ void TestPhraseFile::roundTripGivesTheSameBytes()
     const CFileResult result = OpenDocument(read, strFirst);
     QVERIFY2(result.IsOk(), qPrintable(OpenMessage(result)));
     QCOMPARE(read.GetCount(), doc.GetCount());
-    QCOMPARE(read.GetPhrases()[1]->m_strPhrase.size(), 4);
+    QCOMPARE(read.GetPhrases()[1].m_strPhrase.size(), 4);
     QVERIFY(SaveDocument(read, strSecond).IsOk());
     QCOMPARE(ReadFile(strSecond), ReadFile(strFirst));
 }
@@ -280,7 +280,7 @@ void TestPhraseFile::malformedFileFailsAndKeepsWhatWasRead()
 
     const QString strPath = WriteFile(m_dir.filePath(QStringLiteral("malformed.tlq")), bytes);
     CTellamoDoc doc;
-    doc.Append(std::make_unique<CPhrase>());
+    doc.Append(CPhrase());
     CFileResult result = CFileResult::Ok();
     {
         const CAddressSpaceLimit limit(256 * 1024 * 1024);
@@ -354,7 +354,7 @@ void TestPhraseFile::fileThatCannotBeCreated()
     QDir(dir.path()).mkpath(QStringLiteral("folder"));
     const QString strPath = dir.filePath(relativePath);
     CTellamoDoc doc;
-    doc.Append(std::make_unique<CPhrase>());
+    doc.Append(CPhrase());
     const CFileResult result = SaveDocument(doc, strPath);
     QCOMPARE(result.GetKind(), CFileResult::Kind::FileError);
     QCOMPARE(SaveMessage(result), expectedPattern.arg(strPath));
@@ -415,7 +415,7 @@ void TestPhraseFile::diskFullNamesTheFile()
         QSKIP("no /dev/full here");
     QVERIFY2(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered), qPrintable(full.errorString()));
     CTellamoDoc doc;
-    doc.Append(std::make_unique<CPhrase>());
+    doc.Append(CPhrase());
     CArchive ar(&full, CArchive::store);
     doc.Serialize(ar);
     ar.Close();
@@ -452,7 +452,7 @@ void TestPhraseFile::newDocumentEmptiesPhrasesAndRows()
     CRecordingView view(doc);
     doc.AddListener(&view);
     for (int i = 0; i < 3; ++i)
-        doc.Append(std::make_unique<CPhrase>());
+        doc.Append(CPhrase());
     doc.SetModifiedFlag();
     QVERIFY(doc.OnNewDocument());
     QCOMPARE(view.m_nCalls, 1);
@@ -468,8 +468,8 @@ void TestPhraseFile::loadingReplacesWhileReadingAppends()
     doc.Append(MakePhrase(QStringLiteral("X"), {}, {}, false));
     QCOMPARE(LoadFromBytes(doc, file), CArchive::Status::Ok);
     QCOMPARE(doc.GetCount(), std::size_t{2});
-    QCOMPARE(doc.GetPhrases()[0]->m_strPhrase, QStringLiteral("A"));
-    QCOMPARE(doc.GetPhrases()[1]->m_strPhrase, QStringLiteral("B"));
+    QCOMPARE(doc.GetPhrases()[0].m_strPhrase, QStringLiteral("A"));
+    QCOMPARE(doc.GetPhrases()[1].m_strPhrase, QStringLiteral("B"));
 
     QBuffer buffer;
     buffer.setData(file);
@@ -481,8 +481,8 @@ void TestPhraseFile::loadingReplacesWhileReadingAppends()
     ReadPhrases(ar, phrases);
     QVERIFY(ar.IsOk());
     QStringList texts;
-    for (const auto& pPhrase : phrases)
-        texts << pPhrase->m_strPhrase.ToString();
+    for (const CPhrase& phrase : phrases)
+        texts << phrase.m_strPhrase.ToString();
     QCOMPARE(texts, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A"),
                                  QStringLiteral("B")}));
 }

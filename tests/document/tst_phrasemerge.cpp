@@ -30,11 +30,10 @@ CPhraseList Phrases(const QString& strPhrases)
 QString Describe(const CPhraseList& phrases)
 {
     QStringList words;
-    for (const CPhrasePtr& pPhrase : phrases) {
-        words.append(pPhrase->m_strPhrase.ToString() +
-                     (pPhrase->m_bQuestion ? QStringLiteral("*") : QString()) +
-                     (pPhrase->m_date.m_dt != dDay ? QStringLiteral("~") : QString()) +
-                     (pPhrase->m_time.m_status == COleDateTime::null ? QStringLiteral("!") : QString()));
+    for (const CPhrase& phrase : phrases) {
+        words.append(phrase.m_strPhrase.ToString() + (phrase.m_bQuestion ? QStringLiteral("*") : QString()) +
+                     (phrase.m_date.m_dt != dDay ? QStringLiteral("~") : QString()) +
+                     (phrase.m_time.m_status == COleDateTime::null ? QStringLiteral("!") : QString()));
     }
     return words.join(QLatin1Char(' '));
 }
@@ -222,9 +221,8 @@ void TestPhraseMerge::largeFilesMergeInParts()
         expected.append(QStringLiteral("phrase %1%2").arg(i).arg(bChecked ? QStringLiteral("*") : QString()));
     }
     QStringList actual;
-    for (const CPhrasePtr& pPhrase : merged)
-        actual.append(pPhrase->m_strPhrase.ToString() +
-                      (pPhrase->m_bQuestion ? QStringLiteral("*") : QString()));
+    for (const CPhrase& phrase : merged)
+        actual.append(phrase.m_strPhrase.ToString() + (phrase.m_bQuestion ? QStringLiteral("*") : QString()));
     QCOMPARE(actual, expected);
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Archive.h"
 #include "ArchiveTestSupport.h"
-#include "PhraseBlocks.h"
 #include "PhraseFile.h"
 #include "TellamoDoc.h"
+#include "TextBlocks.h"
 
 #include <QTest>
 
@@ -16,11 +16,11 @@ CPhraseList ReadBack(const QStringList& texts)
 {
     CTellamoDoc source;
     for (const QString& strText : texts) {
-        auto pPhrase = std::make_unique<CPhrase>();
-        pPhrase->m_strPhrase = strText;
-        pPhrase->m_date = COleDateTime(46370.0, COleDateTime::valid);
-        pPhrase->m_bQuestion = strText.size() % 2 == 1;
-        source.Append(std::move(pPhrase));
+        CPhrase phrase;
+        phrase.m_strPhrase = strText;
+        phrase.m_date = COleDateTime(46370.0, COleDateTime::valid);
+        phrase.m_bQuestion = strText.size() % 2 == 1;
+        source.Append(std::move(phrase));
     }
     QByteArray bytes = Store([&](CArchive& ar) { source.Serialize(ar); });
     QBuffer buffer(&bytes);
@@ -34,8 +34,16 @@ CPhraseList ReadBack(const QStringList& texts)
 QStringList Texts(const CPhraseList& phrases)
 {
     QStringList texts;
-    for (const CPhrasePtr& pPhrase : phrases)
-        texts.append(pPhrase->m_strPhrase.ToString());
+    for (const CPhrase& phrase : phrases)
+        texts.append(phrase.m_strPhrase.ToString());
+    return texts;
+}
+
+QStringList Numbered(int nCount)
+{
+    QStringList texts;
+    for (int i = 0; i < nCount; ++i)
+        texts.append(QStringLiteral("phrase %1").arg(i));
     return texts;
 }
 
@@ -50,6 +58,9 @@ private slots:
     void assignments();
     void copiesOutliveTheirBlock();
     void everyLengthForm();
+    void listGrowsWithoutLosingPhrases();
+    void listRemovesAtPositions_data();
+    void listRemovesAtPositions();
 };
 
 void TestPhraseStore::assignments_data()
@@ -65,6 +76,7 @@ void TestPhraseStore::assignments_data()
     QTest::newRow("a zero unit comes in place") << QStringLiteral("abxcd") << strZeroInside;
     QTest::newRow("the zero unit goes in place") << strZeroInside << QStringLiteral("abxcd");
     QTest::newRow("a zero unit first") << QStringLiteral("x") << QString(QChar(u'\0'));
+    QTest::newRow("odd lengths on both sides") << QStringLiteral("abc") << QStringLiteral("zyxwv");
 }
 
 // Each kind of change on a text of its own and on one in a block: the text, where it ends for the
@@ -86,14 +98,14 @@ void TestPhraseStore::assignments()
     QCOMPARE(own.ZeroFreeSize(), nZeroFree);
     QCOMPARE(own.CachedLastUnit(), nLast);
 
-    const CPhraseList phrases = ReadBack({QStringLiteral("neighbour"), before, QStringLiteral("next")});
-    CPhrase& phrase = *phrases[1];
-    QVERIFY(before.isEmpty() || phrase.m_place.IsInBlock());
+    CPhraseList phrases = ReadBack({QStringLiteral("neighbour"), before, QStringLiteral("next")});
+    CPhrase& phrase = phrases[1];
+    QCOMPARE(phrase.m_strPhrase.IsInBlock(), !before.isEmpty());
     phrase.m_strPhrase = after;
     QCOMPARE(phrase.m_strPhrase.ToString(), after);
     QCOMPARE(phrase.m_strPhrase.ZeroFreeSize(), nZeroFree);
     QCOMPARE(phrase.m_strPhrase.CachedLastUnit(), nLast);
-    // The neighbours in the block are untouched.
+    // The neighbours in the block are untouched, however few units lie between them.
     QCOMPARE(Texts(phrases), (QStringList{QStringLiteral("neighbour"), after, QStringLiteral("next")}));
 
     // A part of the text itself, assigned to it.
@@ -103,35 +115,38 @@ void TestPhraseStore::assignments()
     QCOMPARE(phrase.m_strPhrase.ToString(), after.mid(1));
 }
 
-// Copies and moved texts keep their units after every phrase of their block is gone, and the rest
-// of a block stays readable while some of its phrases go.
+// Copies and moved texts keep their units after every other phrase of their block is gone, and the
+// rest of a block stays readable while some of its phrases go. A moved text stays in its block; a
+// copy has units of its own, so changing one in place leaves the other as it was.
 void TestPhraseStore::copiesOutliveTheirBlock()
 {
-    QStringList texts;
-    for (int i = 0; i < 20000; ++i)
-        texts.append(QStringLiteral("phrase %1 of the block").arg(i));
+    QStringList texts = Numbered(20000);
     texts.append(strZeroInside);
     CPhraseList phrases = ReadBack(texts);
     QCOMPARE(Texts(phrases), texts);
-    QCOMPARE(phrases.back()->m_strPhrase.ZeroFreeSize(), 2);
+    QCOMPARE(phrases.back().m_strPhrase.ZeroFreeSize(), 2);
 
-    const CPhrase copy = *phrases[7];
-    const CPhraseText moved = std::move(phrases[8]->m_strPhrase);
-    std::vector<CPhrase> snapshot;
-    for (const CPhrasePtr& pPhrase : phrases)
-        snapshot.push_back(*pPhrase);
+    CPhrase copy = phrases[7];
+    QVERIFY(!copy.m_strPhrase.IsInBlock());
+    const CPhraseText moved = std::move(phrases[8].m_strPhrase);
+    QVERIFY(moved.IsInBlock());
+    QVERIFY(phrases[8].m_strPhrase.isEmpty());
+    std::vector<CPhrase> snapshot(phrases.begin(), phrases.end());
+
+    copy.m_strPhrase = QStringView(copy.m_strPhrase).toString().toUpper();
+    QCOMPARE(phrases[7].m_strPhrase.ToString(), texts[7]);
+    copy.m_strPhrase = texts[7];
 
     // Every other phrase goes, then the rest is read and changed.
-    CPhraseList kept;
-    for (std::size_t i = 0; i < phrases.size(); i += 2)
-        kept.push_back(std::move(phrases[i]));
-    phrases = std::move(kept);
-    for (const CPhrasePtr& pPhrase : phrases)
-        pPhrase->m_strPhrase = pPhrase->m_strPhrase.ToString() + QLatin1Char('!');
-    QCOMPARE(phrases[1]->m_strPhrase.ToString(), QStringLiteral("phrase 2 of the block!"));
+    std::vector<std::size_t> odd;
+    for (std::size_t i = 1; i < phrases.size(); i += 2)
+        odd.push_back(i);
+    phrases.RemoveAt(odd);
+    for (CPhrase& phrase : phrases)
+        phrase.m_strPhrase = phrase.m_strPhrase.ToString() + QLatin1Char('!');
+    QCOMPARE(phrases[1].m_strPhrase.ToString(), QStringLiteral("phrase 2!"));
     phrases.clear();
 
-    QVERIFY(!copy.m_place.IsInBlock());
     QCOMPARE(copy.m_strPhrase.ToString(), texts[7]);
     QCOMPARE(copy.m_bQuestion, texts[7].size() % 2 == 1);
     QCOMPARE(moved.ToString(), texts[8]);
@@ -141,10 +156,10 @@ void TestPhraseStore::copiesOutliveTheirBlock()
 }
 
 // Every length form of the file between short texts, the longest 16-bit one included, and a text
-// longer than a block holds, which is read to the heap between phrases that lie in blocks.
+// longer than a block holds, which is read to the heap between texts that lie in blocks.
 void TestPhraseStore::everyLengthForm()
 {
-    const QString strLong(qsizetype(CPhraseBlockWriter::MaxUnits()) + 1, QChar(u'L'));
+    const QString strLong(qsizetype(CTextBlockWriter::MaxUnits()) + 1, QChar(u'L'));
     const QStringList texts{QStringLiteral("short"),      QString(0xFE, QChar(u'a')),
                             QString(0xFF, QChar(u'b')),   QString(0xFFFE, QChar(u'c')),
                             QString(0xFFFF, QChar(u'd')), strLong,
@@ -152,12 +167,67 @@ void TestPhraseStore::everyLengthForm()
     const CPhraseList phrases = ReadBack(texts);
     QCOMPARE(Texts(phrases), texts);
     for (std::size_t i = 0; i < phrases.size(); ++i) {
-        const CPhrase& phrase = *phrases[i];
-        QCOMPARE(phrase.m_place.IsInBlock(), i != 5);
+        const CPhrase& phrase = phrases[i];
+        QCOMPARE(phrase.m_strPhrase.IsInBlock(), i != 5);
         QCOMPARE(phrase.m_date.m_status, COleDateTime::valid);
         QCOMPARE(double{phrase.m_date.m_dt}, 46370.0);
         QCOMPARE(phrase.m_bQuestion, texts[qsizetype(i)].size() % 2 == 1);
     }
+}
+
+// Phrases added one by one, then whole lists, past the size where the list takes memory of its own
+// and on through the times it grows there; and back down again.
+void TestPhraseStore::listGrowsWithoutLosingPhrases()
+{
+    const QStringList texts = Numbered(100000);
+    CPhraseList phrases;
+    for (int i = 0; i < 60000; ++i)
+        phrases.emplace_back().m_strPhrase = texts[i];
+    CPhraseList read = ReadBack(texts.mid(60000));
+    phrases.Append(std::move(read));
+    QVERIFY(read.empty());
+    QCOMPARE(Texts(phrases), texts);
+
+    std::vector<std::size_t> allButTen;
+    for (std::size_t i = 10; i < phrases.size(); ++i)
+        allButTen.push_back(i);
+    phrases.RemoveAt(allButTen);
+    phrases.shrink_to_fit();
+    QCOMPARE(phrases.capacity(), std::size_t(10));
+    QCOMPARE(Texts(phrases), texts.mid(0, 10));
+
+    CPhraseList moved = std::move(phrases);
+    QVERIFY(phrases.empty());
+    QCOMPARE(Texts(moved), texts.mid(0, 10));
+}
+
+void TestPhraseStore::listRemovesAtPositions_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("removed");
+
+    QTest::newRow("the first") << 5 << QList<int>{0};
+    QTest::newRow("the last") << 5 << QList<int>{4};
+    QTest::newRow("every other") << 9 << QList<int>{0, 2, 4, 6, 8};
+    QTest::newRow("a run in the middle") << 9 << QList<int>{3, 4, 5};
+    QTest::newRow("all") << 3 << QList<int>{0, 1, 2};
+    QTest::newRow("none") << 3 << QList<int>{};
+    QTest::newRow("scattered in a large list") << 40000 << QList<int>{1, 2, 39998, 12345, 20000};
+}
+
+void TestPhraseStore::listRemovesAtPositions()
+{
+    QFETCH(int, count);
+    QFETCH(QList<int>, removed);
+    std::sort(removed.begin(), removed.end());
+
+    QStringList texts = Numbered(count);
+    CPhraseList phrases = ReadBack(texts);
+    std::vector<std::size_t> positions(removed.begin(), removed.end());
+    phrases.RemoveAt(positions);
+    for (qsizetype i = removed.size(); i-- > 0;)
+        texts.removeAt(removed[i]);
+    QCOMPARE(Texts(phrases), texts);
 }
 
 QTEST_GUILESS_MAIN(TestPhraseStore)

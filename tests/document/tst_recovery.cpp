@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecoveryFolder.h"
 #include "RecoveryFormat.h"
-#include "PhraseSet.h"
 #include "RecoveryJournal.h"
 #include "TellamoDoc.h"
 
@@ -28,9 +27,7 @@ namespace {
 
 void RemoveAt(CTellamoDoc& doc, std::size_t nAt)
 {
-    CPhraseSet doomed(1);
-    doomed.Insert(&doc.GetAt(nAt));
-    doc.Remove(doomed);
+    doc.Remove({nAt});
 }
 
 // Makes the changes a script names, each with its notice, as the view does: "a:text" adds,
@@ -43,11 +40,11 @@ void Run(CTellamoDoc& doc, const QString& strScript)
         const std::size_t nAt = strArg.toULongLong();
         switch (strStep[0].toLatin1()) {
         case 'a': {
-            auto pPhrase = std::make_unique<CPhrase>();
-            pPhrase->m_strPhrase = strArg;
-            pPhrase->m_date.SetDateTime(2026, 12, 15, 0, 0, 0);
-            pPhrase->m_time.SetDateTime(2026, 12, 15, 10, int(doc.GetCount() % 60), 0);
-            doc.Append(std::move(pPhrase));
+            CPhrase phrase;
+            phrase.m_strPhrase = strArg;
+            phrase.m_date.SetDateTime(2026, 12, 15, 0, 0, 0);
+            phrase.m_time.SetDateTime(2026, 12, 15, 10, int(doc.GetCount() % 60), 0);
+            doc.Append(std::move(phrase));
             break;
         }
         case 'c':
@@ -57,7 +54,7 @@ void Run(CTellamoDoc& doc, const QString& strScript)
             RemoveAt(doc, nAt);
             break;
         case 't': {
-            QString strText = doc.GetPhrases()[nAt]->m_strPhrase.ToString();
+            QString strText = doc.GetPhrases()[nAt].m_strPhrase.ToString();
             std::reverse(strText.begin(), strText.end());
             doc.SetText(nAt, strText);
             break;
@@ -75,10 +72,11 @@ void Run(CTellamoDoc& doc, const QString& strScript)
 QString Describe(const CPhraseList& phrases)
 {
     QStringList parts;
-    for (const auto& pPhrase : phrases)
-        parts.append(QStringLiteral("%1%2@%3")
-                         .arg(pPhrase->m_strPhrase.ToString(), pPhrase->m_bQuestion ? QStringLiteral("?") : QString())
-                         .arg(pPhrase->m_time.m_dt));
+    for (const CPhrase& phrase : phrases)
+        parts.append(
+            QStringLiteral("%1%2@%3")
+                .arg(phrase.m_strPhrase.ToString(), phrase.m_bQuestion ? QStringLiteral("?") : QString())
+                .arg(phrase.m_time.m_dt));
     return parts.join(QLatin1Char(','));
 }
 
@@ -206,7 +204,8 @@ void TestRecovery::keepsTheFileStateOfEachSnapshot()
     CRecoveryJournal::COptions options;
     options.nMinRecordBytes = 1;
     options.batch = std::chrono::milliseconds(1);
-    CRecoveryJournal journal(doc, File(), [] { return QStringLiteral("/notes/my.tlq"); }, options);
+    CRecoveryJournal journal(
+        doc, File(), [] { return QStringLiteral("/notes/my.tlq"); }, options);
     journal.SetFileStateOf([&state] { return state; });
     Run(doc, QStringLiteral("a:one a:two c:0"));
     journal.Flush();
@@ -339,8 +338,8 @@ void TestRecovery::damagedFileKeepsWhatCameBefore()
     QCOMPARE(recovered.bDamaged, bDamaged);
     QCOMPARE(recovered.bReadWhole, bReadWhole);
     QStringList texts;
-    for (const auto& pPhrase : recovered.phrases)
-        texts.append(pPhrase->m_strPhrase.ToString());
+    for (const CPhrase& phrase : recovered.phrases)
+        texts.append(phrase.m_strPhrase.ToString());
     QCOMPARE(texts.join(QLatin1Char(' ')), strTexts);
 }
 
@@ -436,8 +435,7 @@ void WriteJournal(const QString& strFile, std::size_t nBase,
 {
     CPhraseList phrases;
     for (std::size_t i = 0; i < nBase; ++i)
-        phrases.push_back(
-            std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("base%1").arg(i), {}, false, {}}));
+        phrases.push_back(CPhrase{{}, QStringLiteral("base%1").arg(i), {}, false});
     QFile file(strFile);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(RecoveryFileHeader());
@@ -455,8 +453,7 @@ void TestRecovery::longJournalReplaysInBoundedMemory()
     constexpr std::size_t nRecords = 70'000;
     WriteJournal(File(), 0, [](CPhraseList& phrases, CRecordEncoder& encoder, QFile& file) {
         for (std::size_t i = 0; i < nRecords; ++i) {
-            phrases.push_back(
-                std::make_unique<CPhrase>(CPhrase{{}, QStringLiteral("p%1").arg(i), {}, false, {}}));
+            phrases.push_back(CPhrase{{}, QStringLiteral("p%1").arg(i), {}, false});
             const QByteArrayView record = encoder.Append(phrases, phrases.size() - 1);
             QCOMPARE(file.write(record.data(), record.size()), record.size());
         }
@@ -468,7 +465,7 @@ void TestRecovery::longJournalReplaysInBoundedMemory()
     QVERIFY(recovered.bFound);
     QVERIFY(recovered.bReadWhole);
     QCOMPARE(recovered.phrases.size(), nRecords);
-    QCOMPARE(recovered.phrases.back()->m_strPhrase.ToString(), QStringLiteral("p69999"));
+    QCOMPARE(recovered.phrases.back().m_strPhrase.ToString(), QStringLiteral("p69999"));
     // What reading as many phrases from a file costs: a few blocks, some megabytes.
     QVERIFY2(after.nMappings - before.nMappings < 100, qPrintable(QString::number(after.nMappings)));
 #ifndef TELLAMO_ADDRESS_SANITIZER
@@ -489,12 +486,12 @@ void TestRecovery::removalsReplayInLinearTime()
         for (std::size_t i = 0; i < nRemovals; ++i) {
             // Near the end, where making the journal here costs little.
             const std::size_t nAt = phrases.size() - 1 - (i * 7919) % 5000;
-            phrases.erase(phrases.begin() + qsizetype(nAt));
+            phrases.RemoveAt({nAt});
             const QByteArrayView record = encoder.Remove({nAt});
             QCOMPARE(file.write(record.data(), record.size()), record.size());
         }
         // A change after all the gaps must find its phrase.
-        phrases[1000]->m_bQuestion = true;
+        phrases[1000].m_bQuestion = true;
         const QByteArrayView record = encoder.Put(phrases, {1000});
         QCOMPARE(file.write(record.data(), record.size()), record.size());
         QFile expected(file.fileName() + QStringLiteral(".expected"));

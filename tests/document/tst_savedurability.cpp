@@ -47,9 +47,9 @@ namespace {
 CFileResult Save(const QString& strPath, const QString& strText)
 {
     CTellamoDoc doc;
-    auto pPhrase = std::make_unique<CPhrase>();
-    pPhrase->m_strPhrase = strText;
-    doc.Append(std::move(pPhrase));
+    CPhrase phrase;
+    phrase.m_strPhrase = strText;
+    doc.Append(std::move(phrase));
     return WritePhraseFile(strPath, [&doc](CArchive& ar) { doc.Serialize(ar); });
 }
 

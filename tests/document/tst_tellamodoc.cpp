@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PhraseSet.h"
 #include "TellamoDoc.h"
 
 #include <QTest>
@@ -37,20 +36,20 @@ private:
     void Note(const QString& strWhat)
     {
         QStringList texts;
-        for (const CPhrasePtr& pPhrase : m_doc.GetPhrases())
-            texts.append(pPhrase->m_strPhrase.ToString() +
-                         (pPhrase->m_bQuestion ? QStringLiteral("?") : QString()));
+        for (const CPhrase& phrase : m_doc.GetPhrases())
+            texts.append(phrase.m_strPhrase.ToString() +
+                         (phrase.m_bQuestion ? QStringLiteral("?") : QString()));
         m_heard.append(strWhat + QStringLiteral(": ") + texts.join(QLatin1Char(' ')));
     }
 
     const CTellamoDoc& m_doc;
 };
 
-CPhrasePtr MakePhrase(const QString& strText)
+CPhrase MakePhrase(const QString& strText)
 {
-    auto pPhrase = std::make_unique<CPhrase>();
-    pPhrase->m_strPhrase = strText;
-    return pPhrase;
+    CPhrase phrase;
+    phrase.m_strPhrase = strText;
+    return phrase;
 }
 
 } // namespace
@@ -82,12 +81,7 @@ void TestTellamoDoc::everyListenerHearsEachChangeOnce()
     doc.Append(std::move(more));
     doc.SetCheck(2, true);
     doc.SetText(0, QStringLiteral("A"));
-    CPhraseSet doomed(3);
-    doomed.Insert(&doc.GetAt(1));
-    doomed.Insert(&doc.GetAt(3));
-    const CPhrase elsewhere;
-    doomed.Insert(&elsewhere);
-    doc.Remove(doomed);
+    doc.Remove({1, 3});
     QVERIFY(doc.IsModified());
     doc.OnNewDocument();
 
@@ -116,13 +110,10 @@ void TestTellamoDoc::textsChangeInTheOrderGiven()
         doc.Append(MakePhrase(QString::fromLatin1(psz)));
     listener.m_heard.clear();
 
-    // The newest first, as the rows stand; a phrase that is not the document's is left alone.
-    const CPhrase elsewhere;
+    // The newest first, as the rows stand; a position past the end and one given twice are left alone.
     int nCalls = 0;
-    doc.ReplaceTexts({&doc.GetAt(2), &elsewhere, &doc.GetAt(0)},
-                     [&nCalls](QString& strText) { strText += QString::number(++nCalls); });
+    doc.ReplaceTexts({2, 7, 0, 2}, [&nCalls](QString& strText) { strText += QString::number(++nCalls); });
     QCOMPARE(listener.m_heard, QStringList{QStringLiteral("changed 0,2: a2 b c1")});
-    QVERIFY(elsewhere.m_strPhrase.ToString().isEmpty());
     doc.RemoveListener(&listener);
 }
 

@@ -112,8 +112,8 @@ void TestEntryBar::returnAddsOnePhrasePerPress()
         Send(edit, EStroke(nStroke), Qt::Key(key));
 
     QCOMPARE(int(m_pDoc->GetCount()), phrases);
-    for (const auto& pPhrase : m_pDoc->GetPhrases())
-        QCOMPARE(pPhrase->m_strPhrase, text);
+    for (const CPhrase& phrase : m_pDoc->GetPhrases())
+        QCOMPARE(phrase.m_strPhrase, text);
     QCOMPARE(m_pFrame->GetActiveView()->GetListCtrl().GetItemCount(), phrases);
 }
 

@@ -295,7 +295,7 @@ void TestFindBar::saveKeepsTheHiddenPhrases()
     CPhraseList read;
     ReadBack(strPath, read);
     QCOMPARE(PhraseTexts(read), (QStringList{"alpha", "beta", "gamma"}));
-    QVERIFY(read[2]->m_bQuestion);
+    QVERIFY(read[2].m_bQuestion);
 }
 
 void TestFindBar::clipboardKeysActOnTheFindField()

@@ -39,13 +39,13 @@ void TestTextsFit::datesAndTimesFitTheirColumns()
     // Every day of 2026, which holds the longest date, each at a different hour of either half.
     const QDate first(2026, 1, 1);
     for (int nDay = 0; nDay < 365; ++nDay) {
-        auto pPhrase = std::make_unique<CPhrase>();
-        pPhrase->m_strPhrase = QStringLiteral("p");
+        CPhrase phrase;
+        phrase.m_strPhrase = QStringLiteral("p");
         const double dDay = double(QDate(1899, 12, 30).daysTo(first.addDays(nDay)));
         const double dTime = QTime(0, 0).secsTo(QTime(nDay % 24, 58, 58)) / 86400.0;
-        pPhrase->m_date = COleDateTime(dDay, COleDateTime::valid);
-        pPhrase->m_time = COleDateTime(dDay + dTime, COleDateTime::valid);
-        doc.Append(std::move(pPhrase));
+        phrase.m_date = COleDateTime(dDay, COleDateTime::valid);
+        phrase.m_time = COleDateTime(dDay + dTime, COleDateTime::valid);
+        doc.Append(std::move(phrase));
     }
     CMainFrame frame;
     QVERIFY(frame.LoadFrame(&doc));

@@ -9,8 +9,6 @@
 
 #include <QStringList>
 
-#include <memory>
-
 // Small builders and readers of phrases, documents and rows.
 
 // Appends one phrase per text of a fixture such as "A;B;C", oldest first; "" appends none. Each
@@ -24,12 +22,9 @@ inline void AddPhrases(CTellamoDoc& doc, const QString& strFixture)
     const bool bModified = doc.IsModified();
     for (const QString& strText : strFixture.split(QLatin1Char(';'))) {
         const auto n = double(doc.GetCount());
-        auto pPhrase = std::make_unique<CPhrase>();
-        pPhrase->m_strPhrase = strText;
-        pPhrase->m_date = COleDateTime(46370.0 + n, COleDateTime::valid);
-        pPhrase->m_time = COleDateTime(46370.25 + n + n / 100.0, COleDateTime::valid);
-        pPhrase->m_bQuestion = doc.GetCount() % 3 == 2;
-        doc.Append(std::move(pPhrase));
+        doc.Append(MakePhrase(strText, COleDateTime(46370.0 + n, COleDateTime::valid),
+                              COleDateTime(46370.25 + n + n / 100.0, COleDateTime::valid),
+                              doc.GetCount() % 3 == 2));
     }
     if (!bModified)
         doc.SetModifiedFlag(false);
@@ -39,8 +34,8 @@ inline void AddPhrases(CTellamoDoc& doc, const QString& strFixture)
 inline QStringList PhraseTexts(const CPhraseList& phrases)
 {
     QStringList texts;
-    for (const auto& pPhrase : phrases)
-        texts.append(pPhrase->m_strPhrase.ToString());
+    for (const CPhrase& phrase : phrases)
+        texts.append(phrase.m_strPhrase.ToString());
     return texts;
 }
 
@@ -68,11 +63,13 @@ inline void SelectRows(CListCtrl& list, const QList<int>& rows)
 inline void SortRowsByText(CTellamoListCtrl& list, bool bAscending)
 {
     if (bAscending)
-        list.SortByPhrase(
-            [](const CPhrase& p1, const CPhrase& p2) { return QStringView(p1.m_strPhrase).compare(p2.m_strPhrase); });
+        list.SortByPhrase([](const CPhrase& p1, const CPhrase& p2) {
+            return QStringView(p1.m_strPhrase).compare(p2.m_strPhrase);
+        });
     else
-        list.SortByPhrase(
-            [](const CPhrase& p1, const CPhrase& p2) { return QStringView(p2.m_strPhrase).compare(p1.m_strPhrase); });
+        list.SortByPhrase([](const CPhrase& p1, const CPhrase& p2) {
+            return QStringView(p2.m_strPhrase).compare(p1.m_strPhrase);
+        });
 }
 
 // The phrases of a phrase file; the result tells whether it was read whole.

@@ -6,18 +6,16 @@
 
 #include <QVBoxLayout>
 
-#include <memory>
-
 CViewHost::CViewHost(const QString& strPhrases, QSize size)
 {
     if (!strPhrases.isEmpty()) {
         for (QString strText : strPhrases.split(u';')) {
-            auto pPhrase = std::make_unique<CPhrase>();
-            pPhrase->m_bQuestion = strText.endsWith(u'*');
-            if (pPhrase->m_bQuestion)
+            CPhrase phrase;
+            phrase.m_bQuestion = strText.endsWith(u'*');
+            if (phrase.m_bQuestion)
                 strText.chop(1);
-            pPhrase->m_strPhrase = strText;
-            m_doc.Append(std::move(pPhrase));
+            phrase.m_strPhrase = strText;
+            m_doc.Append(std::move(phrase));
         }
         // The phrases stand for an opened document, not for a change the user made.
         m_doc.SetModifiedFlag(false);

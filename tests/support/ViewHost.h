@@ -20,7 +20,7 @@ struct CViewHost
     CTellamoListCtrl& List() { return m_view.GetListCtrl(); }
     // Column 3 of every row, top to bottom, joined by ';'.
     QString Rows();
-    CPhrase* Phrase(int nItem) { return List().PhraseAt(nItem); }
+    const CPhrase* Phrase(int nItem) { return List().PhraseAt(nItem); }
     // Types the text into the input bar's field and adds it, as the user does.
     void Add(const QString& strText);
 

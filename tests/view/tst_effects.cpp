@@ -64,10 +64,10 @@ void TestEffects::Load(const QString& strFixture)
 
 void TestEffects::LoadText(const QString& strText)
 {
-    auto pPhrase = std::make_unique<CPhrase>();
-    pPhrase->m_strPhrase = strText;
+    CPhrase phrase;
+    phrase.m_strPhrase = strText;
     const bool bModified = m_pDoc->IsModified();
-    m_pDoc->Append(std::move(pPhrase));
+    m_pDoc->Append(std::move(phrase));
     if (!bModified)
         m_pDoc->SetModifiedFlag(false);
     m_pView->FillList(false);
@@ -98,7 +98,7 @@ void TestEffects::randomizeSwapsInOrder()
     SelectRows(List(), {0});
     QVERIFY(m_pRouter->Execute(ID_EFFECTS_RANDOMIZE));
 
-    QCOMPARE(m_pDoc->GetPhrases()[0]->m_strPhrase, expected);
+    QCOMPARE(m_pDoc->GetPhrases()[0].m_strPhrase, expected);
     QCOMPARE(nDrawn, 4 * text.size());
     QCOMPARE(List().GetItemText(0, 3), expected);
     QVERIFY(m_pDoc->IsModified());
@@ -139,8 +139,8 @@ void TestEffects::randomizeKeepsTheUnitsOfSelectedPhrasesOnly()
 void TestEffects::randomizeWalksFromTheBottomRow()
 {
     Load(QStringLiteral("bottom;top"));
-    const CPhrase& bottom = *m_pDoc->GetPhrases()[0];
-    const CPhrase& top = *m_pDoc->GetPhrases()[1];
+    const CPhrase& bottom = m_pDoc->GetPhrases()[0];
+    const CPhrase& top = m_pDoc->GetPhrases()[1];
     QStringList bottomAtDraw;
     QStringList topAtDraw;
     m_pView->SetRandomGenerator([&] {
@@ -191,7 +191,7 @@ void TestEffects::reverse()
     const QString strColumn4 = List().GetItemText(0, 4);
 
     QVERIFY(m_pRouter->Execute(ID_EFFECTS_REVERSE));
-    QCOMPARE(m_pDoc->GetPhrases()[0]->m_strPhrase, reversed);
+    QCOMPARE(m_pDoc->GetPhrases()[0].m_strPhrase, reversed);
     QCOMPARE(List().GetItemText(0, 3), shown);
     if (!text.contains(QChar(u'\0'))) {
         QCOMPARE(List().GetItemText(0, 3), strColumn4);
@@ -200,7 +200,7 @@ void TestEffects::reverse()
     QVERIFY(m_pDoc->IsModified());
 
     QVERIFY(m_pRouter->Execute(ID_EFFECTS_REVERSE));
-    QCOMPARE(m_pDoc->GetPhrases()[0]->m_strPhrase, text);
+    QCOMPARE(m_pDoc->GetPhrases()[0].m_strPhrase, text);
     QCOMPARE(List().GetItemText(0, 3), strColumn3);
 }
 

@@ -272,13 +272,13 @@ void TestImportExport::exportWritesFromTheBottomRowUp()
     QCOMPARE(PhraseTexts(read), QStringList({"delta", "charlie", "alpha"}));
     QCOMPARE(RowTexts(List()), QStringList({"alpha", "bravo", "charlie", "delta", "echo"}));
     // The records are the phrases whole: dates, times and check marks too.
-    for (const auto& pRead : read) {
+    for (const CPhrase& phrase : read) {
         const auto it = std::find_if(m_pDoc->GetPhrases().begin(), m_pDoc->GetPhrases().end(),
-                                     [&](const auto& p) { return p->m_strPhrase == pRead->m_strPhrase; });
+                                     [&](const CPhrase& p) { return p.m_strPhrase == phrase.m_strPhrase; });
         QVERIFY(it != m_pDoc->GetPhrases().end());
-        QCOMPARE((*it)->m_date.m_dt, pRead->m_date.m_dt);
-        QCOMPARE((*it)->m_time.m_dt, pRead->m_time.m_dt);
-        QCOMPARE((*it)->m_bQuestion, pRead->m_bQuestion);
+        QCOMPARE(it->m_date.m_dt, phrase.m_date.m_dt);
+        QCOMPARE(it->m_time.m_dt, phrase.m_time.m_dt);
+        QCOMPARE(it->m_bQuestion, phrase.m_bQuestion);
     }
 }
 

@@ -110,7 +110,7 @@ void TestPhraseEdit::commitReplacesTheText()
     options.batch = std::chrono::milliseconds(1);
     const QString strRecovery = dir.filePath(QStringLiteral("recovery"));
     CRecoveryJournal journal(*m_pDoc, strRecovery, {}, options);
-    const CPhrase before = *m_pDoc->GetPhrases()[2];
+    const CPhrase before = m_pDoc->GetPhrases()[2];
 
     QLineEdit* const pEditor = OpenEditor(0);
     QVERIFY(pEditor);
@@ -137,7 +137,7 @@ void TestPhraseEdit::commitReplacesTheText()
     QCOMPARE(RowTexts(List()), (QStringList{"bird", "b", "a"}));
     QCOMPARE(List().GetItemText(0, ColumnBackwards), QStringLiteral("drib"));
     QVERIFY(m_pDoc->IsModified());
-    const CPhrase& after = *m_pDoc->GetPhrases()[2];
+    const CPhrase& after = m_pDoc->GetPhrases()[2];
     QCOMPARE(after.m_date.m_dt, before.m_date.m_dt);
     QCOMPARE(after.m_time.m_dt, before.m_time.m_dt);
     QVERIFY(after.m_bQuestion);

@@ -125,23 +125,34 @@ void TestRowCommands::deleteRemovesTheShownPhrases()
     Load(QStringLiteral("C;A;D;B;E"), order);
     QCOMPARE(RowTexts(List()), rowsBefore);
     SelectRows(List(), selected);
-    // The phrases that stay, as objects: none of them may be replaced or freed.
-    QList<const CPhrase*> kept;
-    for (const auto& pPhrase : m_pDoc->GetPhrases()) {
-        if (documentAfter.contains(pPhrase->m_strPhrase.ToString()))
-            kept.append(pPhrase.get());
+    // The phrases that stay, whole: dates, times and check marks go with their texts.
+    const auto describe = [](const CPhrase& phrase) {
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(phrase.m_strPhrase.ToString())
+            .arg(phrase.m_date.m_dt)
+            .arg(phrase.m_time.m_dt)
+            .arg(phrase.m_bQuestion);
+    };
+    QStringList kept;
+    for (const CPhrase& phrase : m_pDoc->GetPhrases()) {
+        if (documentAfter.contains(phrase.m_strPhrase.ToString()))
+            kept.append(describe(phrase));
     }
 
     QVERIFY(Router().Execute(ID_PHRASE_DELETE));
 
     QCOMPARE(RowTexts(List()), rowsAfter);
     QCOMPARE(PhraseTexts(*m_pDoc), documentAfter);
-    QList<const CPhrase*> remaining;
-    for (const auto& pPhrase : m_pDoc->GetPhrases())
-        remaining.append(pPhrase.get());
+    QStringList remaining;
+    for (const CPhrase& phrase : m_pDoc->GetPhrases())
+        remaining.append(describe(phrase));
     QCOMPARE(remaining, kept);
-    for (int i = 0; i < List().GetItemCount(); ++i)
-        QVERIFY(kept.contains(List().PhraseAt(i)));
+    // Each row left is linked to its own phrase where that phrase now stands.
+    for (int i = 0; i < List().GetItemCount(); ++i) {
+        QVERIFY(List().PhraseAt(i));
+        QCOMPARE(List().PhraseAt(i)->m_strPhrase.ToString(), rowsAfter[i]);
+        QCOMPARE(List().GetCheck(i), List().PhraseAt(i)->m_bQuestion);
+    }
     QCOMPARE(List().GetSelectedCount(), 0);
     QVERIFY(m_pDoc->IsModified());
 
@@ -365,7 +376,7 @@ void TestRowCommands::checkMarkChangeMarksTheDocumentModified()
     QVERIFY(!m_pDoc->IsModified());
     List().SetCheck(1, !List().GetCheck(1));
     QVERIFY(m_pDoc->IsModified());
-    QCOMPARE(m_pDoc->GetPhrases()[0]->m_bQuestion, List().GetCheck(1));
+    QCOMPARE(m_pDoc->GetPhrases()[0].m_bQuestion, List().GetCheck(1));
 }
 
 QTEST_MAIN(TestRowCommands)

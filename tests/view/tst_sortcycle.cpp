@@ -8,8 +8,6 @@
 #include <QSet>
 #include <QTest>
 
-#include <memory>
-
 namespace {
 
 constexpr double dSecond = 1.0 / 86400.0;
@@ -21,14 +19,14 @@ class CFixture : public CViewHost
 public:
     const CPhrase& Add(const QString& strText, double dTime, double dDate, bool bQuestion)
     {
-        auto pPhrase = std::make_unique<CPhrase>();
-        pPhrase->m_strPhrase = strText;
-        pPhrase->m_time = COleDateTime(dTime, COleDateTime::valid);
-        pPhrase->m_date = COleDateTime(dDate, COleDateTime::valid);
-        pPhrase->m_bQuestion = bQuestion;
+        CPhrase added;
+        added.m_strPhrase = strText;
+        added.m_time = COleDateTime(dTime, COleDateTime::valid);
+        added.m_date = COleDateTime(dDate, COleDateTime::valid);
+        added.m_bQuestion = bQuestion;
         // The phrases stand for an opened document, not for a change the user made.
         const bool bModified = m_doc.IsModified();
-        const CPhrase& phrase = m_doc.Append(std::move(pPhrase));
+        const CPhrase& phrase = m_doc.Append(std::move(added));
         if (!bModified)
             m_doc.SetModifiedFlag(false);
         return phrase;
@@ -324,13 +322,13 @@ void TestSortCycle::inconsistentValuesKeepEveryRow()
     // Statuses that compare unequal in both orders, among valid and null values.
     const std::int32_t statuses[] = {COleDateTime::valid, COleDateTime::null, COleDateTime::invalid, 7};
     for (int i = 0; i < 200; ++i) {
-        auto pPhrase = std::make_unique<CPhrase>();
-        pPhrase->m_strPhrase = QString::number(i);
-        pPhrase->m_time = COleDateTime(dDay + (i % 13) * dSecond, COleDateTime::valid);
-        pPhrase->m_date = COleDateTime(dDay - i % 5, COleDateTime::valid);
-        pPhrase->m_time.m_status = statuses[(i * 7) % 4];
-        pPhrase->m_date.m_status = statuses[(i * 3) % 4];
-        fixture.m_doc.Append(std::move(pPhrase));
+        CPhrase phrase;
+        phrase.m_strPhrase = QString::number(i);
+        phrase.m_time = COleDateTime(dDay + (i % 13) * dSecond, COleDateTime::valid);
+        phrase.m_date = COleDateTime(dDay - i % 5, COleDateTime::valid);
+        phrase.m_time.m_status = statuses[(i * 7) % 4];
+        phrase.m_date.m_status = statuses[(i * 3) % 4];
+        fixture.m_doc.Append(std::move(phrase));
     }
     CTellamoView& view = fixture.m_view;
     for (const int nColumn : {1, 2}) {

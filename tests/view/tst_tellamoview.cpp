@@ -71,7 +71,7 @@ void TestTellamoView::rowsInBothOrdersAndAfterAdds()
     QCOMPARE(host.Rows(), QStringLiteral("C;B;A"));
     // Each row is linked to its own phrase.
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(host.Phrase(i), host.m_doc.GetPhrases()[std::size_t(2 - i)].get());
+        QCOMPARE(host.Phrase(i), &host.m_doc.GetPhrases()[std::size_t(2 - i)]);
     host.Add(QStringLiteral("D"));
     QCOMPARE(host.Rows(), QStringLiteral("D;C;B;A"));
 
@@ -79,8 +79,8 @@ void TestTellamoView::rowsInBothOrdersAndAfterAdds()
     QCOMPARE(host.Rows(), QStringLiteral("A;B;C;D"));
     host.Add(QStringLiteral("E"));
     QCOMPARE(host.Rows(), QStringLiteral("E;A;B;C;D"));
-    QCOMPARE(host.m_doc.GetPhrases().back()->m_strPhrase, QStringLiteral("E"));
-    QCOMPARE(host.Phrase(0), host.m_doc.GetPhrases().back().get());
+    QCOMPARE(host.m_doc.GetPhrases().back().m_strPhrase, QStringLiteral("E"));
+    QCOMPARE(host.Phrase(0), &host.m_doc.GetPhrases().back());
 
     // A rebuild keeps no selection.
     host.List().SetSelected(-1);
@@ -104,7 +104,7 @@ void TestTellamoView::addPhraseTakesThePickersAndTheField()
 
     QCOMPARE(host.List().GetItemCount(), 2);
     const CPhrase* const pPhrase = host.Phrase(0);
-    QCOMPARE(pPhrase, host.m_doc.GetPhrases().back().get());
+    QCOMPARE(pPhrase, &host.m_doc.GetPhrases().back());
     QCOMPARE(pPhrase->m_strPhrase, QStringLiteral("a new phrase"));
     QVERIFY(!pPhrase->m_bQuestion);
     QVERIFY(!host.List().GetCheck(0));
@@ -154,11 +154,11 @@ void TestTellamoView::timeAndDateTexts()
     QFETCH(QString, strDate);
 
     CViewHost host{QString()};
-    auto pPhrase = std::make_unique<CPhrase>();
-    pPhrase->m_strPhrase = QStringLiteral("x");
-    pPhrase->m_time = value;
-    pPhrase->m_date = value;
-    host.m_doc.Append(std::move(pPhrase));
+    CPhrase phrase;
+    phrase.m_strPhrase = QStringLiteral("x");
+    phrase.m_time = value;
+    phrase.m_date = value;
+    host.m_doc.Append(std::move(phrase));
     host.m_view.FillList(false);
     QCOMPARE(host.List().GetItemText(0, 1), strTime);
     QCOMPARE(host.List().GetItemText(0, 2), strDate);
@@ -199,7 +199,7 @@ void TestTellamoView::backwardsTexts()
     QCOMPARE(host.List().GetItemText(0, 4), strBackwards);
 
     // A changed phrase shows changed once its backwards text is brought up to date.
-    host.Phrase(0)->m_strPhrase = QStringLiteral("xyz");
+    host.m_doc.SetText(0, QStringLiteral("xyz"));
     host.m_view.UpdateBackwards(0);
     QCOMPARE(host.List().GetItemText(0, 4), QStringLiteral("zyx"));
 }
@@ -220,17 +220,17 @@ void TestTellamoView::checkBoxMirrorsThePhrase()
     const QPoint box(cell.left() + 8, cell.center().y());
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, box);
     QVERIFY(list.GetCheck(2));
-    QVERIFY(host.m_doc.GetPhrases()[0]->m_bQuestion);
+    QVERIFY(host.m_doc.GetPhrases()[0].m_bQuestion);
     QVERIFY(host.m_doc.IsModified());
 
     // The space bar on the focused row (phrase C), after a click on its text.
     const QRect text = list.visualRect(list.model()->index(0, 3));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, text.center());
-    QVERIFY(!host.m_doc.GetPhrases()[2]->m_bQuestion);
+    QVERIFY(!host.m_doc.GetPhrases()[2].m_bQuestion);
     QTest::keyClick(&list, Qt::Key_Space);
-    QVERIFY(host.m_doc.GetPhrases()[2]->m_bQuestion);
+    QVERIFY(host.m_doc.GetPhrases()[2].m_bQuestion);
     QTest::keyClick(&list, Qt::Key_Space);
-    QVERIFY(!host.m_doc.GetPhrases()[2]->m_bQuestion);
+    QVERIFY(!host.m_doc.GetPhrases()[2].m_bQuestion);
 
     // Selection changes leave the phrases as they are; a rebuild shows the boxes again.
     list.SetSelected(-1);
@@ -244,7 +244,7 @@ void TestTellamoView::checkBoxMirrorsThePhrase()
     host.m_view.OnListItemChanged(-1, false);
     list.InsertItem(0);
     host.m_view.OnListItemChanged(0, false);
-    QVERIFY(host.m_doc.GetPhrases()[0]->m_bQuestion);
+    QVERIFY(host.m_doc.GetPhrases()[0].m_bQuestion);
     list.DeleteItem(0);
 }
 

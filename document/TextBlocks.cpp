@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "PhraseBlocks.h"
+#include "TextBlocks.h"
 
 #include <atomic>
 #include <new>
@@ -8,7 +8,7 @@
 
 namespace {
 
-// Blocks are aligned to their size, so a phrase finds its block's header from its own address. The
+// Blocks are aligned to their size, so a text finds its block's header from its own address. The
 // size is that of a huge page, which the system may then use for a large document. First touches
 // of fresh memory are most of the cost of reading a large file, so a large document's blocks are
 // mapped whole at once.
@@ -16,13 +16,12 @@ constexpr std::size_t nBlockSize = std::size_t{2} << 20;
 
 struct CBlockHeader
 {
-    // The phrases alive in the block, and one while a writer still fills it.
+    // The texts alive in the block, and one while a writer still fills it.
     std::atomic<std::uint32_t> nHolds;
 };
 
 constexpr std::size_t nHeaderSize = 8;
 static_assert(sizeof(CBlockHeader) <= nHeaderSize);
-static_assert(nHeaderSize % alignof(CPhrase) == 0 && sizeof(CPhrase) % alignof(CPhrase) == 0);
 
 CBlockHeader* HeaderOf(const void* p)
 {
@@ -66,37 +65,31 @@ void Release(CBlockHeader* pHeader)
 
 } // namespace
 
-CPhraseBlockWriter::~CPhraseBlockWriter()
+CTextBlockWriter::~CTextBlockWriter()
 {
     if (m_pBlock)
         Release(HeaderOf(m_pBlock));
 }
 
-std::int64_t CPhraseBlockWriter::BlockSize()
+std::int64_t CTextBlockWriter::BlockSize()
 {
     return std::int64_t(nBlockSize);
 }
 
-std::uint32_t CPhraseBlockWriter::MaxUnits()
+std::uint32_t CTextBlockWriter::MaxUnits()
 {
-    return std::uint32_t((nBlockSize - nHeaderSize - sizeof(CPhrase)) / 2);
+    return std::uint32_t((nBlockSize - nHeaderSize) / 2);
 }
 
-namespace {
-
-// Each phrase starts on its alignment; its text, right behind it, on 8 bytes too.
-std::size_t PlaceSize(std::uint32_t nUnits)
+char16_t* CTextBlockWriter::Room(std::uint32_t nUnits)
 {
-    return (sizeof(CPhrase) + std::size_t(nUnits) * 2 + alignof(CPhrase) - 1) & ~(alignof(CPhrase) - 1);
-}
-
-} // namespace
-
-char16_t* CPhraseBlockWriter::Room(std::uint32_t nUnits)
-{
+    // An empty text takes no room and no hold, but the reader still wants somewhere to copy none to.
+    static char16_t nowhere;
+    if (nUnits == 0)
+        return &nowhere;
     if (nUnits > MaxUnits())
         return nullptr;
-    if (std::size_t(m_pEnd - m_pNext) < PlaceSize(nUnits)) {
+    if (std::size_t(m_pEnd - m_pNext) < std::size_t(nUnits) * 2) {
         char* const pBlock = MapBlock(m_bLarge);
         if (!pBlock)
             return nullptr;
@@ -106,30 +99,20 @@ char16_t* CPhraseBlockWriter::Room(std::uint32_t nUnits)
         m_pNext = pBlock + nHeaderSize;
         m_pEnd = pBlock + nBlockSize;
     }
-    return reinterpret_cast<char16_t*>(m_pNext + sizeof(CPhrase));
+    return reinterpret_cast<char16_t*>(m_pNext);
 }
 
-CPhrasePtr CPhraseBlockWriter::Commit(std::uint32_t nUnits)
+CPhraseText CTextBlockWriter::Commit(std::uint32_t nUnits)
 {
-    char* const pPlace = m_pNext;
-    m_pNext += PlaceSize(nUnits);
-    HeaderOf(pPlace)->nHolds.fetch_add(1, std::memory_order_relaxed);
-    auto* const pUnits = reinterpret_cast<char16_t*>(pPlace + sizeof(CPhrase));
-    return CPhrasePtr(new (pPlace)
-                          CPhrase{{}, CPhraseText::Borrow(pUnits, nUnits), {}, false, CPhrasePlace(true)});
+    if (nUnits == 0)
+        return {};
+    auto* const pUnits = reinterpret_cast<char16_t*>(m_pNext);
+    m_pNext += std::size_t(nUnits) * 2;
+    HeaderOf(pUnits)->nHolds.fetch_add(1, std::memory_order_relaxed);
+    return CPhraseText::Borrow(pUnits, nUnits);
 }
 
-void DeleteBlockPhrase(CPhrase* pPhrase)
+void ReleaseTextBlock(const char16_t* pUnits)
 {
-    CBlockHeader* const pHeader = HeaderOf(pPhrase);
-    pPhrase->~CPhrase();
-    Release(pHeader);
-}
-
-void CPhraseDelete::operator()(CPhrase* pPhrase) const
-{
-    if (pPhrase->m_place.IsInBlock())
-        DeleteBlockPhrase(pPhrase);
-    else
-        delete pPhrase;
+    Release(HeaderOf(pUnits));
 }

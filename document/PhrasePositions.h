@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Positions of phrases in a list, as the document and whoever links to its phrases use them.
+
+// Where the phrases of a list went when those at some positions were removed: each moves down by
+// the number removed before it. A few removals are searched; many are laid out in a table once, so
+// that following a million links costs one pass either way.
+class CRemovedPositions
+{
+public:
+    static constexpr std::uint32_t nGone = ~std::uint32_t(0);
+
+    // removed ascends and outlives this; nCountBefore is the list's length before the removal.
+    CRemovedPositions(const std::vector<std::size_t>& removed, std::size_t nCountBefore) : m_removed(removed)
+    {
+        if (removed.size() <= nSearched)
+            return;
+        m_table.resize(nCountBefore);
+        std::uint32_t nNew = 0;
+        auto next = removed.begin();
+        for (std::size_t nAt = 0; nAt < nCountBefore; ++nAt) {
+            const bool bGone = next != removed.end() && *next == nAt;
+            next += bGone;
+            m_table[nAt] = bGone ? nGone : nNew++;
+        }
+    }
+
+    // The new position of the phrase that stood at nAt, or nGone when it was removed.
+    std::uint32_t operator()(std::uint32_t nAt) const
+    {
+        if (nAt < m_table.size())
+            return m_table[nAt];
+        const auto it = std::lower_bound(m_removed.begin(), m_removed.end(), std::size_t{nAt});
+        if (it != m_removed.end() && *it == nAt)
+            return nGone;
+        return nAt - std::uint32_t(it - m_removed.begin());
+    }
+
+private:
+    static constexpr std::size_t nSearched = 64;
+
+    const std::vector<std::size_t>& m_removed;
+    std::vector<std::uint32_t> m_table;
+};
+
+// The positions below nCount, each once, ascending: sorted when they are few, else marked in one
+// pass over the list, so that a million of them in any order cost no sort.
+inline std::vector<std::size_t> AscendingPositions(std::vector<std::size_t> positions, std::size_t nCount)
+{
+    const auto outside = [nCount](std::size_t nAt) { return nAt >= nCount; };
+    positions.erase(std::remove_if(positions.begin(), positions.end(), outside), positions.end());
+    if (std::is_sorted(positions.begin(), positions.end(), std::greater<>()))
+        std::reverse(positions.begin(), positions.end());
+    if (positions.size() < nCount / 32 || std::is_sorted(positions.begin(), positions.end())) {
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        return positions;
+    }
+    std::vector<bool> marked(nCount, false);
+    for (const std::size_t nAt : positions)
+        marked[nAt] = true;
+    positions.clear();
+    for (std::size_t nAt = 0; nAt < nCount; ++nAt) {
+        if (marked[nAt])
+            positions.push_back(nAt);
+    }
+    return positions;
+}
