@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The phrase list with a million phrases: filling it, opening a file with its rows shown, the memory
-// its rows take, adding at the top, sorting, selecting every row with and without an accessibility
-// client, the commands' idle update and deleting half the rows, each beside a baseline measured in
-// the same run. Usage: bench_listview [phrases].
+// its rows take, adding at the top, sorting, Select All and Select None with and without an
+// accessibility client, the commands' idle update and deleting half the rows, each beside a baseline
+// measured in the same run. Usage: bench_listview [phrases].
 
 #include "Archive.h"
 #include "PhraseFile.h"
@@ -24,10 +24,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <malloc.h>
@@ -36,6 +38,9 @@
 namespace {
 
 constexpr int nRuns = 5;
+
+// What Select All and Select None may take on the user-interface thread, in milliseconds.
+constexpr double dSelectLimitMs = 50.0;
 
 long ResidentBytes()
 {
@@ -53,6 +58,15 @@ void Print(const char* pszWhat, const CMeasure& value, const char* pszBaseline, 
                 value.dMs * dScale, pszUnit, pszBaseline, baseline.dMs * dScale, pszUnit,
                 value.dMs / baseline.dMs, pszTarget);
     std::printf("%-36s page faults %ld, baseline %ld\n", "", value.nPageFaults, baseline.nPageFaults);
+}
+
+// As Print, the target a limit in milliseconds that the figure met or MISSED.
+void PrintWithin(const char* pszWhat, const CMeasure& value, const char* pszBaseline,
+                 const CMeasure& baseline, double dLimitMs)
+{
+    const std::string strTarget =
+        "<= " + std::to_string(int(dLimitMs)) + " ms: " + (value.dMs <= dLimitMs ? "met" : "MISSED");
+    Print(pszWhat, value, pszBaseline, baseline, 1.0, "ms", strTarget.c_str());
 }
 
 // wcsncmp over at most 255 units, the end of a text reading as its terminating zero.
@@ -119,22 +133,78 @@ void AccessibilityClient(QAccessibleEvent* pEvent)
     }
 }
 
-// Select All over every row, best of nRuns, each run from no selection.
-CMeasure TimeSelectAll(CBenchHost& host)
+struct CSelectTimes
 {
-    CMeasure best;
-    for (int nRun = 0; nRun < nRuns; ++nRun) {
-        host.m_view.OnSelectNone();
-        QApplication::processEvents();
-        KeepBest(best, Measure([&] {
-                     host.m_view.OnSelectAll();
-                     // The client hears of it when the event loop next runs.
-                     QApplication::processEvents();
-                 }),
-                 nRun);
-    }
+    CMeasure all;
+    CMeasure none;
+};
+
+// Select All over every row from no selection and Select None from every row selected, best of
+// nRuns each, in turns.
+CSelectTimes TimeSelectCommands(CBenchHost& host)
+{
+    CSelectTimes best;
     host.m_view.OnSelectNone();
+    QApplication::processEvents();
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
+        for (const bool bAll : {true, false}) {
+            KeepBest(bAll ? best.all : best.none, Measure([&] {
+                         if (bAll)
+                             host.m_view.OnSelectAll();
+                         else
+                             host.m_view.OnSelectNone();
+                         // The window repaints, and a client hears of it, when the event loop next runs.
+                         QApplication::processEvents();
+                     }),
+                     nRun);
+        }
+    }
     return best;
+}
+
+// The same work done the plainest way: a byte per row whose selection bit is set, or cleared, in a
+// loop, one update of the list's viewport, one selection event while accessibility is on, and the
+// event loop run after it as after the commands.
+CSelectTimes TimePlainSelect(CListCtrl& list)
+{
+    std::vector<std::uint8_t> states(std::size_t(list.GetItemCount()));
+    for (std::size_t i = 0; i < states.size(); ++i)
+        states[i] = list.GetCheck(int(i)) ? 0x02 : 0x00;
+    CSelectTimes best;
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
+        for (const bool bAll : {true, false}) {
+            KeepBest(bAll ? best.all : best.none, Measure([&] {
+                         for (std::uint8_t& state : states)
+                             state = bAll ? std::uint8_t(state | 0x01) : std::uint8_t(state & ~0x01);
+                         list.viewport()->update();
+                         if (QAccessible::isActive()) {
+                             QAccessibleEvent event(&list, QAccessible::SelectionWithin);
+                             QAccessible::updateAccessibility(&event);
+                         }
+                         QApplication::processEvents();
+                     }),
+                     nRun);
+        }
+    }
+    // Read back, so that no store of the loop can be left out.
+    if (std::any_of(states.cbegin(), states.cend(), [](std::uint8_t state) { return state & 0x01; }))
+        std::printf("the plain loop left a row selected\n");
+    return best;
+}
+
+// Select All and Select None against their plain baselines, and their figures for the next comparison.
+CSelectTimes PrintSelectCommands(CBenchHost& host, const char* pszClient)
+{
+    CListCtrl& list = host.m_view.GetListCtrl();
+    const CSelectTimes commands = TimeSelectCommands(host);
+    const CSelectTimes plain = TimePlainSelect(list);
+    const char* const pszBaseline =
+        QAccessible::isActive() ? "byte loop + 1 update + 1 event" : "byte loop + 1 update";
+    const std::string strAll = std::string("Select All, ") + pszClient;
+    const std::string strNone = std::string("Select None, ") + pszClient;
+    PrintWithin(strAll.c_str(), commands.all, pszBaseline, plain.all, dSelectLimitMs);
+    PrintWithin(strNone.c_str(), commands.none, pszBaseline, plain.none, dSelectLimitMs);
+    return commands;
 }
 
 void CollectCommands(const std::vector<CMenuEntry>& entries, std::vector<int>& ids)
@@ -416,16 +486,20 @@ int main(int argc, char* argv[])
     }
     std::printf("\n");
 
-    // Select All, with a client listening to the list's accessibility events and without one.
+    // Select All and Select None, with a client listening to the list's accessibility events and
+    // without one. The baselines do the same work the plainest way: a byte per row set or cleared in
+    // a loop, one viewport update and, while accessibility is on, one selection event.
     host.m_view.FillList(false);
     QApplication::processEvents();
-    const CMeasure selectAlone = TimeSelectAll(host);
+    const CSelectTimes selectAlone = PrintSelectCommands(host, "no client");
     ListenToAccessibility(AccessibilityClient);
     QAccessible::queryAccessibleInterface(&list); // the client has looked at the list
-    const CMeasure selectWatched = TimeSelectAll(host);
+    const CSelectTimes selectWatched = PrintSelectCommands(host, "accessibility client");
     ListenToAccessibility(nullptr);
-    Print("Select All, accessibility client", selectWatched, "Select All, no client", selectAlone, 1.0, "ms",
-          "<= 2");
+    Print("Select All, accessibility client", selectWatched.all, "Select All, no client", selectAlone.all,
+          1.0, "ms", "<= 2");
+    Print("Select None, accessibility client", selectWatched.none, "Select None, no client", selectAlone.none,
+          1.0, "ms", "<= 2");
 
     // The commands' idle update with all rows and with a thousand.
     const auto [idleLarge, plainLarge] = TimeIdleUpdate(host);

@@ -22,10 +22,11 @@ public:
     bool empty() const { return m_nSize == 0; }
     std::size_t capacity() const { return m_nCapacity; }
 
-    T* data() { return m_pBuffer.get() + m_nBegin; }
-    const T* data() const { return m_pBuffer.get() + m_nBegin; }
     T& operator[](std::size_t i) { return m_pBuffer[m_nBegin + i]; }
     const T& operator[](std::size_t i) const { return m_pBuffer[m_nBegin + i]; }
+    // The elements lie side by side: a pass over many of them can walk a plain pointer.
+    T* data() { return m_pBuffer.get() + m_nBegin; }
+    const T* data() const { return m_pBuffer.get() + m_nBegin; }
 
     // Releases the storage.
     void clear()

@@ -86,8 +86,12 @@ public:
     bool GetCheck(int nItem) const;
     bool SetCheck(int nItem, bool bCheck = true);
     bool IsSelected(int nItem) const;
-    // nItem -1 selects or deselects every row.
+    // nItem -1 selects or deselects every row, as SetSelectedRange does.
     bool SetSelected(int nItem, bool bSelect = true);
+    // Selects or deselects the rows nFirst..nLast that exist, as SetSelected would row by row, in
+    // one pass: the list repaints once and assistive technology hears one change. The focus, the
+    // anchor of Shift selection and the check marks stay as they are.
+    void SetSelectedRange(int nFirst, int nLast, bool bSelect = true);
     int GetSelectedCount() const;
     // The row with the focus, -1 for none.
     int GetFocusedItem() const;
@@ -132,7 +136,9 @@ public:
     void CancelEditLabel();
 
 signals:
-    // Told synchronously from inside the change, before the call that made it returns.
+    // Told synchronously from inside the change, before the call that made it returns, for each
+    // row that changed, also when many change at once (SetSelectedRange, row -1, a Shift range).
+    // Only while something is connected here do those cost a signal per row.
     void RowStateChanged(int nItem, CListCtrl::RowStates newState, CListCtrl::RowStates oldState);
     // The check box of row nItem changed, told after RowStateChanged: an owner that keeps only the
     // check marks listens here, and stays off the path of every selection change.

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <limits>
 #include <utility>
@@ -589,10 +590,19 @@ void CListCtrlAccessibleEvents::StateChanged(int nItem, CListCtrl::RowStates old
     }
     if (changed.testFlag(RowState::Focused) && newState.testFlag(RowState::Focused))
         m_bFocusChanged = true;
-    if (!m_bPending) {
-        m_bPending = true;
-        QTimer::singleShot(0, m_pList, [this] { Flush(); });
-    }
+    Schedule();
+}
+
+void CListCtrlAccessibleEvents::SelectionChanged(int nRows, int nLastItem, bool bSelected)
+{
+    if (!ListCtrlAccessible::IsListening() || nRows <= 0)
+        return;
+    // Flush tells one change from many, no more: bulk changes piling up before it must not wrap.
+    m_nSelectionChanges =
+        int(std::min<qint64>(qint64(m_nSelectionChanges) + nRows, std::numeric_limits<int>::max()));
+    m_nSelectionItem = nLastItem;
+    m_bSelectionAdded = bSelected;
+    Schedule();
 }
 
 void CListCtrlAccessibleEvents::RowTextsChanged(int nItem)
@@ -617,6 +627,11 @@ void CListCtrlAccessibleEvents::FocusReturned()
     if (!ListCtrlAccessible::IsListening())
         return;
     m_bFocusChanged = true;
+    Schedule();
+}
+
+void CListCtrlAccessibleEvents::Schedule()
+{
     if (!m_bPending) {
         m_bPending = true;
         QTimer::singleShot(0, m_pList, [this] { Flush(); });

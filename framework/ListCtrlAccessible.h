@@ -24,6 +24,9 @@ public:
     explicit CListCtrlAccessibleEvents(CListCtrl* pList) : m_pList(pList) {}
 
     void StateChanged(int nItem, CListCtrl::RowStates oldState, CListCtrl::RowStates newState);
+    // The selection of nRows rows changed at once, all to bSelected, nLastItem the last of them:
+    // told as that many StateChanged calls would tell it.
+    void SelectionChanged(int nRows, int nLastItem, bool bSelected);
     // The texts of row nItem changed: each shown cell's name, told at once.
     void RowTextsChanged(int nItem);
     // The list took the keys back from a child of its own: its focused row is told again, as
@@ -31,6 +34,7 @@ public:
     void FocusReturned();
 
 private:
+    void Schedule();
     void Flush();
 
     CListCtrl* m_pList;

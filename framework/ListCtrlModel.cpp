@@ -24,6 +24,22 @@ void CListCtrlModel::CheckChanged(int nRow)
     emit dataChanged(cell, cell, {Qt::CheckStateRole});
 }
 
+CListCtrlModel::CSelectionChange CListCtrlModel::SetSelectedRange(int nFirst, int nLast, bool bSelect)
+{
+    // A byte may alias anything: through the array's operator[] each store would reload its members.
+    std::uint8_t* const pStates = m_states.data();
+    const std::uint8_t wanted = bSelect ? stateSelected : 0;
+    CSelectionChange change;
+    for (int i = nFirst; i <= nLast; ++i) {
+        if ((pStates[i] & stateSelected) != wanted) {
+            pStates[i] ^= stateSelected;
+            ++change.nRows;
+            change.nLast = i;
+        }
+    }
+    return change;
+}
+
 QString CListCtrlModel::GetText(int nRow, int nColumn) const
 {
     if (!m_textCallback)

@@ -51,6 +51,15 @@ public:
         if ((old ^ state) & stateChecked && !Batched())
             CheckChanged(nRow);
     }
+    // The rows whose selection bit a pass changed: how many, and the last of them (-1 for none).
+    struct CSelectionChange
+    {
+        int nRows = 0;
+        int nLast = -1;
+    };
+    // Sets (bSelect) or clears the selection bit of rows nFirst..nLast, all existing, in one pass
+    // over the state bytes; painted only, as SetState, and the check bits stay.
+    CSelectionChange SetSelectedRange(int nFirst, int nLast, bool bSelect);
     QString GetText(int nRow, int nColumn) const;
 
     // Room for nRows rows, whichever end they go in at.

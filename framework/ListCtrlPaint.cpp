@@ -14,14 +14,16 @@
 #include <algorithm>
 #include <vector>
 
-void CListCtrl::CPrivate::UpdateRow(int nItem) const
+void CListCtrl::CPrivate::UpdateRows(int nFirst, int nLast) const
 {
-    if (!m_bRedraw)
+    if (!m_bRedraw || nFirst > nLast)
         return;
-    const qint64 nTop = qint64(nItem) * m_nRowHeight - Offset();
     QWidget* const pViewport = q->viewport();
-    if (nTop + m_nRowHeight > 0 && nTop < pViewport->height())
-        pViewport->update(0, int(nTop), pViewport->width(), m_nRowHeight);
+    const qint64 nTop = std::max<qint64>(qint64(nFirst) * m_nRowHeight - Offset(), 0);
+    const qint64 nBottom =
+        std::min<qint64>((qint64(nLast) + 1) * m_nRowHeight - Offset(), pViewport->height());
+    if (nTop < nBottom)
+        pViewport->update(0, int(nTop), pViewport->width(), int(nBottom - nTop));
 }
 
 void CListCtrl::CPrivate::UpdateRowHeight()

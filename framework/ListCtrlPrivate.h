@@ -36,12 +36,18 @@ public:
 
     int Offset() const { return q->verticalScrollBar()->value(); }
 
-    void UpdateRow(int nItem) const;
+    void UpdateRow(int nItem) const { UpdateRows(nItem, nItem); }
+    // Repaints the part of rows nFirst..nLast that is shown.
+    void UpdateRows(int nFirst, int nLast) const;
 
     // Applies the states of mask to one existing row; tells when its state changed.
     void SetState(int nItem, RowStates state, RowStates mask);
 
     void SetFocusItem(int nItem);
+
+    // Selects or deselects rows nFirst..nLast, clipped to the rows, at once: one pass over the state
+    // bytes, one repaint and one gathered accessibility change. Focus, anchor and check marks stay.
+    void SelectRows(int nFirst, int nLast, bool bSelect);
 
     // Deselects every row outside nFirst..nLast (none kept when nFirst > nLast).
     void DeselectOutside(int nFirst, int nLast);

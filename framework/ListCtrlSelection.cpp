@@ -2,9 +2,12 @@
 // Selection, focus and check marks. Each row keeps them as bits of its state byte, and the list
 // counts the selected rows: QItemSelectionModel's ranges would make selecting a million scattered
 // rows, and every question about them, quadratic. Every change of a row's state is told to the
-// owner and to assistive tools.
+// owner and to assistive tools; a change of many rows' selection at once is one pass, one repaint
+// and one message to assistive tools.
 
 #include "ListCtrlPrivate.h"
+
+#include <QMetaMethod>
 
 #include <algorithm>
 
@@ -72,12 +75,45 @@ void CListCtrl::CPrivate::SetFocusItem(int nItem)
         SetState(nItem, RowState::Focused, RowState::Focused);
 }
 
+void CListCtrl::CPrivate::SelectRows(int nFirst, int nLast, bool bSelect)
+{
+    const int nCount = m_model.GetCount();
+    nFirst = std::max(nFirst, 0);
+    nLast = std::min(nLast, nCount - 1);
+    if (nFirst > nLast || m_nSelected == (bSelect ? nCount : 0))
+        return;
+
+    CListCtrlModel::CSelectionChange change;
+    if (q->isSignalConnected(QMetaMethod::fromSignal(&CListCtrl::RowStateChanged))) {
+        // The owner hears of each row as it changes, as from SetState; it may change the rows meanwhile.
+        for (int i = nFirst; i <= nLast && i < m_model.GetCount(); ++i) {
+            const RowStates before = ComposeState(i);
+            if (before.testFlag(RowState::Selected) == bSelect)
+                continue;
+            m_model.SetState(i, std::uint8_t(m_model.GetState(i) ^ CListCtrlModel::stateSelected));
+            m_nSelected += bSelect ? 1 : -1;
+            ++change.nRows;
+            change.nLast = i;
+            emit q->RowStateChanged(i, before ^ RowState::Selected, before);
+        }
+    } else {
+        change = m_model.SetSelectedRange(nFirst, nLast, bSelect);
+        m_nSelected += bSelect ? change.nRows : -change.nRows;
+    }
+    if (change.nRows == 0)
+        return;
+    UpdateRows(nFirst, nLast);
+    m_accessibleEvents.SelectionChanged(change.nRows, change.nLast, bSelect);
+}
+
 void CListCtrl::CPrivate::DeselectOutside(int nFirst, int nLast)
 {
-    for (int i = 0; m_nSelected > 0 && i < m_model.GetCount(); ++i) {
-        if ((i < nFirst || i > nLast) && IsSelected(i))
-            SetState(i, {}, RowState::Selected);
+    if (nFirst > nLast) {
+        SelectRows(0, m_model.GetCount() - 1, false);
+        return;
     }
+    SelectRows(0, nFirst - 1, false);
+    SelectRows(nLast + 1, m_model.GetCount() - 1, false);
 }
 
 void CListCtrl::CPrivate::SelectRange(int nFrom, int nTo, bool bClearOthers)
@@ -86,8 +122,7 @@ void CListCtrl::CPrivate::SelectRange(int nFrom, int nTo, bool bClearOthers)
     const int nLast = std::max(nFrom, nTo);
     if (bClearOthers)
         DeselectOutside(nFirst, nLast);
-    for (int i = nFirst; i <= nLast && i < m_model.GetCount(); ++i)
-        SetState(i, RowState::Selected, RowState::Selected);
+    SelectRows(nFirst, nLast, true);
 }
 
 void CListCtrl::CPrivate::SelectOnly(int nItem)
@@ -106,8 +141,8 @@ bool CListCtrl::SetItemState(int nItem, RowStates state, RowStates mask)
 {
     if (nItem == -1) {
         // Item -1 stands for every row.
-        if (mask == RowState::Selected && !(state & RowState::Selected)) {
-            d->DeselectOutside(0, -1);
+        if (mask == RowState::Selected) {
+            d->SelectRows(0, d->m_model.GetCount() - 1, state.testFlag(RowState::Selected));
             return true;
         }
         for (int i = 0; i < d->m_model.GetCount(); ++i)
@@ -138,6 +173,11 @@ bool CListCtrl::IsSelected(int nItem) const
 bool CListCtrl::SetSelected(int nItem, bool bSelect)
 {
     return SetItemState(nItem, bSelect ? RowState::Selected : RowStates(), RowState::Selected);
+}
+
+void CListCtrl::SetSelectedRange(int nFirst, int nLast, bool bSelect)
+{
+    d->SelectRows(nFirst, nLast, bSelect);
 }
 
 int CListCtrl::GetFocusedItem() const

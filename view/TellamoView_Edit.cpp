@@ -86,15 +86,13 @@ void CTellamoView::OnSelectAll()
         return;
     }
     FinishFind();
-    for (int i = 0; i < m_wndList.GetItemCount(); ++i)
-        m_wndList.SetSelected(i, true);
+    m_wndList.SetSelected(-1, true);
 }
 
 void CTellamoView::OnSelectNone()
 {
     FinishFind();
-    for (int i = 0; i < m_wndList.GetItemCount(); ++i)
-        m_wndList.SetSelected(i, false);
+    m_wndList.SetSelected(-1, false);
 }
 
 void CTellamoView::OnEditCut()

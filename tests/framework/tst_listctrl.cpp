@@ -5,10 +5,15 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
@@ -139,6 +144,22 @@ std::vector<int> SelectedRows(const CListCtrl& list)
     return rows;
 }
 
+// The region a widget was asked to paint, gathered over its paint events.
+class CPaintRecorder : public QObject
+{
+public:
+    explicit CPaintRecorder(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    QRegion m_painted;
+
+protected:
+    bool eventFilter(QObject* /*pWatched*/, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent*>(pEvent)->region();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestListCtrl : public QObject
@@ -152,6 +173,11 @@ private slots:
     void redrawOffBatchesChangesIntoOneReset();
     void stateChangesNotifyTheOwner();
     void checkBoxFollowsClickSpaceAndModel();
+    void selectedRangeChangesOnlyTheSelection_data();
+    void selectedRangeChangesOnlyTheSelection();
+    void bulkSelectionTellsEachRowFromInside_data();
+    void bulkSelectionTellsEachRowFromInside();
+    void bulkSelectionRepaintsTheShownRows();
     void mouseSelection();
     void keyboardSelection();
     void hitTestAndEnsureVisible();
@@ -367,6 +393,176 @@ void TestListCtrl::checkBoxFollowsClickSpaceAndModel()
     QCOMPARE(changes.back().nItem, 0);
     QVERIFY(pModel->flags(pModel->index(0, 0)) & Qt::ItemIsUserCheckable);
     QVERIFY(!pModel->setData(pModel->index(0, 1), Qt::Checked, Qt::CheckStateRole));
+}
+
+void TestListCtrl::selectedRangeChangesOnlyTheSelection_data()
+{
+    QTest::addColumn<std::vector<int>>("before");
+    QTest::addColumn<int>("nFirst");
+    QTest::addColumn<int>("nLast");
+    QTest::addColumn<bool>("bSelect");
+    QTest::addColumn<std::vector<int>>("after");
+    QTest::addColumn<bool>("bOwnerListens");
+
+    const std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    // Rows 0 to 9; the focus and the anchor are on row 2, which is not selected unless listed.
+    for (const bool bListens : {true, false}) {
+        const char* const pszOwner = bListens ? "owner listening" : "no one listening";
+        const auto row = [pszOwner](const char* pszCase) -> QTestData& {
+            return QTest::addRow("%s, %s", pszCase, pszOwner);
+        };
+        row("every row from none") << std::vector<int>{} << 0 << 9 << true << all << bListens;
+        row("every row from some") << std::vector<int>{1, 5} << 0 << 9 << true << all << bListens;
+        row("no row from every row") << all << 0 << 9 << false << std::vector<int>{} << bListens;
+        row("a range among others") << std::vector<int>{0, 9} << 3 << 6 << true
+                                    << std::vector<int>{0, 3, 4, 5, 6, 9} << bListens;
+        row("a range out of every row") << all << 2 << 7 << false << std::vector<int>{0, 1, 8, 9} << bListens;
+        row("one row") << std::vector<int>{1} << 5 << 5 << true << std::vector<int>{1, 5} << bListens;
+        row("already so") << std::vector<int>{3, 4} << 3 << 4 << true << std::vector<int>{3, 4} << bListens;
+        row("clipped to the rows") << std::vector<int>{4} << -5 << 100 << true << all << bListens;
+        row("first after last") << std::vector<int>{4} << 6 << 3 << true << std::vector<int>{4} << bListens;
+        row("past the last row") << std::vector<int>{4} << 10 << 20 << false << std::vector<int>{4}
+                                 << bListens;
+    }
+}
+
+void TestListCtrl::selectedRangeChangesOnlyTheSelection()
+{
+    QFETCH(std::vector<int>, before);
+    QFETCH(int, nFirst);
+    QFETCH(int, nLast);
+    QFETCH(bool, bSelect);
+    QFETCH(std::vector<int>, after);
+    QFETCH(bool, bOwnerListens);
+
+    CFixture f(10);
+    if (!bOwnerListens)
+        QObject::disconnect(&f.m_list, &CListCtrl::RowStateChanged, nullptr, nullptr);
+    const auto isChecked = [](int nItem) { return nItem % 3 == 0; };
+    for (int i = 0; i < 10; ++i)
+        f.m_list.SetCheck(i, isChecked(i));
+    Click(f.m_list.viewport(), f.Cell(2, 1));
+    f.m_list.SetSelected(2, false);
+    for (const int i : before)
+        f.m_list.SetSelected(i);
+    f.m_recorder.m_changes.clear();
+    QSignalSpy checks(&f.m_list, &CListCtrl::CheckChanged);
+
+    f.m_list.SetSelectedRange(nFirst, nLast, bSelect);
+
+    QCOMPARE(SelectedRows(f.m_list), after);
+    QCOMPARE(f.m_list.GetSelectedCount(), int(after.size()));
+    QCOMPARE(f.m_list.GetFocusedItem(), 2);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(f.m_list.GetCheck(i), isChecked(i));
+    QCOMPARE(checks.count(), 0);
+
+    // A listening owner hears of the rows that changed, top down, each with all of its state.
+    std::vector<int> changed;
+    std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(),
+                                  std::back_inserter(changed));
+    const auto stateOf = [&](int nItem, bool bSelected) {
+        RowStates state;
+        state.setFlag(RowState::Selected, bSelected);
+        state.setFlag(RowState::Checked, isChecked(nItem));
+        state.setFlag(RowState::Focused, nItem == 2);
+        return state;
+    };
+    const std::vector<CChange>& told = f.m_recorder.m_changes;
+    QCOMPARE(int(told.size()), bOwnerListens ? int(changed.size()) : 0);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        QCOMPARE(told[i].nItem, changed[i]);
+        QCOMPARE(told[i].oldState, stateOf(changed[i], !bSelect));
+        QCOMPARE(told[i].newState, stateOf(changed[i], bSelect));
+    }
+
+    // Shift still extends from the row last clicked.
+    Click(f.m_list.viewport(), f.Cell(5, 1), Qt::ShiftModifier);
+    QCOMPARE(SelectedRows(f.m_list), (std::vector<int>{2, 3, 4, 5}));
+}
+
+void TestListCtrl::bulkSelectionTellsEachRowFromInside_data()
+{
+    QTest::addColumn<std::function<void(CListCtrl&)>>("change");
+    QTest::addColumn<bool>("bSelect");
+    QTest::newRow("every row by SetSelected")
+        << std::function<void(CListCtrl&)>([](CListCtrl& list) { list.SetSelected(-1); }) << true;
+    QTest::newRow("every row by SetItemState") << std::function<void(CListCtrl&)>([](CListCtrl& list) {
+        list.SetItemState(-1, RowState::Selected, RowState::Selected);
+    }) << true;
+    QTest::newRow("no row by SetItemState") << std::function<void(CListCtrl&)>([](CListCtrl& list) {
+        list.SetItemState(-1, {}, RowState::Selected);
+    }) << false;
+    QTest::newRow("a range") << std::function<void(CListCtrl&)>([](CListCtrl& list) {
+        list.SetSelectedRange(0, 999, false);
+    }) << false;
+}
+
+void TestListCtrl::bulkSelectionTellsEachRowFromInside()
+{
+    QFETCH(std::function<void(CListCtrl&)>, change);
+    QFETCH(bool, bSelect);
+
+    CFixture f(1000);
+    f.m_tester.reset();
+    // Every seventh row starts the other way.
+    int nOtherWay = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const bool bOtherWay = i % 7 == 0;
+        f.m_list.SetSelected(i, bOtherWay == bSelect);
+        nOtherWay += bOtherWay;
+    }
+    f.m_recorder.m_changes.clear();
+    // Each row is told with the list as it stands at that row: the rows above changed, those below not yet.
+    std::vector<int> told;
+    bool bAsItStands = true;
+    QObject::connect(&f.m_list, &CListCtrl::RowStateChanged, [&](int nItem, RowStates, RowStates) {
+        const int nDone = int(told.size()) + 1;
+        bAsItStands =
+            bAsItStands && f.m_list.IsSelected(nItem) == bSelect &&
+            f.m_list.GetSelectedCount() == (bSelect ? nOtherWay + nDone : 1000 - nOtherWay - nDone) &&
+            (nItem == 999 || f.m_list.IsSelected(nItem + 1) != bSelect || (nItem + 1) % 7 == 0);
+        told.push_back(nItem);
+    });
+
+    change(f.m_list);
+
+    QVERIFY(bAsItStands);
+    QCOMPARE(int(told.size()), 1000 - nOtherWay);
+    QVERIFY(std::is_sorted(told.begin(), told.end()));
+    QVERIFY(std::none_of(told.begin(), told.end(), [](int nItem) { return nItem % 7 == 0; }));
+    QCOMPARE(f.m_list.GetSelectedCount(), bSelect ? 1000 : 0);
+}
+
+void TestListCtrl::bulkSelectionRepaintsTheShownRows()
+{
+    CFixture f(1000);
+    f.m_tester.reset();
+    QVERIFY(f.m_list.EnsureVisible(500, false));
+    QApplication::processEvents();
+    const int nTop = f.m_list.HitTest(QPoint(50, 0));
+    const int nBottom = f.m_list.HitTest(QPoint(50, f.m_list.viewport()->height() - 1));
+    QVERIFY(nTop > 0 && nBottom > nTop + 3);
+    const auto rowRect = [&](int nItem) {
+        QRect rect = f.m_list.visualRect(f.m_list.model()->index(nItem, 0));
+        rect.setLeft(0);
+        rect.setRight(f.m_list.viewport()->width() - 1);
+        return rect;
+    };
+    CPaintRecorder recorder(f.m_list.viewport());
+
+    // Rows from above the shown ones down into them.
+    f.m_list.SetSelectedRange(nTop - 50, nTop + 2);
+    QApplication::processEvents();
+    for (int i = nTop; i <= nTop + 2; ++i)
+        QVERIFY2(recorder.m_painted.contains(rowRect(i)), qPrintable(QString::number(i)));
+
+    // Every row: all the shown ones.
+    recorder.m_painted = QRegion();
+    f.m_list.SetSelected(-1);
+    QApplication::processEvents();
+    for (int i = nTop; i <= nBottom; ++i)
+        QVERIFY2(recorder.m_painted.contains(rowRect(i)), qPrintable(QString::number(i)));
 }
 
 void TestListCtrl::mouseSelection()

@@ -81,6 +81,8 @@ private slots:
     void childIndexesAgree_data();
     void childIndexesAgree();
     void eventsFollowTheRows();
+    void bulkSelectionIsToldAsItsRowsWouldBe_data();
+    void bulkSelectionIsToldAsItsRowsWouldBe();
     void cellsAreKeptWithABound();
 };
 
@@ -321,6 +323,90 @@ void TestListCtrlAccessible::eventsFollowTheRows()
     QApplication::processEvents();
     QVERIFY(has(QAccessible::SelectionRemove, nCell));
     QVERIFY(has(QAccessible::StateChanged, pTable->indexOfChild(fixture.TableInterface()->cellAt(9, 0))));
+}
+
+// Runs of rows, first and last, that a case starts with selected.
+using RowRuns = QList<QPair<int, int>>;
+
+void TestListCtrlAccessible::bulkSelectionIsToldAsItsRowsWouldBe_data()
+{
+    QTest::addColumn<RowRuns>("before");
+    QTest::addColumn<int>("nFirst");
+    QTest::addColumn<int>("nLast");
+    QTest::addColumn<bool>("bSelect");
+    QTest::addColumn<int>("nEvent"); // -1 for none
+    QTest::addColumn<int>("nRow");   // the row the event names, -1 for the list itself
+    QTest::addColumn<int>("nSelectedAfter");
+    QTest::addColumn<bool>("bOwnerListens");
+
+    // 2000 rows.
+    const int nAdd = QAccessible::SelectionAdd;
+    const int nRemove = QAccessible::SelectionRemove;
+    const int nWithin = QAccessible::SelectionWithin;
+    for (const bool bListens : {true, false}) {
+        const char* const pszOwner = bListens ? "owner listening" : "no one listening";
+        const auto row = [pszOwner](const char* pszCase) -> QTestData& {
+            return QTest::addRow("%s, %s", pszCase, pszOwner);
+        };
+        row("every row from none") << RowRuns{} << 0 << 1999 << true << nWithin << -1 << 2000 << bListens;
+        row("every row, all but one selected already")
+            << RowRuns{{0, 6}, {8, 1999}} << 0 << 1999 << true << nAdd << 7 << 2000 << bListens;
+        row("no row, one selected") << RowRuns{{3, 3}} << 0 << 1999 << false << nRemove << 3 << 0 << bListens;
+        row("no row, many selected") << RowRuns{{10, 20}} << 0 << 1999 << false << nWithin << -1 << 0
+                                     << bListens;
+        row("a range of one row") << RowRuns{} << 9 << 9 << true << nAdd << 9 << 1 << bListens;
+        row("a range already selected")
+            << RowRuns{{10, 20}} << 12 << 15 << true << -1 << -1 << 11 << bListens;
+        row("past the last row") << RowRuns{} << 2000 << 3000 << true << -1 << -1 << 0 << bListens;
+    }
+}
+
+void TestListCtrlAccessible::bulkSelectionIsToldAsItsRowsWouldBe()
+{
+    QFETCH(RowRuns, before);
+    QFETCH(int, nFirst);
+    QFETCH(int, nLast);
+    QFETCH(bool, bSelect);
+    QFETCH(int, nEvent);
+    QFETCH(int, nRow);
+    QFETCH(int, nSelectedAfter);
+    QFETCH(bool, bOwnerListens);
+
+    CFixture fixture(2000);
+    CListCtrl& list = fixture.list;
+    if (!bOwnerListens)
+        QObject::disconnect(&list, &CListCtrl::RowStateChanged, nullptr, nullptr);
+    QAccessibleInterface* const pTable = fixture.Table();
+    list.SetItemState(5, RowState::Focused, RowState::Focused);
+    list.SetCheck(9, true);
+    for (const auto& [nFrom, nTo] : before) {
+        for (int i = nFrom; i <= nTo; ++i)
+            list.SetSelected(i);
+    }
+    QApplication::processEvents();
+    g_events.clear();
+
+    list.SetSelectedRange(nFirst, nLast, bSelect);
+    QApplication::processEvents();
+
+    // What a screen reader hears when the rows change one by one: one event naming the row when one
+    // changed, one for the whole list when many did.
+    if (nEvent < 0) {
+        QVERIFY(g_events.isEmpty());
+    } else {
+        QCOMPARE(g_events.size(), 1);
+        QCOMPARE(int(g_events[0].type), nEvent);
+        QCOMPARE(g_events[0].nChild,
+                 nRow < 0 ? -1 : pTable->indexOfChild(fixture.TableInterface()->cellAt(nRow, 0)));
+    }
+    // The table answers from the rows as they now are.
+    QCOMPARE(fixture.TableInterface()->selectedRowCount(), nSelectedAfter);
+    QCOMPARE(list.GetSelectedCount(), nSelectedAfter);
+    if (nRow >= 0)
+        QCOMPARE(fixture.TableInterface()->cellAt(nRow, 1)->state().selected, bSelect);
+    // The focus stays on its row, the check mark on its box.
+    QCOMPARE(pTable->focusChild()->tableCellInterface()->rowIndex(), 5);
+    QVERIFY(fixture.TableInterface()->cellAt(9, 0)->state().checked);
 }
 
 void TestListCtrlAccessible::cellsAreKeptWithABound()

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,7 @@ private slots:
     void selectionCommandsFollowTheSelection();
     void commandsWithoutHandlersStayDisabled();
     void selectAllAndNoneChangeOnlyTheSelection();
+    void selectAllGoesToAnOpenEditorElseToEveryRow();
     void addFollowsTheEditField();
     void doubleClickFillsTheEditField();
     void clipboardCommandsFollowTheFieldAndTheClipboard();
@@ -243,6 +245,34 @@ void TestRowCommands::selectAllAndNoneChangeOnlyTheSelection()
     for (int i = 0; i < 4; ++i)
         QCOMPARE(List().GetCheck(i), checks[i]);
     QVERIFY(!m_pDoc->IsModified());
+}
+
+void TestRowCommands::selectAllGoesToAnOpenEditorElseToEveryRow()
+{
+    Load(QStringLiteral("a;bee;c"));
+    Show();
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(1));
+    QTest::keyClick(&List(), Qt::Key_F2);
+    QLineEdit* const pEditor = List().GetEditControl();
+    QVERIFY(pEditor);
+    QTRY_VERIFY(pEditor->hasFocus());
+    pEditor->setCursorPosition(1);
+
+    // The editor has the keys: its text is selected, not the rows.
+    QVERIFY(Router().Execute(ID_SELECT_ALL));
+    QCOMPARE(pEditor->selectedText(), QStringLiteral("bee"));
+    QCOMPARE(List().GetSelectedCount(), 1);
+    QCOMPARE(List().GetEditControl(), pEditor);
+
+    // Without it, every row; the focused row stays the one clicked, for the keys that follow.
+    QTest::keyClick(pEditor, Qt::Key_Escape);
+    QTRY_VERIFY(!List().GetEditControl());
+    QVERIFY(Router().Execute(ID_SELECT_ALL));
+    QCOMPARE(List().GetSelectedCount(), 3);
+    QCOMPARE(List().GetFocusedItem(), 1);
+    QVERIFY(Router().Execute(ID_SELECT_NONE));
+    QCOMPARE(List().GetSelectedCount(), 0);
+    QCOMPARE(List().GetFocusedItem(), 1);
 }
 
 void TestRowCommands::addFollowsTheEditField()
