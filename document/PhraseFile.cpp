@@ -13,6 +13,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -163,7 +164,8 @@ struct CRecordValues
 
 // The one decoder of a record. The text goes where its destination says: dest.Room(n) gives
 // storage for n units, or null for the text to come in a QString instead; dest.Take(values, text,
-// bInRoom) gets the record once it was read whole. False, with nothing taken, on a failure, which
+// bInRoom, hasZero) gets the record once it was read whole, with whether its text holds a zero unit
+// when that is known. False, with nothing taken, on a failure, which
 // the archive's status then holds.
 template <typename Destination> bool DecodeRecord(CArchive& ar, Destination& dest)
 {
@@ -184,14 +186,14 @@ template <typename Destination> bool DecodeRecord(CArchive& ar, Destination& des
             const qsizetype nRecord = nText + 2 * qsizetype(nLength) + 1;
             if (nLength != 0xFFFF && bytes.size() >= nRecord) {
                 if (char16_t* const pUnits = dest.Room(nLength)) {
-                    std::memcpy(pUnits, p + nText, 2 * std::size_t(nLength));
+                    const bool bHasZero = CPhraseText::CopyUnits(pUnits, p + nText, nLength);
                     const CRecordValues values{
                         COleDateTime(LoadLittleEndian<double>(p + 4), LoadLittleEndian<std::int32_t>(p)),
                         COleDateTime(LoadLittleEndian<double>(p + 16),
                                      LoadLittleEndian<std::int32_t>(p + 12)),
                         p[nRecord - 1] != 0};
                     ar.Skip(std::uint64_t(nRecord));
-                    dest.Take(values, QStringView(pUnits, nLength), true);
+                    dest.Take(values, QStringView(pUnits, nLength), true, bHasZero);
                     return true;
                 }
             }
@@ -219,7 +221,8 @@ template <typename Destination> bool DecodeRecord(CArchive& ar, Destination& des
     ar >> values.bQuestion;
     if (!ar.IsOk())
         return false;
-    dest.Take(values, pUnits ? QStringView(pUnits, nLength) : QStringView(strText), pUnits != nullptr);
+    dest.Take(values, pUnits ? QStringView(pUnits, nLength) : QStringView(strText), pUnits != nullptr,
+              std::nullopt);
     return true;
 }
 
@@ -238,7 +241,7 @@ class CPhraseDestination : public CStackRoom
 {
 public:
     explicit CPhraseDestination(CPhrase& phrase) : m_phrase(phrase) {}
-    void Take(const CRecordValues& values, QStringView text, bool)
+    void Take(const CRecordValues& values, QStringView text, bool, std::optional<bool>)
     {
         m_phrase.m_date = values.date;
         m_phrase.m_time = values.time;
@@ -253,7 +256,7 @@ private:
 class CSkipDestination : public CStackRoom
 {
 public:
-    void Take(const CRecordValues&, QStringView, bool) {}
+    void Take(const CRecordValues&, QStringView, bool, std::optional<bool>) {}
 };
 
 // Each phrase is laid straight into its place at the end of the list, its text behind the one
@@ -266,16 +269,15 @@ public:
     }
     char16_t* Room(std::uint32_t nUnits) { return m_blocks.Room(nUnits); }
     // Inlined in both of the decoder's paths, so that the values go straight into the phrase.
-    Q_ALWAYS_INLINE void Take(const CRecordValues& values, QStringView text, bool bInRoom)
+    Q_ALWAYS_INLINE void Take(const CRecordValues& values, QStringView text, bool bInRoom,
+                              std::optional<bool> hasZero)
     {
-        CPhrase& phrase = m_phrases.emplace_back();
-        if (bInRoom)
-            phrase.m_strPhrase = m_blocks.Commit(std::uint32_t(text.size()));
-        else
-            phrase.m_strPhrase = text;
-        phrase.m_date = values.date;
-        phrase.m_time = values.time;
-        phrase.m_bQuestion = values.bQuestion;
+        const auto nUnits = std::uint32_t(text.size());
+        m_phrases.emplace_back(values.date,
+                               !bInRoom  ? CPhraseText(text)
+                               : hasZero ? m_blocks.Commit(nUnits, *hasZero)
+                                         : m_blocks.Commit(nUnits),
+                               values.time, values.bQuestion);
     }
 
 private:

@@ -137,15 +137,6 @@ void CPhraseList::Grow(std::size_t nAtLeast)
     Reallocate(std::max({nAtLeast, 2 * m_nCapacity, std::size_t{16}}));
 }
 
-CPhrase& CPhraseList::emplace_back()
-{
-    if (m_nSize == m_nCapacity)
-        Grow(m_nSize + 1);
-    CPhrase* const pPhrase = new (m_pPhrases + m_nSize) CPhrase();
-    ++m_nSize;
-    return *pPhrase;
-}
-
 void CPhraseList::Append(CPhraseList&& other)
 {
     if (other.empty())

@@ -4,7 +4,8 @@
 #include "Phrase.h"
 
 #include <cstddef>
-#include <initializer_list>
+#include <new>
+#include <utility>
 #include <vector>
 
 // The phrases of a document or a file, oldest first, held by value in one array: a phrase costs its
@@ -46,8 +47,15 @@ public:
     // Room for nCount phrases, so that appending up to them moves none. Throws std::bad_alloc when
     // no memory is left, changing nothing.
     void reserve(std::size_t nCount);
-    // The new phrase at the end.
-    CPhrase& emplace_back();
+    // The new phrase at the end, made of its fields when they are given.
+    template <typename... Fields> CPhrase& emplace_back(Fields&&... fields)
+    {
+        if (m_nSize == m_nCapacity)
+            Grow(m_nSize + 1);
+        CPhrase* const pPhrase = new (m_pPhrases + m_nSize) CPhrase{std::forward<Fields>(fields)...};
+        ++m_nSize;
+        return *pPhrase;
+    }
     void push_back(CPhrase&& phrase) { emplace_back() = std::move(phrase); }
     void push_back(const CPhrase& phrase) { emplace_back() = phrase; }
     // Moves every phrase of other to the end, leaving it empty.

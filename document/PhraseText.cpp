@@ -10,16 +10,73 @@
 
 namespace {
 
-// No early exit: a short text is read whole faster than searched, and the loop is vectorised.
+using CUnits = std::uint16_t __attribute__((vector_size(16)));
+constexpr std::uint32_t nStep = sizeof(CUnits) / 2;
+
+bool AnyZero(CUnits zero)
+{
+    std::uint64_t nHalves[2];
+    std::memcpy(nHalves, &zero, sizeof(nHalves));
+    return (nHalves[0] | nHalves[1]) != 0;
+}
+
+// Eight units a step, in the processor's vector registers where it has them: every text the program
+// makes passes here.
 bool HasZero(const char16_t* pUnits, std::uint32_t nUnits)
 {
-    unsigned nZero = 0;
-    for (std::uint32_t i = 0; i < nUnits; ++i)
-        nZero |= pUnits[i] == 0;
-    return nZero != 0;
+    if (nUnits < nStep) {
+        unsigned nZero = 0;
+        for (std::uint32_t i = 0; i < nUnits; ++i)
+            nZero |= pUnits[i] == 0;
+        return nZero != 0;
+    }
+    CUnits zero = {};
+    CUnits units;
+    for (std::uint32_t i = 0; i + nStep <= nUnits; i += nStep) {
+        std::memcpy(&units, pUnits + i, sizeof(units));
+        zero |= CUnits(units == 0);
+    }
+    // The last step overlaps the one before it rather than leaving a tail.
+    std::memcpy(&units, pUnits + nUnits - nStep, sizeof(units));
+    zero |= CUnits(units == 0);
+    return AnyZero(zero);
 }
 
 } // namespace
+
+bool CPhraseText::CopyUnits(char16_t* pTo, const void* pFrom, std::uint32_t nUnits)
+{
+    const auto* const pBytes = static_cast<const char*>(pFrom);
+    if (nUnits < nStep) {
+        std::memcpy(pTo, pBytes, std::size_t(nUnits) * 2);
+        return HasZero(pTo, nUnits);
+    }
+    CUnits zero = {};
+    CUnits units;
+    std::uint32_t i = 0;
+    for (; i + nStep <= nUnits; i += nStep) {
+        std::memcpy(&units, pBytes + 2 * std::size_t(i), sizeof(units));
+        std::memcpy(pTo + i, &units, sizeof(units));
+        zero |= CUnits(units == 0);
+    }
+    if (i < nUnits) {
+        std::memcpy(&units, pBytes + 2 * std::size_t(nUnits - nStep), sizeof(units));
+        std::memcpy(pTo + nUnits - nStep, &units, sizeof(units));
+        zero |= CUnits(units == 0);
+    }
+    return AnyZero(zero);
+}
+
+CPhraseText CPhraseText::Borrow(char16_t* pUnits, std::uint32_t nUnits, bool bHasZero)
+{
+    CPhraseText text;
+    if (nUnits == 0)
+        return text;
+    text.m_nTagged = reinterpret_cast<std::uintptr_t>(pUnits);
+    text.m_nSize = nUnits;
+    text.Tag(bHasZero);
+    return text;
+}
 
 CPhraseText::CPhraseText(CPhraseText&& other) noexcept
 {
@@ -119,12 +176,17 @@ void CPhraseText::Release()
 
 void CPhraseText::Retag()
 {
+    Tag(HasZero(Units(), m_nSize & nSizeMask));
+}
+
+void CPhraseText::Tag(bool bHasZero)
+{
     const char16_t* const pUnits = Units();
     const auto nAddress = reinterpret_cast<std::uintptr_t>(pUnits);
     const std::uint32_t nUnits = m_nSize & nSizeMask;
     std::uintptr_t nTagged = nAddress | (m_nTagged & nOwned);
     std::uint32_t nSize = nUnits;
-    if (HasZero(pUnits, nUnits)) {
+    if (bHasZero) {
         nSize |= nHasZero;
     } else if (nUnits > 0 && (nAddress >> nLastShift) == 0) {
         nSize |= nHasLast;

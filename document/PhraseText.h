@@ -33,6 +33,11 @@ public:
     // Takes the nUnits units at pUnits in a block of texts, which stay where they are for as long as
     // the text lives; the caller has written them and given the block a hold for the text.
     static CPhraseText Borrow(char16_t* pUnits, std::uint32_t nUnits) { return CPhraseText(pUnits, nUnits); }
+    // The same for units known to hold a zero unit or not.
+    static CPhraseText Borrow(char16_t* pUnits, std::uint32_t nUnits, bool bHasZero);
+    // Copies nUnits units from pFrom, of any alignment, to pTo and tells whether a zero unit was
+    // among them: a file's reader lays a text and learns what it holds in one pass.
+    static bool CopyUnits(char16_t* pTo, const void* pFrom, std::uint32_t nUnits);
 
     const char16_t* data() const { return m_nTagged ? Units() : u""; }
     // Whether the units lie in a block of texts read from a file.
@@ -84,6 +89,7 @@ private:
     void Release();
     // The zero tag and the last unit for the units as they now stand.
     void Retag();
+    void Tag(bool bHasZero);
 
     // The count and its tags first: a phrase places the text at 4 bytes past an 8-byte boundary, so
     // that the pointer lies on one.

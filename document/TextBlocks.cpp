@@ -16,12 +16,15 @@ constexpr std::size_t nBlockSize = std::size_t{2} << 20;
 
 struct CBlockHeader
 {
-    // The texts alive in the block, and one while a writer still fills it.
+    // The texts alive in the block and, while a writer still fills it, one for every text it may
+    // yet lay and one for the writer.
     std::atomic<std::uint32_t> nHolds;
 };
 
 constexpr std::size_t nHeaderSize = 8;
 static_assert(sizeof(CBlockHeader) <= nHeaderSize);
+// Every text holds at least one unit.
+constexpr std::uint32_t nMostTexts = (nBlockSize - nHeaderSize) / 2;
 
 CBlockHeader* HeaderOf(const void* p)
 {
@@ -53,13 +56,13 @@ char* MapBlock(bool bLarge)
         ::madvise(pBlock, nBlockSize, MADV_POPULATE_WRITE);
 #endif
     }
-    new (pBlock) CBlockHeader{1};
+    new (pBlock) CBlockHeader{nMostTexts + 1};
     return pBlock;
 }
 
-void Release(CBlockHeader* pHeader)
+void Release(CBlockHeader* pHeader, std::uint32_t nHolds = 1)
 {
-    if (pHeader->nHolds.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (pHeader->nHolds.fetch_sub(nHolds, std::memory_order_acq_rel) == nHolds)
         ::munmap(pHeader, nBlockSize);
 }
 
@@ -67,8 +70,15 @@ void Release(CBlockHeader* pHeader)
 
 CTextBlockWriter::~CTextBlockWriter()
 {
+    LeaveBlock();
+}
+
+void CTextBlockWriter::LeaveBlock()
+{
     if (m_pBlock)
-        Release(HeaderOf(m_pBlock));
+        Release(HeaderOf(m_pBlock), nMostTexts - m_nTexts + 1);
+    m_pBlock = nullptr;
+    m_nTexts = 0;
 }
 
 std::int64_t CTextBlockWriter::BlockSize()
@@ -81,7 +91,7 @@ std::uint32_t CTextBlockWriter::MaxUnits()
     return std::uint32_t((nBlockSize - nHeaderSize) / 2);
 }
 
-char16_t* CTextBlockWriter::Room(std::uint32_t nUnits)
+char16_t* CTextBlockWriter::NewRoom(std::uint32_t nUnits)
 {
     // An empty text takes no room and no hold, but the reader still wants somewhere to copy none to.
     static char16_t nowhere;
@@ -89,27 +99,14 @@ char16_t* CTextBlockWriter::Room(std::uint32_t nUnits)
         return &nowhere;
     if (nUnits > MaxUnits())
         return nullptr;
-    if (std::size_t(m_pEnd - m_pNext) < std::size_t(nUnits) * 2) {
-        char* const pBlock = MapBlock(m_bLarge);
-        if (!pBlock)
-            return nullptr;
-        if (m_pBlock)
-            Release(HeaderOf(m_pBlock));
-        m_pBlock = pBlock;
-        m_pNext = pBlock + nHeaderSize;
-        m_pEnd = pBlock + nBlockSize;
-    }
+    char* const pBlock = MapBlock(m_bLarge);
+    if (!pBlock)
+        return nullptr;
+    LeaveBlock();
+    m_pBlock = pBlock;
+    m_pNext = pBlock + nHeaderSize;
+    m_pEnd = pBlock + nBlockSize;
     return reinterpret_cast<char16_t*>(m_pNext);
-}
-
-CPhraseText CTextBlockWriter::Commit(std::uint32_t nUnits)
-{
-    if (nUnits == 0)
-        return {};
-    auto* const pUnits = reinterpret_cast<char16_t*>(m_pNext);
-    m_pNext += std::size_t(nUnits) * 2;
-    HeaderOf(pUnits)->nHolds.fetch_add(1, std::memory_order_relaxed);
-    return CPhraseText::Borrow(pUnits, nUnits);
 }
 
 void ReleaseTextBlock(const char16_t* pUnits)

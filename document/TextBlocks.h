@@ -25,15 +25,46 @@ public:
     static std::uint32_t MaxUnits();
 
     // Where the next text's nUnits units go, for the caller to write them there before Commit();
-    // null when nUnits is above MaxUnits() or no memory is left for a block.
-    char16_t* Room(std::uint32_t nUnits);
-    // The text of the units written at Room(nUnits).
-    CPhraseText Commit(std::uint32_t nUnits);
+    // null when nUnits is above MaxUnits() or no memory is left for a block. Inline: a file's
+    // reader asks for every record.
+    char16_t* Room(std::uint32_t nUnits)
+    {
+        if (std::size_t(m_pEnd - m_pNext) >= std::size_t(nUnits) * 2 && nUnits != 0)
+            return reinterpret_cast<char16_t*>(m_pNext);
+        return NewRoom(nUnits);
+    }
+    // The text of the units written at Room(nUnits); bHasZero, when given, says whether they hold a
+    // zero unit.
+    CPhraseText Commit(std::uint32_t nUnits)
+    {
+        return Commit(nUnits, [](char16_t* p, std::uint32_t n) { return CPhraseText::Borrow(p, n); });
+    }
+    CPhraseText Commit(std::uint32_t nUnits, bool bHasZero)
+    {
+        return Commit(
+            nUnits, [bHasZero](char16_t* p, std::uint32_t n) { return CPhraseText::Borrow(p, n, bHasZero); });
+    }
 
 private:
+    template <typename Borrow> CPhraseText Commit(std::uint32_t nUnits, const Borrow& borrow)
+    {
+        if (nUnits == 0)
+            return {};
+        auto* const pUnits = reinterpret_cast<char16_t*>(m_pNext);
+        m_pNext += std::size_t(nUnits) * 2;
+        ++m_nTexts;
+        return borrow(pUnits, nUnits);
+    }
+    char16_t* NewRoom(std::uint32_t nUnits);
+    // Lets go of the block being filled, with the holds it took for texts that were never laid.
+    void LeaveBlock();
+
     char* m_pBlock = nullptr;
     char* m_pNext = nullptr;
     char* m_pEnd = nullptr;
+    // The texts laid in the block being filled: it was given a hold for each text it could take
+    // when it was mapped, so that laying one costs no atomic operation.
+    std::uint32_t m_nTexts = 0;
     bool m_bLarge;
 };
 
