@@ -571,9 +571,9 @@ int main(int argc, char* argv[])
                     lines[i].runs.size(), base.dMedianMs, base.dWorstMs);
     }
     std::printf("\nat %zu phrases; \"met\" when the worst run is within the budget, one frame at 60 Hz.\n"
-                "handled ms: the part of the worst run spent before the input's sending returned (the\n"
-                "handlers that ran at once); the rest is the events they posted, the repaint and the\n"
-                "idle-time update.\n"
+                "handled ms: of the worst run, the time until the input's sending returned (the handlers\n"
+                "that ran at once); the rest is the events they posted, the repaint and the idle-time\n"
+                "update.\n"
                 "repainted: the runs in which the list was painted before the loop went idle.\n"
                 "baseline: the same actions timed the same way in the same program on a notebook of %zu\n"
                 "phrases.\n",
