@@ -67,21 +67,6 @@ bool CPhraseText::CopyUnits(char16_t* pTo, const void* pFrom, std::uint32_t nUni
     return AnyZero(zero);
 }
 
-CPhraseText CPhraseText::Borrow(char16_t* pUnits, std::uint32_t nUnits, bool bHasZero)
-{
-    CPhraseText text;
-    if (nUnits == 0)
-        return text;
-    text.m_nTagged = reinterpret_cast<std::uintptr_t>(pUnits);
-    text.m_nSize = nUnits;
-    text.Tag(bHasZero);
-    return text;
-}
-
-CPhraseText::CPhraseText(CPhraseText&& other) noexcept
-{
-    TakeUnits(other);
-}
 
 CPhraseText& CPhraseText::operator=(const CPhraseText& other)
 {
@@ -177,21 +162,4 @@ void CPhraseText::Release()
 void CPhraseText::Retag()
 {
     Tag(HasZero(Units(), m_nSize & nSizeMask));
-}
-
-void CPhraseText::Tag(bool bHasZero)
-{
-    const char16_t* const pUnits = Units();
-    const auto nAddress = reinterpret_cast<std::uintptr_t>(pUnits);
-    const std::uint32_t nUnits = m_nSize & nSizeMask;
-    std::uintptr_t nTagged = nAddress | (m_nTagged & nOwned);
-    std::uint32_t nSize = nUnits;
-    if (bHasZero) {
-        nSize |= nHasZero;
-    } else if (nUnits > 0 && (nAddress >> nLastShift) == 0) {
-        nSize |= nHasLast;
-        nTagged |= std::uintptr_t{pUnits[nUnits - 1]} << nLastShift;
-    }
-    m_nTagged = nTagged;
-    m_nSize = nSize;
 }

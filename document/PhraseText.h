@@ -20,7 +20,11 @@ public:
     CPhraseText(QStringView text) { Assign(text); }
     CPhraseText(const QString& str) : CPhraseText(QStringView(str)) {}
     CPhraseText(const CPhraseText& other) : CPhraseText(other.View()) {}
-    CPhraseText(CPhraseText&& other) noexcept;
+    CPhraseText(CPhraseText&& other) noexcept : m_nSize(other.m_nSize), m_nTagged(other.m_nTagged)
+    {
+        other.m_nSize = 0;
+        other.m_nTagged = 0;
+    }
     CPhraseText& operator=(const CPhraseText& other);
     CPhraseText& operator=(CPhraseText&& other) noexcept;
     CPhraseText& operator=(QStringView text);
@@ -33,8 +37,17 @@ public:
     // Takes the nUnits units at pUnits in a block of texts, which stay where they are for as long as
     // the text lives; the caller has written them and given the block a hold for the text.
     static CPhraseText Borrow(char16_t* pUnits, std::uint32_t nUnits) { return CPhraseText(pUnits, nUnits); }
-    // The same for units known to hold a zero unit or not.
-    static CPhraseText Borrow(char16_t* pUnits, std::uint32_t nUnits, bool bHasZero);
+    // The same for units known to hold a zero unit or not; inline, for a file's reader.
+    static CPhraseText Borrow(char16_t* pUnits, std::uint32_t nUnits, bool bHasZero)
+    {
+        CPhraseText text;
+        if (nUnits != 0) {
+            text.m_nTagged = reinterpret_cast<std::uintptr_t>(pUnits);
+            text.m_nSize = nUnits;
+            text.Tag(bHasZero);
+        }
+        return text;
+    }
     // Copies nUnits units from pFrom, of any alignment, to pTo and tells whether a zero unit was
     // among them: a file's reader lays a text and learns what it holds in one pass.
     static bool CopyUnits(char16_t* pTo, const void* pFrom, std::uint32_t nUnits);
@@ -89,7 +102,22 @@ private:
     void Release();
     // The zero tag and the last unit for the units as they now stand.
     void Retag();
-    void Tag(bool bHasZero);
+    void Tag(bool bHasZero)
+    {
+        const char16_t* const pUnits = Units();
+        const auto nAddress = reinterpret_cast<std::uintptr_t>(pUnits);
+        const std::uint32_t nUnits = m_nSize & nSizeMask;
+        std::uintptr_t nTagged = nAddress | (m_nTagged & nOwned);
+        std::uint32_t nSize = nUnits;
+        if (bHasZero) {
+            nSize |= nHasZero;
+        } else if (nUnits > 0 && (nAddress >> nLastShift) == 0) {
+            nSize |= nHasLast;
+            nTagged |= std::uintptr_t{pUnits[nUnits - 1]} << nLastShift;
+        }
+        m_nTagged = nTagged;
+        m_nSize = nSize;
+    }
 
     // The count and its tags first: a phrase places the text at 4 bytes past an 8-byte boundary, so
     // that the pointer lies on one.

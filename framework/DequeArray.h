@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <type_traits>
 #include <vector>
+
+#include <sys/mman.h>
 
 // A contiguous array with free room at both ends: random access, inserting and erasing at either
 // end in amortised constant time, in the middle by moving the shorter side. For plain values only:
@@ -67,10 +71,19 @@ public:
         ++m_nSize;
     }
 
-    // Adds nCount elements at the back at once; an empty array first gives all its room to the back.
+    // Adds nCount elements at the back at once; an empty array gives all its room to the back first
+    // when the back has too little of it.
     void append(const T* pValues, std::size_t nCount)
     {
-        if (m_nSize == 0)
+        T* const pNew = append_for_overwrite(nCount);
+        if (nCount)
+            std::memcpy(pNew, pValues, nCount * sizeof(T));
+    }
+
+    // Adds nCount elements at the back, for the caller to write them where the returned pointer says.
+    T* append_for_overwrite(std::size_t nCount)
+    {
+        if (m_nSize == 0 && m_nCapacity - m_nBegin < nCount)
             m_nBegin = 0;
         if (m_nCapacity - m_nBegin - m_nSize < nCount) {
             if (m_nCapacity - m_nSize >= nCount + m_nSize / 4) {
@@ -80,9 +93,10 @@ public:
                 Reallocate(std::max(m_nSize + nCount, m_nSize + m_nSize / 2 + 1), 0);
             }
         }
-        if (nCount)
-            std::memcpy(m_pBuffer.get() + m_nBegin + m_nSize, pValues, nCount * sizeof(T));
+        T* const pNew = m_pBuffer.get() + m_nBegin + m_nSize;
         m_nSize += nCount;
+        Populate(pNew, nCount);
+        return pNew;
     }
 
     void erase(std::size_t nPos)
@@ -118,7 +132,7 @@ public:
     // Reorders the elements: element i becomes the one that stood at order[i], a permutation.
     void permute(const std::vector<std::uint32_t>& order)
     {
-        auto pBuffer = std::make_unique_for_overwrite<T[]>(m_nCapacity);
+        CBuffer pBuffer = Allocate(m_nCapacity);
         const T* const pOld = m_pBuffer.get() + m_nBegin;
         T* const pNew = pBuffer.get() + m_nBegin;
         for (std::size_t i = 0; i < m_nSize; ++i)
@@ -158,7 +172,7 @@ private:
 
     void Reallocate(std::size_t nCapacity, std::size_t nBegin)
     {
-        auto pBuffer = std::make_unique_for_overwrite<T[]>(nCapacity);
+        CBuffer pBuffer = Allocate(nCapacity);
         if (m_nSize)
             std::memcpy(pBuffer.get() + nBegin, m_pBuffer.get() + m_nBegin, m_nSize * sizeof(T));
         m_pBuffer = std::move(pBuffer);
@@ -166,7 +180,34 @@ private:
         m_nBegin = nBegin;
     }
 
-    std::unique_ptr<T[]> m_pBuffer;
+    struct CFree
+    {
+        void operator()(T* p) const { std::free(p); }
+    };
+    using CBuffer = std::unique_ptr<T[], CFree>;
+
+    static CBuffer Allocate(std::size_t nCount)
+    {
+        void* const p = std::malloc(std::max<std::size_t>(1, nCount) * sizeof(T));
+        if (!p)
+            throw std::bad_alloc();
+        return CBuffer(static_cast<T*>(p));
+    }
+
+    // Many elements appended at once have their memory mapped in one call, where touching it would
+    // take a fault per page: filling a million rows is then no slower than the writing itself.
+    static void Populate([[maybe_unused]] T* p, [[maybe_unused]] std::size_t nCount)
+    {
+#ifdef MADV_POPULATE_WRITE
+        constexpr std::uintptr_t nPage = 4096;
+        const auto nFrom = (reinterpret_cast<std::uintptr_t>(p) + nPage - 1) & ~(nPage - 1);
+        const auto nTo = reinterpret_cast<std::uintptr_t>(p + nCount) & ~(nPage - 1);
+        if (nTo >= nFrom + 64 * nPage)
+            ::madvise(reinterpret_cast<void*>(nFrom), nTo - nFrom, MADV_POPULATE_WRITE);
+#endif
+    }
+
+    CBuffer m_pBuffer;
     std::size_t m_nCapacity = 0;
     std::size_t m_nBegin = 0;
     std::size_t m_nSize = 0;

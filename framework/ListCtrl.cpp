@@ -202,6 +202,19 @@ void CListCtrl::AppendItems(std::span<const ItemKey> keys, std::span<const RowSt
     d->RowsChanged();
 }
 
+void CListCtrl::AppendItems(std::size_t nCount,
+                            const std::function<void(std::span<ItemKey> keys, std::span<std::uint8_t> checked)>& fill)
+{
+    nCount = std::min(nCount, std::size_t(std::numeric_limits<int>::max() - d->m_model.GetCount()));
+    ++d->m_nGeneration;
+    d->m_model.AppendRows(nCount, [&](ItemKey* pKeys, std::uint8_t* pStates) {
+        fill({pKeys, nCount}, {pStates, nCount});
+        for (std::size_t i = 0; i < nCount; ++i)
+            pStates[i] = pStates[i] ? CListCtrlModel::stateChecked : 0;
+    });
+    d->RowsChanged();
+}
+
 void CListCtrl::SetItemCount(int nItems)
 {
     if (nItems > d->m_model.GetCount())

@@ -69,6 +69,19 @@ void CListCtrlModel::AppendRows(const CListCtrl::ItemKey* pKeys, const std::uint
         endInsertRows();
 }
 
+void CListCtrlModel::AppendRows(std::size_t nCount,
+                                const std::function<void(CListCtrl::ItemKey* pKeys, std::uint8_t* pStates)>& fill)
+{
+    if (nCount == 0)
+        return;
+    const bool bBatched = Batched();
+    if (!bBatched)
+        beginInsertRows({}, GetCount(), GetCount() + int(nCount) - 1);
+    fill(m_keys.append_for_overwrite(nCount), m_states.append_for_overwrite(nCount));
+    if (!bBatched)
+        endInsertRows();
+}
+
 void CListCtrlModel::RemoveRow(int nRow)
 {
     const bool bBatched = Batched();

@@ -77,6 +77,9 @@ public:
     }
     // Rows added at the end at once, with their keys and state bytes.
     void AppendRows(const CListCtrl::ItemKey* pKeys, const std::uint8_t* pStates, std::size_t nCount);
+    // nCount rows added at the end, whose keys and state bytes fill writes where they stay.
+    void AppendRows(std::size_t nCount,
+                    const std::function<void(CListCtrl::ItemKey* pKeys, std::uint8_t* pStates)>& fill);
     void RemoveRow(int nRow);
     // Rows ascending and distinct.
     void RemoveRows(const std::vector<std::size_t>& rows);

@@ -54,6 +54,21 @@ void CTellamoListCtrl::AppendPositions(std::span<const std::uint32_t> positions,
     AppendItems({reinterpret_cast<const ItemKey*>(positions.data()), positions.size()}, states);
 }
 
+void CTellamoListCtrl::AppendAllPhrases(bool bOldestFirst)
+{
+    if (!m_pPhrases)
+        return;
+    const CPhraseList& phrases = *m_pPhrases;
+    const std::size_t nCount = phrases.size();
+    AppendItems(nCount, [&](std::span<ItemKey> keys, std::span<std::uint8_t> checked) {
+        for (std::size_t nRow = 0; nRow < nCount; ++nRow) {
+            const std::size_t nAt = bOldestFirst ? nRow : nCount - 1 - nRow;
+            keys[nRow] = KeyOf(nAt);
+            checked[nRow] = phrases[nAt].m_bQuestion;
+        }
+    });
+}
+
 void CTellamoListCtrl::FollowRemoval(const std::vector<std::size_t>& removed)
 {
     if (removed.empty())

@@ -37,6 +37,9 @@ public:
     // Rows for the phrases at the positions, added at the end at once with their states (see
     // AppendItems).
     void AppendPositions(std::span<const std::uint32_t> positions, std::span<const RowStates> states);
+    // Rows for every phrase, oldest first or newest first, added at the end at once, each with its
+    // phrase's check mark.
+    void AppendAllPhrases(bool bOldestFirst);
     // The phrases at removed (ascending) left the list of phrases: every row's link follows its
     // phrase down, and the rows still linked to a removed phrase are deleted.
     void FollowRemoval(const std::vector<std::size_t>& removed);

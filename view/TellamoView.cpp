@@ -168,17 +168,8 @@ void CTellamoView::FillList(bool bReverse)
     m_wndList.SetRedraw(false);
     m_wndList.DeleteAllItems();
     if (m_pDocument) {
-        const CPhraseList& phrases = m_pDocument->GetPhrases();
-        const std::size_t nCount = phrases.size();
-        std::vector<std::uint32_t> positions(nCount);
-        std::vector<CListCtrl::RowStates> states(nCount);
-        for (std::size_t nRow = 0; nRow < nCount; ++nRow) {
-            const std::size_t nAt = bReverse ? nRow : nCount - 1 - nRow;
-            positions[nRow] = std::uint32_t(nAt);
-            if (phrases[nAt].m_bQuestion)
-                states[nRow] = CListCtrl::RowState::Checked;
-        }
-        m_wndList.AppendPositions(positions, states);
+        m_wndList.SetItemCount(int(m_pDocument->GetCount()));
+        m_wndList.AppendAllPhrases(bReverse);
     }
     m_wndList.SetRedraw(true);
     m_wndList.EnsureVisible(0, false);
