@@ -8,6 +8,7 @@
 #include "Resource.h"
 #include "StringTable.h"
 #include "TellamoDoc.h"
+#include "TellamoDocData.h"
 #include "TerminationSignals.h"
 #include "UserDialogs.h"
 
@@ -56,9 +57,10 @@ QString RecoveredName(const QString& strPath)
 
 } // namespace
 
-CDocumentRecovery::CDocumentRecovery(CTellamoDoc& doc, CDocManager& docManager, CUserDialogs& dialogs,
-                                     std::function<CMainFrame*()> frameOf)
-    : m_doc(doc), m_docManager(docManager), m_dialogs(dialogs), m_frameOf(std::move(frameOf))
+CDocumentRecovery::CDocumentRecovery(CTellamoDoc& doc, CTellamoDocData& docData, CDocManager& docManager,
+                                     CUserDialogs& dialogs, std::function<CMainFrame*()> frameOf)
+    : m_doc(doc), m_docData(docData), m_docManager(docManager), m_dialogs(dialogs),
+      m_frameOf(std::move(frameOf))
 {
 }
 
@@ -100,6 +102,7 @@ bool CDocumentRecovery::StartJournal()
     m_pJournal = std::make_unique<CRecoveryJournal>(
         m_doc, m_pSlot->GetFile(), [this] { return m_docManager.GetPathName(); }, std::move(options));
     m_pJournal->SetFileStateOf([this] { return RecordedState(m_docManager.GetFileSignature()); });
+    m_pJournal->SetCleanImageOf([this] { return m_docData.TakeCleanImage(); });
     return true;
 }
 

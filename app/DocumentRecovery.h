@@ -18,6 +18,7 @@ class CDocManager;
 class CMainFrame;
 class CRecoveryJournal;
 class CTellamoDoc;
+class CTellamoDocData;
 class CTerminationSignals;
 class CUserDialogs;
 
@@ -32,8 +33,8 @@ class CDocumentRecovery : public QObject
 public:
     // frameOf gives the frame whose status bar tells that the changes are not being kept safe, or
     // null while there is none.
-    CDocumentRecovery(CTellamoDoc& doc, CDocManager& docManager, CUserDialogs& dialogs,
-                      std::function<CMainFrame*()> frameOf);
+    CDocumentRecovery(CTellamoDoc& doc, CTellamoDocData& docData, CDocManager& docManager,
+                      CUserDialogs& dialogs, std::function<CMainFrame*()> frameOf);
     ~CDocumentRecovery() override;
 
     // Where the unsaved changes of this run are kept and those of ended runs are looked for; the
@@ -66,6 +67,7 @@ private:
     void OnTerminationSignal(int nSignal);
 
     CTellamoDoc& m_doc;
+    CTellamoDocData& m_docData;
     CDocManager& m_docManager;
     CUserDialogs& m_dialogs;
     std::function<CMainFrame*()> m_frameOf;

@@ -76,8 +76,9 @@ void CSyncedFile::OnFileChanged()
         m_watcher.TellAgain();
         return;
     }
-    // A file caught half written is left alone, without a word: the writer's next change is seen.
-    if (!m_docData.CanRead(m_docManager.GetPathName()))
+    // The program's own Save is told too: the file it wrote is not read again. A file caught half
+    // written is left alone, without a word: the writer's next change is seen.
+    if (!m_docManager.IsReloadDue() || !m_docData.CanRead(m_docManager.GetPathName()))
         return;
     m_bReloading = true;
     m_docManager.ReloadIfChanged();

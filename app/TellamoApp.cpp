@@ -50,7 +50,7 @@ CTellamoApp::CTellamoApp(CUserDialogs* pDialogs)
                     kRecentFileCount, kRecentFileDisplayLength, LoadString(IDS_RECENT_FILE)),
       m_docData(m_doc), m_docManager(m_docData, m_dialogs, TellamoDocType(), TellamoDocTexts()),
       m_docCommands(m_docManager, ID_FILE_SAVE, ID_FILE_SAVE_AS),
-      m_recovery(m_doc, m_docManager, m_dialogs, [this] { return m_pMainWnd.get(); }),
+      m_recovery(m_doc, m_docData, m_docManager, m_dialogs, [this] { return m_pMainWnd.get(); }),
       m_syncedFile(m_doc, m_docData, m_docManager, m_dialogs)
 {
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });

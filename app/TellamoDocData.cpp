@@ -4,6 +4,7 @@
 #include "Archive.h"
 #include "FileResultText.h"
 #include "PhraseFile.h"
+#include "PhraseFileImage.h"
 #include "PhraseFileLock.h"
 #include "Resource.h"
 #include "StringTable.h"
@@ -29,24 +30,36 @@ CTellamoDocData::CTellamoDocData(CTellamoDoc& doc) : m_doc(doc)
 {
     // What was read or written is digested only when the document is about to change: opening and
     // saving pay nothing for it.
-    m_doc.SetBeforeChangeHandler([this] { DigestAncestor(); });
+    m_doc.SetBeforeChangeHandler([this] { StartDigest(); });
 }
 
 CTellamoDocData::~CTellamoDocData()
 {
     m_doc.SetBeforeChangeHandler({});
+    JoinDigester(false);
 }
 
 void CTellamoDocData::OnNewDocument()
 {
+    JoinDigester(false);
     m_doc.OnNewDocument();
     m_ancestor = CAncestor::document;
+    m_pImage.reset();
 }
 
 std::optional<QString> CTellamoDocData::ReadFile(const QString& strPath)
 {
-    const CFileResult result = ReadPhraseFile(strPath, [this](CArchive& ar) { m_doc.Serialize(ar); });
+    JoinDigester(false);
+    std::unique_ptr<CPhraseFileImage> pImage;
+    const CFileResult result = ReadPhraseFile(
+        strPath,
+        [this](CArchive& ar) {
+            m_doc.Serialize(ar);
+            return m_doc.GetCount();
+        },
+        &pImage);
     m_ancestor = CAncestor::document;
+    m_pImage = std::move(pImage);
     if (result.IsOk())
         return std::nullopt;
     return OpenMessage(result);
@@ -54,9 +67,18 @@ std::optional<QString> CTellamoDocData::ReadFile(const QString& strPath)
 
 std::optional<QString> CTellamoDocData::WriteFile(const QString& strPath)
 {
-    const CFileResult result = WritePhraseFile(strPath, [this](CArchive& ar) { m_doc.Serialize(ar); });
+    std::unique_ptr<CPhraseFileImage> pImage;
+    const CFileResult result = WritePhraseFile(
+        strPath,
+        [this](CArchive& ar) {
+            m_doc.Serialize(ar);
+            return m_doc.GetCount();
+        },
+        &pImage);
     if (result.IsOk()) {
+        JoinDigester(false);
         m_ancestor = CAncestor::document;
+        m_pImage = std::move(pImage);
         return std::nullopt;
     }
     return SaveMessage(result);
@@ -99,12 +121,53 @@ bool CTellamoDocData::CanRead(const QString& strPath)
 
 void CTellamoDocData::OnContentsRestored()
 {
+    JoinDigester(false);
     m_ancestor = CAncestor::unknown;
     m_digests = {};
+    m_pImage.reset();
+}
+
+void CTellamoDocData::StartDigest()
+{
+    if (m_ancestor != CAncestor::document)
+        return;
+    if (!m_pImage || m_pImage->GetCount() != m_doc.GetCount() || !m_pImage->IsWhole()) {
+        DigestAncestor();
+        return;
+    }
+    m_ancestor = CAncestor::digesting;
+    m_bDigestedWhole = false;
+    m_digester = std::thread([this, pImage = m_pImage] {
+        const std::unique_ptr<QIODevice> pDevice = pImage->Open();
+        CArchive ar(pDevice.get(), CArchive::load);
+        m_digested = DigestPhraseRecords(ar);
+        m_bDigestedWhole = ar.IsOk() && m_digested.size() == pImage->GetCount() && pImage->IsWhole();
+    });
+}
+
+void CTellamoDocData::JoinDigester(bool bKeep)
+{
+    if (!m_digester.joinable())
+        return;
+    m_digester.join();
+    if (bKeep && m_bDigestedWhole) {
+        m_digests = std::move(m_digested);
+        m_ancestor = CAncestor::digested;
+    } else if (m_ancestor == CAncestor::digesting) {
+        // Another program wrote into the file before it was read: what the document was is lost,
+        // and a later merge keeps every phrase of both sides.
+        m_ancestor = CAncestor::unknown;
+        m_digests = {};
+    }
+    m_digested = {};
 }
 
 void CTellamoDocData::DigestAncestor()
 {
+    if (m_ancestor == CAncestor::digesting) {
+        JoinDigester(true);
+        return;
+    }
     if (m_ancestor != CAncestor::document)
         return;
     m_digests = DigestPhrases(m_doc.GetPhrases());
@@ -113,6 +176,7 @@ void CTellamoDocData::DigestAncestor()
 
 void CTellamoDocData::TakeMerged(std::vector<CPhraseList> others, const CPhraseDigests* pBase)
 {
+    m_pImage.reset();
     CPhraseList merged = m_doc.ReleasePhrases();
     for (CPhraseList& other : others)
         merged = MergePhrases(std::move(merged), std::move(other), pBase);

@@ -9,8 +9,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
+class CPhraseFileImage;
 class CTellamoDoc;
 
 // The phrase document as the document lifecycle handles it: read and written as a phrase file,
@@ -38,6 +41,10 @@ public:
     std::optional<QString> MergeCopies(const QStringList& copies);
     // Whether the file reads whole as a phrase file, as an open would read it.
     static bool CanRead(const QString& strPath);
+    // The bytes of the file as the document last read or wrote it, for whoever keeps the document's
+    // unsaved changes, which then holds them alone; null when there are none (a new document, a
+    // merged or recovered one) or they were taken.
+    std::shared_ptr<const CPhraseFileImage> TakeCleanImage() { return std::move(m_pImage); }
 
     void OnNewDocument() override;
     std::optional<QString> ReadFile(const QString& strPath) override;
@@ -57,17 +64,29 @@ private:
     enum class CAncestor
     {
         unknown,
-        document, // the document's phrases, still unchanged
-        digested  // m_digests
+        document,  // the document's phrases, still unchanged
+        digesting, // being digested from m_pImage's bytes by m_digester
+        digested   // m_digests
     };
 
+    // The document is about to change for the first time since it was read or written: what it was
+    // is digested now, from the file's bytes on a thread of its own when the file still holds them.
+    void StartDigest();
+    // m_digests made, or the ancestor unknown.
     void DigestAncestor();
+    // The digester is done, its work kept or not.
+    void JoinDigester(bool bKeep);
     // The document's phrases merged with each of others in turn.
     void TakeMerged(std::vector<CPhraseList> others, const CPhraseDigests* pBase);
 
     CTellamoDoc& m_doc;
     CAncestor m_ancestor = CAncestor::document;
     CPhraseDigests m_digests;
+    std::shared_ptr<const CPhraseFileImage> m_pImage;
+    std::thread m_digester;
+    // The digester's own until it is joined.
+    CPhraseDigests m_digested;
+    bool m_bDigestedWhole = false;
     std::function<void()> m_onPhrasesReplaced;
     // A few seconds: long enough for tellamo-cli to change a large file, short enough to wait for.
     std::chrono::milliseconds m_lockWait{5000};

@@ -2,12 +2,14 @@
 #include "PhraseFile.h"
 
 #include "Archive.h"
+#include "PhraseFileImage.h"
 #include "TextBlocks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <bit>
@@ -341,6 +343,20 @@ CFileResult ArchiveResult(const CArchive& ar, const QString& strPath)
 
 CFileResult ReadPhraseFile(const QString& strPath, const std::function<void(CArchive&)>& read)
 {
+    return ReadPhraseFile(
+        strPath,
+        [&read](CArchive& ar) {
+            read(ar);
+            return std::size_t(0);
+        },
+        nullptr);
+}
+
+CFileResult ReadPhraseFile(const QString& strPath, const std::function<std::size_t(CArchive&)>& read,
+                           std::unique_ptr<CPhraseFileImage>* pImage)
+{
+    if (pImage)
+        pImage->reset();
     const QByteArray path = QFile::encodeName(strPath);
     // Without O_NONBLOCK a named pipe that nobody writes to would hang here.
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -364,12 +380,29 @@ CFileResult ReadPhraseFile(const QString& strPath, const std::function<void(CArc
         return CFileResult::Failed(strPath);
     }
     CArchive ar(&file, CArchive::load);
-    read(ar);
-    return ArchiveResult(ar, strPath);
+    const std::size_t nPhrases = read(ar);
+    const CFileResult result = ArchiveResult(ar, strPath);
+    if (pImage && result.IsOk() && ar.GetRemaining() >= 0)
+        *pImage = CPhraseFileImage::Hold(fd, st.st_size - ar.GetRemaining(), nPhrases, &st);
+    return result;
 }
 
 CFileResult WritePhraseFile(const QString& strPath, const std::function<void(CArchive&)>& write)
 {
+    return WritePhraseFile(
+        strPath,
+        [&write](CArchive& ar) {
+            write(ar);
+            return std::size_t(0);
+        },
+        nullptr);
+}
+
+CFileResult WritePhraseFile(const QString& strPath, const std::function<std::size_t(CArchive&)>& write,
+                            std::unique_ptr<CPhraseFileImage>* pImage)
+{
+    if (pImage)
+        pImage->reset();
     // QSaveFile would put a regular file in the place of a device or a pipe.
     struct stat st = {};
     if (::stat(QFile::encodeName(strPath).constData(), &st) == 0 && !S_ISREG(st.st_mode))
@@ -381,17 +414,26 @@ CFileResult WritePhraseFile(const QString& strPath, const std::function<void(CAr
         return CreateFailure(strPath, errno);
 
     CFileResult result = CFileResult::Ok();
+    std::size_t nPhrases = 0;
+    qint64 nWritten = 0;
     {
         CArchive ar(&file, CArchive::store);
-        write(ar);
+        nPhrases = write(ar);
         ar.Close();
         result = ArchiveResult(ar, strPath);
+        nWritten = file.pos();
     }
     if (!result.IsOk()) {
         // The temporary file goes with the QSaveFile; the old file was never touched.
         file.cancelWriting();
         return result;
     }
+    // The new file itself, taken before it gets its name, so that no file put there meanwhile is taken.
+    const int fdNew = pImage ? ::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0) : -1;
+    const auto closeNew = qScopeGuard([fdNew] {
+        if (fdNew >= 0)
+            ::close(fdNew);
+    });
     if (!file.commit()) {
         if (file.error() == QFileDevice::ResourceError)
             return CFileResult::FileError(CFileResult::diskFull, strPath, ENOSPC);
@@ -405,5 +447,7 @@ CFileResult WritePhraseFile(const QString& strPath, const std::function<void(CAr
             return CFileResult::FileError(cause, strPath, err);
         return CFileResult::Failed(strPath);
     }
+    if (fdNew >= 0)
+        *pImage = CPhraseFileImage::Hold(fdNew, nWritten, nPhrases);
     return CFileResult::Ok();
 }

@@ -6,10 +6,13 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class CArchive;
+class CPhraseFileImage;
 class CTextBlockWriter;
 
 // The phrase file: a count, then that many records (date, time, text, check byte), little-endian.
@@ -44,6 +47,10 @@ CFileResult ArchiveResult(const CArchive& ar, const QString& strPath);
 // archive's status decides: a run past the end gives EndOfArchive, another failure Failed. read() is
 // called for a file of zero bytes too; ar.GetRemaining() tells it the file is empty.
 CFileResult ReadPhraseFile(const QString& strPath, const std::function<void(CArchive&)>& read);
+// As above, for a read that returns the number of phrases it read; when it reads without a failure,
+// *pImage holds on to the bytes it read, or is null when they cannot be held (see CPhraseFileImage).
+CFileResult ReadPhraseFile(const QString& strPath, const std::function<std::size_t(CArchive&)>& read,
+                           std::unique_ptr<CPhraseFileImage>* pImage);
 
 // Writes strPath through a QSaveFile: write() fills the archive; the file replaces the old one only
 // when everything was written, so a failure leaves the old file as it was and no partial file. Then
@@ -51,3 +58,7 @@ CFileResult ReadPhraseFile(const QString& strPath, const std::function<void(CArc
 // with the new file in place. A complete leftover of an earlier save of strPath killed between
 // naming its file and renaming it is removed.
 CFileResult WritePhraseFile(const QString& strPath, const std::function<void(CArchive&)>& write);
+// As above, for a write that returns the number of phrases it wrote; once the new file is in place,
+// *pImage holds on to it, or is null when it cannot be held.
+CFileResult WritePhraseFile(const QString& strPath, const std::function<std::size_t(CArchive&)>& write,
+                            std::unique_ptr<CPhraseFileImage>* pImage);

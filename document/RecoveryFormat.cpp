@@ -328,6 +328,52 @@ QByteArrayView CRecordEncoder::Put(const CPhraseList& phrases, const std::vector
     });
 }
 
+namespace {
+
+void WriteFileState(CArchive& ar, const CRecordedFileState& fileState)
+{
+    if (!fileState.bKnown)
+        return;
+    ar << nFileStateTag << std::uint8_t(fileState.bExists) << std::uint64_t(fileState.nSize)
+       << std::uint64_t(fileState.nModifiedNs) << std::uint64_t(fileState.nChangedNs) << fileState.nDevice
+       << fileState.nInode;
+}
+
+QByteArray Encode(const std::function<void(CArchive&)>& write)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        CArchive ar(&buffer, CArchive::store);
+        write(ar);
+    }
+    return bytes;
+}
+
+// The bytes an archive writes, handed on piece by piece as its buffer fills.
+class CPieceDevice final : public QIODevice
+{
+public:
+    explicit CPieceDevice(const CRecordPut& put) : m_put(put)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* pData, qint64 nSize) override
+    {
+        return m_put(QByteArrayView(pData, nSize)) ? nSize : -1;
+    }
+
+private:
+    const CRecordPut& m_put;
+};
+
+} // namespace
+
 QByteArray EncodeBaseRecord(const QString& strPath, const CPhraseList& phrases, qsizetype nSizeHint,
                             const CRecordedFileState& fileState)
 {
@@ -347,34 +393,74 @@ QByteArray EncodeBaseRecord(const QString& strPath, const CPhraseList& phrases, 
         CArchive ar(&buffer, CArchive::store);
         ar << std::uint8_t(recordBase) << strPath;
         WritePhrases(ar, phrases, 0);
-        if (fileState.bKnown) {
-            ar << nFileStateTag << std::uint8_t(fileState.bExists) << std::uint64_t(fileState.nSize)
-               << std::uint64_t(fileState.nModifiedNs) << std::uint64_t(fileState.nChangedNs)
-               << fileState.nDevice << fileState.nInode;
-        }
+        WriteFileState(ar, fileState);
     }
     return bytes;
+}
+
+QByteArray EncodeBaseRecordHead(const QString& strPath)
+{
+    return Encode([&](CArchive& ar) { ar << std::uint8_t(recordBase) << strPath; });
+}
+
+QByteArray EncodeBaseRecordTail(const CRecordedFileState& fileState)
+{
+    return Encode([&](CArchive& ar) { WriteFileState(ar, fileState); });
+}
+
+bool WriteRecord(QIODevice& device, const std::function<bool(const CRecordPut& put)>& produce,
+                 const std::function<void()>& betweenPieces)
+{
+    const qint64 nFramePos = device.pos();
+    if (!WriteAll(device, Frame(0, 0)))
+        return false;
+    std::uint32_t nCrc = 0;
+    std::uint64_t nSize = 0;
+    const CRecordPut put = [&](QByteArrayView piece) {
+        nCrc = Crc32(nCrc, piece.data(), piece.size());
+        nSize += std::uint64_t(piece.size());
+        if (device.write(piece.data(), piece.size()) != piece.size())
+            return false;
+        if (betweenPieces)
+            betweenPieces();
+        return true;
+    };
+    if (!produce(put))
+        return false;
+    const qint64 nEndPos = device.pos();
+    return device.seek(nFramePos) && WriteAll(device, Frame(nSize, nCrc)) && device.seek(nEndPos);
 }
 
 bool WriteBaseRecord(QIODevice& device, const QByteArray& record, const std::function<void()>& betweenPieces)
 {
     constexpr qsizetype nPieceSize = qsizetype{1} << 20;
-    const qint64 nFramePos = device.pos();
-    if (!WriteAll(device, Frame(0, 0)))
-        return false;
-    std::uint32_t nCrc = 0;
-    for (qsizetype nFirst = 0; nFirst < record.size(); nFirst += nPieceSize) {
-        const QByteArray piece = QByteArray::fromRawData(record.constData() + nFirst,
-                                                         std::min(nPieceSize, record.size() - nFirst));
-        nCrc = Crc32(nCrc, piece.constData(), piece.size());
-        if (!WriteAll(device, piece))
-            return false;
-        if (betweenPieces)
-            betweenPieces();
-    }
-    const qint64 nEndPos = device.pos();
-    return device.seek(nFramePos) && WriteAll(device, Frame(std::uint64_t(record.size()), nCrc)) &&
-           device.seek(nEndPos);
+    return WriteRecord(
+        device,
+        [&](const CRecordPut& put) {
+            for (qsizetype nFirst = 0; nFirst < record.size(); nFirst += nPieceSize) {
+                if (!put(QByteArrayView(record).sliced(nFirst, std::min(nPieceSize, record.size() - nFirst))))
+                    return false;
+            }
+            return true;
+        },
+        betweenPieces);
+}
+
+bool WriteBaseRecord(QIODevice& device, const QString& strPath, const CPhraseList& phrases,
+                     const CRecordedFileState& fileState, const std::function<void()>& betweenPieces)
+{
+    return WriteRecord(
+        device,
+        [&](const CRecordPut& put) {
+            CPieceDevice pieces(put);
+            CArchive ar(&pieces, CArchive::store);
+            ar << std::uint8_t(recordBase) << strPath;
+            WritePhrases(ar, phrases, 0);
+            WriteFileState(ar, fileState);
+            ar.Close();
+            return ar.IsOk();
+        },
+        betweenPieces);
 }
 
 CRecoveredDocument ReadRecoveryFile(const QString& strFile)

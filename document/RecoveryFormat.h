@@ -69,10 +69,23 @@ private:
 QByteArray EncodeBaseRecord(const QString& strPath, const CPhraseList& phrases, qsizetype nSizeHint = 0,
                             const CRecordedFileState& fileState = {});
 
-// Writes a base record's bytes to device with its frame, in pieces; betweenPieces (if any) runs after
-// each piece. False when the device failed.
+// The bytes of a base record before and after its phrases, whose bytes are those of a phrase file
+// (its count and records): a base can be made of a phrase file's own bytes, as they lie on disk.
+QByteArray EncodeBaseRecordHead(const QString& strPath);
+QByteArray EncodeBaseRecordTail(const CRecordedFileState& fileState);
+
+// Writes one record to device: its frame, then the bytes that produce hands to put, piece by piece,
+// the frame's size and checksum filled in at the end. betweenPieces (if any) runs after each piece.
+// False when the device failed, or produce or put did.
+using CRecordPut = std::function<bool(QByteArrayView piece)>;
+bool WriteRecord(QIODevice& device, const std::function<bool(const CRecordPut& put)>& produce,
+                 const std::function<void()>& betweenPieces = {});
+// Writes a base record's bytes to device with its frame, in pieces, as WriteRecord does.
 bool WriteBaseRecord(QIODevice& device, const QByteArray& record,
                      const std::function<void()>& betweenPieces = {});
+// Writes the base record of phrases, encoded piece by piece as it goes: no copy of them is made.
+bool WriteBaseRecord(QIODevice& device, const QString& strPath, const CPhraseList& phrases,
+                     const CRecordedFileState& fileState, const std::function<void()>& betweenPieces = {});
 
 // What a recovery file holds, its changes replayed over its base.
 struct CRecoveredDocument

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecoveryJournal.h"
 
+#include "PhraseFileImage.h"
 #include "RecoveryFormat.h"
 
 #include <algorithm>
+#include <utility>
 
 CRecoveryJournal::CRecoveryJournal(CTellamoDoc& doc, const QString& strFile, std::function<QString()> pathOf,
                                    COptions options)
-    : m_doc(doc), m_pathOf(std::move(pathOf)), m_options(options),
+    : m_doc(doc), m_pathOf(std::move(pathOf)), m_bClean(!doc.IsModified()), m_options(options),
       m_writer(strFile, options.batch, options.onWriteResult)
 {
     m_doc.AddListener(this);
@@ -20,7 +22,7 @@ CRecoveryJournal::~CRecoveryJournal()
 
 void CRecoveryJournal::OnPhrasesAppended(std::size_t nFirst)
 {
-    if (m_bHasBase)
+    if (m_bHasBase || TakeCleanSnapshot(nFirst))
         Record(m_encoder.Append(m_doc.GetPhrases(), nFirst));
     else
         TakeSnapshot();
@@ -28,7 +30,7 @@ void CRecoveryJournal::OnPhrasesAppended(std::size_t nFirst)
 
 void CRecoveryJournal::OnPhrasesRemoved(const std::vector<std::size_t>& positions)
 {
-    if (m_bHasBase)
+    if (m_bHasBase || TakeCleanSnapshot(m_doc.GetCount() + positions.size()))
         Record(m_encoder.Remove(positions));
     else
         TakeSnapshot();
@@ -36,7 +38,7 @@ void CRecoveryJournal::OnPhrasesRemoved(const std::vector<std::size_t>& position
 
 void CRecoveryJournal::OnPhrasesChanged(const std::vector<std::size_t>& positions)
 {
-    if (m_bHasBase)
+    if (m_bHasBase || TakeCleanSnapshot(m_doc.GetCount()))
         Record(m_encoder.Put(m_doc.GetPhrases(), positions));
     else
         TakeSnapshot();
@@ -57,23 +59,56 @@ void CRecoveryJournal::OnDocumentClean()
 {
     m_writer.Remove();
     m_bHasBase = false;
+    m_bClean = true;
     m_nRecordBytes = 0;
     m_nRecords = 0;
 }
 
 void CRecoveryJournal::Record(QByteArrayView record)
 {
+    if (m_writer.NeedsSnapshot()) {
+        TakeSnapshot();
+        return;
+    }
+    m_writer.Append(record);
     m_nRecordBytes += record.size();
     ++m_nRecords;
     if (m_nRecordBytes > std::max(m_options.nMinRecordBytes, m_nBaseBytes) ||
-        m_nRecords > std::max(m_options.nMinRecords, m_nBasePhrases) || m_writer.NeedsSnapshot())
-        TakeSnapshot();
-    else
-        m_writer.Append(record);
+        m_nRecords > std::max(m_options.nMinRecords, m_nBasePhrases)) {
+        // Folded on the writer's thread, from what it has written: the document itself is not read.
+        m_writer.Compact(m_pathOf ? m_pathOf() : QString(),
+                         m_fileStateOf ? m_fileStateOf() : CRecordedFileState());
+        m_nBasePhrases = qint64(m_doc.GetCount());
+        m_nRecordBytes = 0;
+        m_nRecords = 0;
+    }
+}
+
+bool CRecoveryJournal::TakeCleanSnapshot(std::size_t nCountBefore)
+{
+    if (!std::exchange(m_bClean, false) || !m_imageOf)
+        return false;
+    std::shared_ptr<const CPhraseFileImage> pImage = m_imageOf();
+    // The writer makes sure again that the file stays as it was while it copies it.
+    if (!pImage || pImage->GetCount() != nCountBefore || !pImage->IsWhole())
+        return false;
+    auto pSnapshot = std::make_unique<CRecoveryWriter::CSnapshot>();
+    pSnapshot->head = EncodeBaseRecordHead(m_pathOf ? m_pathOf() : QString());
+    pSnapshot->tail = EncodeBaseRecordTail(m_fileStateOf ? m_fileStateOf() : CRecordedFileState());
+    const qint64 nBytes = pSnapshot->head.size() + pImage->GetSize() + pSnapshot->tail.size();
+    pSnapshot->pImage = std::move(pImage);
+    m_writer.WriteSnapshot(std::move(pSnapshot));
+    m_bHasBase = true;
+    m_nBaseBytes = nBytes;
+    m_nBasePhrases = qint64(nCountBefore);
+    m_nRecordBytes = 0;
+    m_nRecords = 0;
+    return true;
 }
 
 void CRecoveryJournal::TakeSnapshot()
 {
+    m_bClean = false;
     // Encoded here, in one pass over the phrases: the writer's thread works on while they change or go.
     auto pSnapshot = std::make_unique<CRecoveryWriter::CSnapshot>();
     const QString strPath = m_pathOf ? m_pathOf() : QString();

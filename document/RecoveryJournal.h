@@ -9,11 +9,16 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+
+class CPhraseFileImage;
 
 // Keeps the unsaved changes of a document safe in a recovery file while the program runs: the first
 // change after a clean state writes a snapshot of the whole document, later ones append small records,
-// and a new snapshot replaces the records when they outgrow it. All writing happens on the writer's
-// thread; the user interface only copies what changed. A clean document leaves no file.
+// and the writer folds the records into a new snapshot when they outgrow it. All writing happens on
+// the writer's thread; the user interface only copies what changed. The first snapshot is made of
+// the file the document was read from or written to, where it still has it, so that no change copies
+// the whole document on the user's thread. A clean document leaves no file.
 class CRecoveryJournal final : public CPhraseChangeListener
 {
 public:
@@ -49,6 +54,13 @@ public:
     {
         m_fileStateOf = std::move(fileStateOf);
     }
+    // Tells the bytes of the file the document was last read from or written to, when it holds them
+    // (null otherwise): asked at the first change after the document was clean, when they are what
+    // the document was.
+    void SetCleanImageOf(std::function<std::shared_ptr<const CPhraseFileImage>()> imageOf)
+    {
+        m_imageOf = std::move(imageOf);
+    }
 
     // Returns once every change so far is on the disk.
     void Flush() { m_writer.Flush(); }
@@ -70,10 +82,17 @@ public:
 private:
     void Record(QByteArrayView record);
     void TakeSnapshot();
+    // At the first change after a clean state, of a document that held nCountBefore phrases before
+    // it: a snapshot of the file it was clean with, when that file is still as it was. False when
+    // there is none to take.
+    bool TakeCleanSnapshot(std::size_t nCountBefore);
 
     CTellamoDoc& m_doc;
     std::function<QString()> m_pathOf;
     std::function<CRecordedFileState()> m_fileStateOf;
+    std::function<std::shared_ptr<const CPhraseFileImage>()> m_imageOf;
+    // No change since the document was clean: its phrases are those of its file.
+    bool m_bClean;
     const COptions m_options;
     CRecoveryWriter m_writer;
     CRecordEncoder m_encoder;

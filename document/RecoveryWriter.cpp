@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecoveryWriter.h"
 
+#include "PhraseFileImage.h"
 #include "RecoveryFormat.h"
 
 #include <QDebug>
@@ -61,7 +62,7 @@ void CRecoveryWriter::Push(CTask task)
 void CRecoveryWriter::WriteSnapshot(std::unique_ptr<CSnapshot> pSnapshot)
 {
     m_bNeedsSnapshot = false;
-    Push({CTask::Kind::Snapshot, {}, std::move(pSnapshot)});
+    Push({CTask::Kind::Snapshot, {}, std::move(pSnapshot), {}, {}});
 }
 
 void CRecoveryWriter::Append(QByteArrayView record)
@@ -74,15 +75,20 @@ void CRecoveryWriter::Append(QByteArrayView record)
         if (!bWake && m_tasks.back().kind == CTask::Kind::Append)
             m_tasks.back().bytes.append(record);
         else
-            m_tasks.push_back({CTask::Kind::Append, record.toByteArray(), nullptr});
+            m_tasks.push_back({CTask::Kind::Append, record.toByteArray(), nullptr, {}, {}});
     }
     if (bWake)
         m_wake.notify_all();
 }
 
+void CRecoveryWriter::Compact(QString strPath, CRecordedFileState fileState)
+{
+    Push({CTask::Kind::Compact, {}, nullptr, std::move(strPath), fileState});
+}
+
 void CRecoveryWriter::Remove()
 {
-    Push({CTask::Kind::Remove, {}, nullptr});
+    Push({CTask::Kind::Remove, {}, nullptr, {}, {}});
 }
 
 void CRecoveryWriter::Flush()
@@ -131,6 +137,9 @@ void CRecoveryWriter::Do(CTask& task)
             Report(false);
         }
         break;
+    case CTask::Kind::Compact:
+        DoCompact(task.strPath, task.fileState);
+        break;
     case CTask::Kind::Remove:
         CloseFile();
         if (::unlink(QFile::encodeName(m_strFile).constData()) == 0)
@@ -141,31 +150,68 @@ void CRecoveryWriter::Do(CTask& task)
     }
 }
 
-void CRecoveryWriter::DoSnapshot(const CSnapshot& snapshot)
+bool CRecoveryWriter::ReplaceFile(
+    const std::function<bool(QIODevice& file, const std::function<void()>& carry)>& writeBase)
 {
     m_carried.clear();
     m_lastCarry = std::chrono::steady_clock::now();
     QSaveFile file(m_strFile);
     // The file holds the whole document and its path: for its owner's eyes only, whatever the umask.
     bool bOk = file.open(QIODevice::WriteOnly) && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) == 0 &&
-               file.write(RecoveryFileHeader()) > 0 &&
-               WriteBaseRecord(file, snapshot.baseRecord, [this] { CarryAppends(); });
+               file.write(RecoveryFileHeader()) > 0 && writeBase(file, [this] { CarryAppends(); });
     if (bOk && !m_carried.isEmpty())
         bOk = file.write(m_carried) == m_carried.size();
     m_carried.clear();
     // Until the new file is complete, the old one, kept up to date, stands.
     bOk = bOk && file.commit();
-    CloseFile();
-    m_bNeedsSnapshot = !bOk;
     if (!bOk) {
         file.cancelWriting();
+        return false;
+    }
+    CloseFile();
+    m_fd = ::open(QFile::encodeName(m_strFile).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    SyncFolder();
+    return true;
+}
+
+void CRecoveryWriter::DoSnapshot(const CSnapshot& snapshot)
+{
+    constexpr qint64 nPieceSize = qint64{1} << 20;
+    const bool bOk = ReplaceFile([&](QIODevice& file, const std::function<void()>& carry) {
+        if (!snapshot.pImage)
+            return WriteBaseRecord(file, snapshot.baseRecord, carry);
+        return WriteRecord(
+            file,
+            [&](const CRecordPut& put) {
+                return put(snapshot.head) && snapshot.pImage->Read(nPieceSize, [&](const QByteArray& piece) {
+                    return put(piece);
+                }) && put(snapshot.tail);
+            },
+            carry);
+    });
+    // A failed snapshot leaves the file it replaced, with none of the changes after it.
+    if (!bOk)
+        CloseFile();
+    m_bNeedsSnapshot = !bOk;
+    if (!bOk) {
         qWarning("Could not write the recovery file %s", qPrintable(m_strFile));
         Report(false);
         return;
     }
-    m_fd = ::open(QFile::encodeName(m_strFile).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    SyncFolder();
     Report(true);
+}
+
+void CRecoveryWriter::DoCompact(const QString& strPath, const CRecordedFileState& fileState)
+{
+    if (m_fd < 0)
+        return;
+    const CRecoveredDocument recovered = ReadRecoveryFile(m_strFile);
+    if (!recovered.bFound || recovered.bDamaged)
+        return;
+    // On failure the old file, whole and written to as before, still holds every change.
+    ReplaceFile([&](QIODevice& file, const std::function<void()>& carry) {
+        return WriteBaseRecord(file, strPath, recovered.phrases, fileState, carry);
+    });
 }
 
 void CRecoveryWriter::CarryAppends()

@@ -241,13 +241,18 @@ bool CDocManager::DoSave(QString strPath, bool bCheckChanged)
     return true;
 }
 
-bool CDocManager::ReloadIfChanged()
+bool CDocManager::IsReloadDue() const
 {
     if (m_strPathName.isEmpty() || m_doc.IsModified())
         return false;
     const CFileSignature now = CFileSignature::Of(m_strPathName);
     // A file gone holds nothing to show; the document keeps what it has.
-    if (!now.bExists || now == m_signature)
+    return now.bExists && now != m_signature;
+}
+
+bool CDocManager::ReloadIfChanged()
+{
+    if (!IsReloadDue())
         return false;
     // A copy: opening empties the document, and its path with it, before it reads.
     const QString strPath = m_strPathName;

@@ -90,6 +90,8 @@ public:
     // While the document has no unsaved changes and its file changed on disk since it was read or
     // written, reads the file again, as an open does. True when it did.
     bool ReloadIfChanged();
+    // Whether ReloadIfChanged would read the file again now: a look at the file, not a read of it.
+    bool IsReloadDue() const;
     // Opens entry nIndex of the recent-file list; an entry that fails to open leaves the list.
     void OnOpenRecentFile(int nIndex);
 

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TellamoDocData.h"
 
+#include "Archive.h"
 #include "DocManager.h"
 #include "FakeUserDialogs.h"
 #include "FileHelpers.h"
 #include "MakePhrase.h"
+#include "PhraseFixtures.h"
 #include "TellamoDoc.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,6 +62,8 @@ private slots:
     void openFailures_data();
     void openFailures();
     void saveFailureKeepsTheOldFile();
+    void mergeKnowsTheFileAsItWasClean_data();
+    void mergeKnowsTheFileAsItWasClean();
 };
 
 void TestTellamoDocData::saveAsAndOpenRoundTrip()
@@ -149,6 +155,64 @@ void TestTellamoDocData::saveFailureKeepsTheOldFile()
     QCOMPARE(f.doc.GetCount(), 2u);
     QVERIFY(f.doc.IsModified());
     QCOMPARE(f.manager.GetPathName(), strPath);
+}
+
+void TestTellamoDocData::mergeKnowsTheFileAsItWasClean_data()
+{
+    QTest::addColumn<bool>("bSaved");       // clean after a Save rather than an Open
+    QTest::addColumn<bool>("bWrittenInto"); // another program writes into the file, else replaces it
+
+    QTest::newRow("opened, then replaced") << false << false;
+    QTest::newRow("opened, then written into") << false << true;
+    QTest::newRow("saved, then replaced") << true << false;
+    QTest::newRow("saved, then written into") << true << true;
+}
+
+// Another program changes the file before the document's first change; Save then merges three ways
+// against the file as the document was clean with: what the other program removed goes, what it
+// added comes after the document's own phrases.
+void TestTellamoDocData::mergeKnowsTheFileAsItWasClean()
+{
+    QFETCH(bool, bSaved);
+    QFETCH(bool, bWrittenInto);
+
+    CFixture f;
+    const QString strPath = f.Path(QStringLiteral("notes.tlq"));
+    for (const char* psz : {"A", "B", "C"})
+        f.doc.Append(MakePhrase(QString::fromLatin1(psz), 46370.0, 46370.5, false));
+    f.doc.SetModifiedFlag();
+    f.dialogs.m_saveReplies = {strPath};
+    QVERIFY(f.manager.OnFileSave());
+    if (!bSaved)
+        QVERIFY(f.manager.OpenDocumentFile(strPath));
+
+    CTellamoDoc other;
+    for (const char* psz : {"A", "C", "D"})
+        other.Append(MakePhrase(QString::fromLatin1(psz), 46370.0, 46370.5, false));
+    if (bWrittenInto) {
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            CArchive ar(&buffer, CArchive::store);
+            other.Serialize(ar);
+        }
+        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    } else {
+        QVERIFY(SaveDocument(other, strPath).IsOk());
+    }
+
+    f.doc.Append(MakePhrase(QStringLiteral("E"), 46370.0, 46370.5, false));
+    f.dialogs.m_choices = {0}; // Merge
+    QVERIFY(f.manager.OnFileSave());
+    QStringList texts;
+    for (const CPhrase& phrase : f.doc.GetPhrases())
+        texts.append(phrase.m_strPhrase.ToString());
+    QCOMPARE(texts, (QStringList{"A", "C", "E", "D"}));
 }
 
 QTEST_GUILESS_MAIN(TestTellamoDocData)

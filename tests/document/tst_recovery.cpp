@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Archive.h"
+#include "PhraseFile.h"
+#include "PhraseFileImage.h"
 #include "RecoveryFolder.h"
 #include "RecoveryFormat.h"
 #include "RecoveryJournal.h"
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +84,29 @@ QString Describe(const CPhraseList& phrases)
     return parts.join(QLatin1Char(','));
 }
 
+// A phrase file whose texts are in the 8-bit form, which the program never writes: a snapshot made
+// of the file's own bytes holds them as they are.
+QByteArray EightBitFile(const QList<QByteArray>& texts)
+{
+    QByteArray bytes;
+    const auto put = [&bytes](const auto value) {
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    };
+    put(std::uint16_t(texts.size()));
+    double dDay = 46370.0;
+    for (const QByteArray& text : texts) {
+        put(std::int32_t(COleDateTime::valid));
+        put(dDay);
+        put(std::int32_t(COleDateTime::valid));
+        put(dDay + 0.5);
+        put(std::uint8_t(text.size()));
+        bytes.append(text);
+        put(std::uint8_t(0));
+        dDay += 1.0;
+    }
+    return bytes;
+}
+
 } // namespace
 
 // The recovery journal and its file, without a display: what the file brings back after any
@@ -103,6 +130,8 @@ private slots:
     void longJournalReplaysInBoundedMemory();
     void removalsReplayInLinearTime();
     void compactionCountsRecords();
+    void firstChangeSnapshotsTheCleanFile_data();
+    void firstChangeSnapshotsTheCleanFile();
     void filesAreTheOwnersOnly();
     void foreignFilesAreKept();
     void locksNamingNoLiveProgramAreTaken_data();
@@ -534,6 +563,95 @@ void TestRecovery::compactionCountsRecords()
     QCOMPARE(recovered.phrases.size(), std::size_t(1000));
     // No more records than the last snapshot had phrases: at most half of them.
     QVERIFY2(recovered.nChanges <= 500, qPrintable(QString::number(recovered.nChanges)));
+}
+
+void TestRecovery::firstChangeSnapshotsTheCleanFile_data()
+{
+    QTest::addColumn<QString>("elsewhere"); // what another program does to the file before the change
+    QTest::addColumn<QString>("strScript");
+    QTest::addColumn<bool>("bFromFile");
+
+    QTest::newRow("an add") << ""
+                            << "a:new c:0" << true;
+    QTest::newRow("a removal") << ""
+                               << "r:1 a:new" << true;
+    QTest::newRow("a check mark") << ""
+                                  << "c:2" << true;
+    QTest::newRow("a text") << ""
+                            << "t:0" << true;
+    // The file put in its place leaves the one read whole.
+    QTest::newRow("file replaced") << "replace"
+                                   << "a:new" << true;
+    // Bytes written into the file read are no longer the document's: the document itself is taken.
+    QTest::newRow("file written into") << "write"
+                                       << "a:new" << false;
+}
+
+// The first change after an open writes a snapshot of the file's own bytes, taken on the writer's
+// thread, when the file still holds them; the recovery file then brings back the document whatever
+// another program did to the file.
+void TestRecovery::firstChangeSnapshotsTheCleanFile()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, strScript);
+    QFETCH(bool, bFromFile);
+
+    const QString strPath = m_pDir->filePath(QStringLiteral("notes.tlq"));
+    const QByteArray fileBytes = EightBitFile({"alpha", "bravo", "charlie"});
+    {
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(fileBytes), fileBytes.size());
+    }
+    CTellamoDoc doc;
+    CRecoveryJournal::COptions options;
+    options.batch = std::chrono::milliseconds(1);
+    CRecoveryJournal journal(
+        doc, File(), [&strPath] { return strPath; }, options);
+    std::shared_ptr<const CPhraseFileImage> pImage;
+    journal.SetCleanImageOf([&pImage] { return std::move(pImage); });
+    {
+        std::unique_ptr<CPhraseFileImage> pRead;
+        const CFileResult result = ReadPhraseFile(
+            strPath,
+            [&doc](CArchive& ar) {
+                doc.Serialize(ar);
+                return doc.GetCount();
+            },
+            &pRead);
+        QVERIFY(result.IsOk());
+        QVERIFY(pRead);
+        QCOMPARE(pRead->GetSize(), fileBytes.size());
+        pImage = std::move(pRead);
+    }
+    doc.SetModifiedFlag(false);
+
+    const QByteArray otherBytes = EightBitFile({"xylophone", "yodel", "zebra"});
+    if (elsewhere == QLatin1String("replace")) {
+        QSaveFile file(strPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(otherBytes);
+        QVERIFY(file.commit());
+    } else if (elsewhere == QLatin1String("write")) {
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(otherBytes), otherBytes.size());
+        // A later time for certain, as a write a moment after the read might not show one.
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+
+    Run(doc, strScript);
+    journal.Flush();
+    const CRecoveredDocument recovered = ReadRecoveryFile(File());
+    QVERIFY(recovered.bFound && !recovered.bDamaged);
+    QCOMPARE(recovered.strPath, strPath);
+    QCOMPARE(Describe(recovered.phrases), Describe(doc.GetPhrases()));
+    QFile written(File());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray recoveryBytes = written.readAll();
+    QCOMPARE(recoveryBytes.contains(fileBytes), bFromFile);
+    QVERIFY(!recoveryBytes.contains(otherBytes));
 }
 
 void TestRecovery::filesAreTheOwnersOnly()
