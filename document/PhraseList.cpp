@@ -16,9 +16,9 @@ namespace {
 constexpr std::size_t nMapBytes = std::size_t{1} << 20;
 constexpr std::size_t nPageBytes = 4096;
 
-std::size_t MappedBytes(std::size_t nCapacity)
+std::size_t MappedBytes(std::size_t nSlots)
 {
-    return (nCapacity * sizeof(CPhrase) + nPageBytes - 1) & ~(nPageBytes - 1);
+    return (nSlots * sizeof(CPhrase) + nPageBytes - 1) & ~(nPageBytes - 1);
 }
 
 void AdviseHugePages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t nBytes)
@@ -43,7 +43,9 @@ CPhraseList::~CPhraseList()
 
 CPhraseList::CPhraseList(CPhraseList&& other) noexcept
     : m_pPhrases(std::exchange(other.m_pPhrases, nullptr)), m_nSize(std::exchange(other.m_nSize, 0)),
-      m_nCapacity(std::exchange(other.m_nCapacity, 0)), m_bMapped(std::exchange(other.m_bMapped, false))
+      m_nCapacity(std::exchange(other.m_nCapacity, 0)), m_nFront(std::exchange(other.m_nFront, 0)),
+      m_nFrontReleased(std::exchange(other.m_nFrontReleased, 0)),
+      m_bMapped(std::exchange(other.m_bMapped, false))
 {
 }
 
@@ -54,6 +56,8 @@ CPhraseList& CPhraseList::operator=(CPhraseList&& other) noexcept
         m_pPhrases = std::exchange(other.m_pPhrases, nullptr);
         m_nSize = std::exchange(other.m_nSize, 0);
         m_nCapacity = std::exchange(other.m_nCapacity, 0);
+        m_nFront = std::exchange(other.m_nFront, 0);
+        m_nFrontReleased = std::exchange(other.m_nFrontReleased, 0);
         m_bMapped = std::exchange(other.m_bMapped, false);
     }
     return *this;
@@ -63,55 +67,63 @@ void CPhraseList::Free()
 {
     std::destroy_n(m_pPhrases, m_nSize);
     if (m_bMapped)
-        ::munmap(m_pPhrases, MappedBytes(m_nCapacity));
+        ::munmap(Base(), MappedBytes(m_nFront + m_nCapacity));
     else
-        std::free(m_pPhrases);
+        std::free(static_cast<void*>(Base()));
     m_pPhrases = nullptr;
     m_nSize = 0;
     m_nCapacity = 0;
+    m_nFront = 0;
+    m_nFrontReleased = 0;
     m_bMapped = false;
 }
 
 void CPhraseList::Reallocate(std::size_t nCapacity)
 {
-    if (nCapacity > std::size_t(-1) / sizeof(CPhrase) / 2)
+    if (nCapacity > std::size_t(-1) / sizeof(CPhrase) / 2 - m_nFront)
         throw std::bad_alloc();
-    const std::size_t nBytes = nCapacity * sizeof(CPhrase);
+    const std::size_t nSlots = m_nFront + nCapacity;
+    const std::size_t nBytes = nSlots * sizeof(CPhrase);
     if (nBytes < nMapBytes) {
-        void* pNew = nullptr;
         if (m_bMapped) {
-            pNew = std::malloc(std::max<std::size_t>(nBytes, 1));
+            void* const pNew = std::malloc(std::max<std::size_t>(nCapacity * sizeof(CPhrase), 1));
             if (!pNew)
                 throw std::bad_alloc();
             Relocate(static_cast<CPhrase*>(pNew), m_pPhrases, m_nSize);
-            ::munmap(m_pPhrases, MappedBytes(m_nCapacity));
+            ::munmap(Base(), MappedBytes(m_nFront + m_nCapacity));
+            m_pPhrases = static_cast<CPhrase*>(pNew);
+            m_nFront = 0;
+            m_nFrontReleased = 0;
         } else {
-            pNew = std::realloc(static_cast<void*>(m_pPhrases), std::max<std::size_t>(nBytes, 1));
+            void* const pNew = std::realloc(static_cast<void*>(Base()), std::max<std::size_t>(nBytes, 1));
             if (!pNew)
                 throw std::bad_alloc();
+            m_pPhrases = static_cast<CPhrase*>(pNew) + m_nFront;
         }
-        m_pPhrases = static_cast<CPhrase*>(pNew);
         m_bMapped = false;
         m_nCapacity = nCapacity;
         return;
     }
-    const std::size_t nMapped = MappedBytes(nCapacity);
-    void* pNew = MAP_FAILED;
     if (m_bMapped) {
-        pNew = ::mremap(m_pPhrases, MappedBytes(m_nCapacity), nMapped, MREMAP_MAYMOVE);
+        void* const pNew =
+            ::mremap(Base(), MappedBytes(m_nFront + m_nCapacity), MappedBytes(nSlots), MREMAP_MAYMOVE);
         if (pNew == MAP_FAILED)
             throw std::bad_alloc();
+        m_pPhrases = static_cast<CPhrase*>(pNew) + m_nFront;
     } else {
-        pNew = ::mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* const pNew = ::mmap(nullptr, MappedBytes(nCapacity), PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (pNew == MAP_FAILED)
             throw std::bad_alloc();
-        AdviseHugePages(pNew, nMapped);
+        AdviseHugePages(pNew, MappedBytes(nCapacity));
         Relocate(static_cast<CPhrase*>(pNew), m_pPhrases, m_nSize);
-        std::free(m_pPhrases);
+        std::free(static_cast<void*>(Base()));
+        m_pPhrases = static_cast<CPhrase*>(pNew);
+        m_nFront = 0;
+        m_nFrontReleased = 0;
     }
-    m_pPhrases = static_cast<CPhrase*>(pNew);
     m_bMapped = true;
-    m_nCapacity = nMapped / sizeof(CPhrase);
+    m_nCapacity = MappedBytes(m_nFront + nCapacity) / sizeof(CPhrase) - m_nFront;
 }
 
 void CPhraseList::reserve(std::size_t nCount)
@@ -125,7 +137,8 @@ void CPhraseList::reserve(std::size_t nCount)
     if (m_bMapped) {
         const auto nFrom = (reinterpret_cast<std::uintptr_t>(m_pPhrases + m_nSize) + nPageBytes - 1) &
                            ~std::uintptr_t(nPageBytes - 1);
-        const auto nTo = reinterpret_cast<std::uintptr_t>(m_pPhrases) + MappedBytes(m_nCapacity);
+        const auto nTo =
+            reinterpret_cast<std::uintptr_t>(m_pPhrases + m_nCapacity) & ~std::uintptr_t(nPageBytes - 1);
         if (nTo > nFrom)
             ::madvise(reinterpret_cast<void*>(nFrom), nTo - nFrom, MADV_POPULATE_WRITE);
     }
@@ -167,28 +180,65 @@ void CPhraseList::resize(std::size_t nCount)
 
 void CPhraseList::shrink_to_fit()
 {
-    if (m_nSize == m_nCapacity)
-        return;
     if (m_nSize == 0) {
         Free();
         return;
     }
-    Reallocate(m_nSize);
+    if (m_nFront != 0) {
+        Relocate(Base(), m_pPhrases, m_nSize);
+        m_pPhrases = Base();
+        m_nCapacity += m_nFront;
+        m_nFront = 0;
+        m_nFrontReleased = 0;
+    }
+    if (m_nSize != m_nCapacity)
+        Reallocate(m_nSize);
 }
 
 void CPhraseList::RemoveAt(const std::vector<std::size_t>& positions)
 {
     if (positions.empty())
         return;
-    // Each run of kept phrases between two removed ones moves down at once.
-    CPhrase* pTo = m_pPhrases + positions.front();
-    for (std::size_t k = 0; k < positions.size(); ++k) {
-        const std::size_t nAt = positions[k];
+    const std::size_t nRemoved = positions.size();
+    for (const std::size_t nAt : positions)
         std::destroy_at(m_pPhrases + nAt);
-        const std::size_t nRunEnd = k + 1 < positions.size() ? positions[k + 1] : m_nSize;
-        const std::size_t nRun = nRunEnd - nAt - 1;
-        Relocate(pTo, m_pPhrases + nAt + 1, nRun);
-        pTo += nRun;
+    // The shorter side moves, each run of kept phrases between two removed ones at once: those
+    // before the last removed one up, or those after the first one down.
+    if (positions.back() + 1 - nRemoved < m_nSize - positions.front() - nRemoved) {
+        CPhrase* pTo = m_pPhrases + positions.back() + 1;
+        for (std::size_t k = nRemoved; k-- > 0;) {
+            const std::size_t nRunBegin = k > 0 ? positions[k - 1] + 1 : 0;
+            const std::size_t nRun = positions[k] - nRunBegin;
+            pTo -= nRun;
+            Relocate(pTo, m_pPhrases + nRunBegin, nRun);
+        }
+        m_pPhrases += nRemoved;
+        m_nFront += nRemoved;
+        m_nCapacity -= nRemoved;
+        ReleaseFront();
+    } else {
+        CPhrase* pTo = m_pPhrases + positions.front();
+        for (std::size_t k = 0; k < nRemoved; ++k) {
+            const std::size_t nRunEnd = k + 1 < nRemoved ? positions[k + 1] : m_nSize;
+            const std::size_t nRun = nRunEnd - positions[k] - 1;
+            Relocate(pTo, m_pPhrases + positions[k] + 1, nRun);
+            pTo += nRun;
+        }
     }
-    m_nSize = std::size_t(pTo - m_pPhrases);
+    m_nSize -= nRemoved;
+}
+
+void CPhraseList::ReleaseFront()
+{
+    // The room that removals left before the first phrase is given back a megabyte at a time.
+    constexpr std::size_t nStep = std::size_t{1} << 20;
+    if (!m_bMapped)
+        return;
+    const auto nBase = reinterpret_cast<std::uintptr_t>(Base());
+    const std::size_t nFree =
+        (reinterpret_cast<std::uintptr_t>(m_pPhrases) & ~std::uintptr_t(nPageBytes - 1)) - nBase;
+    if (nFree < m_nFrontReleased + nStep)
+        return;
+    ::madvise(reinterpret_cast<void*>(nBase + m_nFrontReleased), nFree - m_nFrontReleased, MADV_DONTNEED);
+    m_nFrontReleased = nFree;
 }

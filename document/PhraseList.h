@@ -66,17 +66,25 @@ public:
     void clear() { resize(0); }
     // Gives back what the phrases do not use.
     void shrink_to_fit();
-    // Removes the phrases at the positions, which ascend and lie below size(), in one pass.
+    // Removes the phrases at the positions, which ascend and lie below size(), in one pass over the
+    // shorter side of them.
     void RemoveAt(const std::vector<std::size_t>& positions);
 
 private:
     void Grow(std::size_t nAtLeast);
     void Reallocate(std::size_t nCapacity);
     void Free();
+    void ReleaseFront();
+    CPhrase* Base() const { return m_pPhrases - m_nFront; }
 
     CPhrase* m_pPhrases = nullptr;
     std::size_t m_nSize = 0;
+    // Room from the first phrase on.
     std::size_t m_nCapacity = 0;
+    // Room before the first phrase, where removed phrases were: a removal moves the shorter side.
+    std::size_t m_nFront = 0;
+    // The bytes of that room given back to the system.
+    std::size_t m_nFrontReleased = 0;
     // The array is mapped memory of its own, not the allocator's.
     bool m_bMapped = false;
 };

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <span>
 #include <vector>
 
 // Positions of phrases in a list, as the document and whoever links to its phrases use them.
@@ -49,6 +51,52 @@ private:
     const std::vector<std::size_t>& m_removed;
     std::vector<std::uint32_t> m_table;
 };
+
+// Moves each position of links (but nGone) to where its phrase went when those at removed
+// (ascending) left a list of nCountBefore; a link to a removed phrase becomes nGone. Returns how many
+// did. A few removals, as a Delete of one row makes, are counted in registers.
+inline std::size_t FollowRemoval(std::span<std::uint32_t> links, const std::vector<std::size_t>& removed,
+                                 std::size_t nCountBefore)
+{
+    constexpr std::uint32_t nGone = CRemovedPositions::nGone;
+    std::size_t nLost = 0;
+    if (removed.size() <= 8) {
+        // Four links a step in the processor's vector registers; a link already gone, all ones, stays.
+        using CLinks = std::uint32_t __attribute__((vector_size(16)));
+        std::uint32_t few[8];
+        const std::size_t nFew = removed.size();
+        std::copy(removed.begin(), removed.end(), few);
+        const auto follow = [&](CLinks links4) {
+            CLinks before = {};
+            CLinks lost = {};
+            for (std::size_t k = 0; k < nFew; ++k) {
+                before -= CLinks(links4 > few[k]);
+                lost |= CLinks(links4 == few[k]);
+            }
+            for (int j = 0; j < 4; ++j)
+                nLost += lost[j] & 1;
+            return CLinks((links4 - before) | lost | CLinks(links4 == nGone));
+        };
+        std::size_t i = 0;
+        for (; i + 4 <= links.size(); i += 4) {
+            CLinks links4;
+            std::memcpy(&links4, links.data() + i, sizeof(links4));
+            links4 = follow(links4);
+            std::memcpy(links.data() + i, &links4, sizeof(links4));
+        }
+        for (; i < links.size(); ++i)
+            links[i] = follow(CLinks{links[i], nGone, nGone, nGone})[0];
+        return nLost;
+    }
+    const CRemovedPositions moved(removed, nCountBefore);
+    for (std::uint32_t& nLink : links) {
+        if (nLink == nGone)
+            continue;
+        nLink = moved(nLink);
+        nLost += nLink == nGone;
+    }
+    return nLost;
+}
 
 // The positions below nCount, each once, ascending: sorted when they are few, else marked in one
 // pass over the list, so that a million of them in any order cost no sort.

@@ -111,22 +111,34 @@ public:
         --m_nSize;
     }
 
-    // Erases the elements at the given positions, ascending and distinct, in one pass.
+    // Erases the elements at the given positions, ascending and distinct, in one pass over the
+    // shorter side: the elements before the last position move up, or those after the first down.
     void erase_sorted(const std::vector<std::size_t>& positions)
     {
         if (positions.empty())
             return;
         T* const pData = m_pBuffer.get() + m_nBegin;
-        std::size_t nWrite = positions.front();
-        std::size_t nNext = 0;
-        for (std::size_t nRead = nWrite; nRead < m_nSize; ++nRead) {
-            if (nNext < positions.size() && positions[nNext] == nRead) {
-                ++nNext;
-                continue;
+        const std::size_t nRemoved = positions.size();
+        if (positions.back() + 1 - nRemoved < m_nSize - positions.front() - nRemoved) {
+            // Each run of kept elements between two removed ones moves up at once, the last run first.
+            T* pTo = pData + positions.back() + 1;
+            for (std::size_t k = nRemoved; k-- > 0;) {
+                const std::size_t nRunBegin = k > 0 ? positions[k - 1] + 1 : 0;
+                const std::size_t nRun = positions[k] - nRunBegin;
+                pTo -= nRun;
+                std::memmove(pTo, pData + nRunBegin, nRun * sizeof(T));
             }
-            pData[nWrite++] = pData[nRead];
+            m_nBegin += nRemoved;
+        } else {
+            T* pTo = pData + positions.front();
+            for (std::size_t k = 0; k < nRemoved; ++k) {
+                const std::size_t nRunEnd = k + 1 < nRemoved ? positions[k + 1] : m_nSize;
+                const std::size_t nRun = nRunEnd - positions[k] - 1;
+                std::memmove(pTo, pData + positions[k] + 1, nRun * sizeof(T));
+                pTo += nRun;
+            }
         }
-        m_nSize = nWrite;
+        m_nSize -= nRemoved;
     }
 
     // Reorders the elements: element i becomes the one that stood at order[i], a permutation.

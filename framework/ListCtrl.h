@@ -98,6 +98,8 @@ public:
     // anchor of Shift selection and the check marks stay as they are.
     void SetSelectedRange(int nFirst, int nLast, bool bSelect = true);
     int GetSelectedCount() const;
+    // The selected rows' indexes, ascending, found by a look at no more rows than it takes.
+    std::vector<int> GetSelectedItems() const;
     // The row with the focus, -1 for none.
     int GetFocusedItem() const;
     QString GetItemText(int nItem, int nSubItem) const;

@@ -36,6 +36,7 @@ public:
     int GetCount() const { return int(m_keys.size()); }
     CListCtrl::ItemKey GetKey(int nRow) const { return m_keys[std::size_t(nRow)]; }
     std::span<CListCtrl::ItemKey> Keys() { return {m_keys.data(), m_keys.size()}; }
+    std::span<const std::uint8_t> States() const { return {m_states.data(), m_states.size()}; }
     void SetKey(int nRow, CListCtrl::ItemKey key)
     {
         m_keys[std::size_t(nRow)] = key;

@@ -10,6 +10,7 @@
 #include <QMetaMethod>
 
 #include <algorithm>
+#include <cstring>
 
 CListCtrl::RowStates CListCtrl::CPrivate::ComposeState(int nItem) const
 {
@@ -188,4 +189,29 @@ int CListCtrl::GetFocusedItem() const
 int CListCtrl::GetSelectedCount() const
 {
     return d->m_nSelected;
+}
+
+std::vector<int> CListCtrl::GetSelectedItems() const
+{
+    std::vector<int> items;
+    items.reserve(std::size_t(d->m_nSelected));
+    const std::span<const std::uint8_t> states = d->m_model.States();
+    // Eight rows a step past the unselected ones, until every selected row is found.
+    constexpr std::uint64_t nSelectedBits = 0x0101010101010101ull * CListCtrlModel::stateSelected;
+    std::size_t i = 0;
+    for (; items.size() < std::size_t(d->m_nSelected) && i + 8 <= states.size(); i += 8) {
+        std::uint64_t nWord;
+        std::memcpy(&nWord, states.data() + i, sizeof(nWord));
+        if (!(nWord & nSelectedBits))
+            continue;
+        for (std::size_t j = i; j < i + 8; ++j) {
+            if (states[j] & CListCtrlModel::stateSelected)
+                items.push_back(int(j));
+        }
+    }
+    for (; items.size() < std::size_t(d->m_nSelected) && i < states.size(); ++i) {
+        if (states[i] & CListCtrlModel::stateSelected)
+            items.push_back(int(i));
+    }
+    return items;
 }

@@ -114,10 +114,8 @@ void CRowFilter::OnAppended(std::size_t nFirst)
 
 void CRowFilter::OnRemoved(const std::vector<std::size_t>& positions)
 {
-    const CRemovedPositions moved(positions, m_pDocument->GetCount() + positions.size());
-    std::erase_if(m_order, [&moved](std::uint32_t nAt) { return moved(nAt) == CRemovedPositions::nGone; });
-    for (std::uint32_t& nAt : m_order)
-        nAt = moved(nAt);
+    FollowRemoval(m_order, positions, m_pDocument->GetCount() + positions.size());
+    std::erase(m_order, CRemovedPositions::nGone);
     if (HasPinned())
         m_nFirstPinned -= std::size_t(std::lower_bound(positions.begin(), positions.end(), m_nFirstPinned) -
                                       positions.begin());

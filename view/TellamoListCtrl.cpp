@@ -73,16 +73,18 @@ void CTellamoListCtrl::FollowRemoval(const std::vector<std::size_t>& removed)
 {
     if (removed.empty())
         return;
-    const CRemovedPositions moved(removed, (m_pPhrases ? m_pPhrases->size() : 0) + removed.size());
+    static_assert(std::uint32_t(ItemKey::None) == CRemovedPositions::nGone);
+    const std::size_t nCountBefore = (m_pPhrases ? m_pPhrases->size() : 0) + removed.size();
     std::vector<int> orphans;
     RemapItemKeys([&](std::span<ItemKey> keys) {
-        for (std::size_t nRow = 0; nRow < keys.size(); ++nRow) {
-            if (keys[nRow] == ItemKey::None)
-                continue;
-            const std::uint32_t nAt = moved(std::uint32_t(keys[nRow]));
-            if (nAt == CRemovedPositions::nGone)
+        const std::span<std::uint32_t> links(reinterpret_cast<std::uint32_t*>(keys.data()), keys.size());
+        // Rows still linked to a removed phrase are rare: a Delete deletes them first.
+        std::size_t nOrphans = ::FollowRemoval(links, removed, nCountBefore);
+        for (std::size_t nRow = keys.size(); nOrphans > 0 && nRow-- > 0;) {
+            if (keys[nRow] == ItemKey::None) {
                 orphans.push_back(int(nRow));
-            keys[nRow] = ItemKey(nAt);
+                --nOrphans;
+            }
         }
     });
     if (!orphans.empty())

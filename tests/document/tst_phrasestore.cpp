@@ -2,6 +2,7 @@
 #include "Archive.h"
 #include "ArchiveTestSupport.h"
 #include "PhraseFile.h"
+#include "PhrasePositions.h"
 #include "TellamoDoc.h"
 #include "TextBlocks.h"
 
@@ -61,6 +62,8 @@ private slots:
     void listGrowsWithoutLosingPhrases();
     void listRemovesAtPositions_data();
     void listRemovesAtPositions();
+    void linksFollowTheirPhrases_data();
+    void linksFollowTheirPhrases();
 };
 
 void TestPhraseStore::assignments_data()
@@ -188,6 +191,18 @@ void TestPhraseStore::listGrowsWithoutLosingPhrases()
     QVERIFY(read.empty());
     QCOMPARE(Texts(phrases), texts);
 
+    // The oldest go, which leaves room before the rest; the list grows on over it.
+    std::vector<std::size_t> oldest;
+    for (std::size_t i = 0; i < 50000; ++i)
+        oldest.push_back(i);
+    phrases.RemoveAt(oldest);
+    QCOMPARE(Texts(phrases), texts.mid(50000));
+    for (int i = 0; i < 50000; ++i)
+        phrases.emplace_back().m_strPhrase = texts[i];
+    QCOMPARE(Texts(phrases), texts.mid(50000) + texts.mid(0, 50000));
+    phrases.RemoveAt(oldest);
+    QCOMPARE(Texts(phrases), texts.mid(0, 50000));
+
     std::vector<std::size_t> allButTen;
     for (std::size_t i = 10; i < phrases.size(); ++i)
         allButTen.push_back(i);
@@ -228,6 +243,55 @@ void TestPhraseStore::listRemovesAtPositions()
     for (qsizetype i = removed.size(); i-- > 0;)
         texts.removeAt(removed[i]);
     QCOMPARE(Texts(phrases), texts);
+}
+
+void TestPhraseStore::linksFollowTheirPhrases_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("removed");
+
+    QTest::newRow("none") << 10 << QList<int>{};
+    QTest::newRow("one, as a Delete of a row") << 11 << QList<int>{4};
+    QTest::newRow("the first and the last") << 13 << QList<int>{0, 12};
+    QTest::newRow("eight") << 30 << QList<int>{1, 3, 5, 7, 9, 11, 13, 29};
+    QTest::newRow("nine") << 30 << QList<int>{0, 1, 3, 5, 7, 9, 11, 13, 29};
+    QTest::newRow("many") << 1000 << [] {
+        QList<int> every;
+        for (int i = 0; i < 1000; i += 3)
+            every.append(i);
+        return every;
+    }();
+}
+
+// Every link, in any order and with some that link nowhere, follows its phrase to its new place
+// or goes nowhere with it, as a plain walk over the list would say.
+void TestPhraseStore::linksFollowTheirPhrases()
+{
+    QFETCH(int, count);
+    QFETCH(QList<int>, removed);
+
+    constexpr std::uint32_t nGone = CRemovedPositions::nGone;
+    std::vector<std::uint32_t> links;
+    for (int i = count; i-- > 0;)
+        links.push_back(std::uint32_t(i));
+    links.insert(links.begin() + links.size() / 2, nGone);
+    links.push_back(nGone);
+    const std::vector<std::size_t> positions(removed.begin(), removed.end());
+
+    std::vector<std::uint32_t> expected;
+    std::size_t nExpectedLost = 0;
+    for (const std::uint32_t nLink : links) {
+        if (nLink == nGone || removed.contains(int(nLink))) {
+            nExpectedLost += nLink != nGone;
+            expected.push_back(nGone);
+            continue;
+        }
+        expected.push_back(nLink -
+                           std::uint32_t(std::count_if(removed.begin(), removed.end(),
+                                                       [nLink](int n) { return std::uint32_t(n) < nLink; })));
+    }
+    QCOMPARE(FollowRemoval(links, positions, std::size_t(count)), nExpectedLost);
+    QCOMPARE(links, expected);
 }
 
 QTEST_GUILESS_MAIN(TestPhraseStore)

@@ -170,6 +170,8 @@ private slots:
     void insertAndDeleteMoveTheRows();
     void deleteItems_data();
     void deleteItems();
+    void selectedItemsAreFoundWherever_data();
+    void selectedItemsAreFoundWherever();
     void redrawOffBatchesChangesIntoOneReset();
     void stateChangesNotifyTheOwner();
     void checkBoxFollowsClickSpaceAndModel();
@@ -248,6 +250,10 @@ void TestListCtrl::deleteItems_data()
         << std::vector<int>{5, 5, -1, 8, 100} << std::vector<quintptr>{1, 2, 3, 4, 5, 7, 8} << 2;
     QTest::newRow("every row") << std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7} << std::vector<quintptr>{} << 0;
     QTest::newRow("none") << std::vector<int>{} << std::vector<quintptr>{1, 2, 3, 4, 5, 6, 7, 8} << 3;
+    // The rows before those deleted move up, or the rows after them down: whichever are fewer.
+    QTest::newRow("the first two") << std::vector<int>{0, 1} << std::vector<quintptr>{3, 4, 5, 6, 7, 8} << 2;
+    QTest::newRow("the last two") << std::vector<int>{6, 7} << std::vector<quintptr>{1, 2, 3, 4, 5, 6} << 3;
+    QTest::newRow("both ends") << std::vector<int>{0, 7} << std::vector<quintptr>{2, 3, 4, 5, 6, 7} << 3;
 }
 
 void TestListCtrl::deleteItems()
@@ -263,6 +269,37 @@ void TestListCtrl::deleteItems()
     QCOMPARE(f.Keys(), remaining);
     QCOMPARE(f.m_list.GetSelectedCount(), nSelected);
     QCOMPARE(int(SelectedRows(f.m_list).size()), nSelected);
+    QCOMPARE(f.m_list.GetSelectedItems(), SelectedRows(f.m_list));
+    // Rows added at either end afterwards go where they should.
+    f.m_list.SetItemKey(f.m_list.InsertItem(0), Key(100));
+    f.m_list.SetItemKey(f.m_list.InsertItem(f.m_list.GetItemCount()), Key(200));
+    remaining.insert(remaining.begin(), 100);
+    remaining.push_back(200);
+    QCOMPARE(f.Keys(), remaining);
+}
+
+void TestListCtrl::selectedItemsAreFoundWherever_data()
+{
+    QTest::addColumn<int>("nRows");
+    QTest::addColumn<std::vector<int>>("selected");
+
+    QTest::newRow("none") << 20 << std::vector<int>{};
+    QTest::newRow("the first") << 20 << std::vector<int>{0};
+    QTest::newRow("the last") << 21 << std::vector<int>{20};
+    QTest::newRow("around a step of eight") << 30 << std::vector<int>{7, 8, 15, 16, 23, 24};
+    QTest::newRow("all of a short list") << 5 << std::vector<int>{0, 1, 2, 3, 4};
+    QTest::newRow("far apart in a long list") << 100000 << std::vector<int>{3, 50000, 99999};
+}
+
+void TestListCtrl::selectedItemsAreFoundWherever()
+{
+    QFETCH(int, nRows);
+    QFETCH(std::vector<int>, selected);
+
+    CFixture f(nRows);
+    for (const int i : selected)
+        f.m_list.SetSelected(i);
+    QCOMPARE(f.m_list.GetSelectedItems(), selected);
 }
 
 void TestListCtrl::redrawOffBatchesChangesIntoOneReset()
