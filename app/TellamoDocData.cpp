@@ -9,6 +9,7 @@
 #include "Resource.h"
 #include "StringTable.h"
 #include "TellamoDoc.h"
+#include "ThreadPriority.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ void CTellamoDocData::StartDigest()
     m_ancestor = CAncestor::digesting;
     m_bDigestedWhole = false;
     m_digester = std::thread([this, pImage = m_pImage] {
+        YieldToForegroundThreads();
         const std::unique_ptr<QIODevice> pDevice = pImage->Open();
         CArchive ar(pDevice.get(), CArchive::load);
         m_digested = DigestPhraseRecords(ar);

@@ -3,6 +3,7 @@
 
 #include "PhraseFileImage.h"
 #include "RecoveryFormat.h"
+#include "ThreadPriority.h"
 
 #include <QDebug>
 #include <QFile>
@@ -101,6 +102,7 @@ void CRecoveryWriter::Flush()
 
 void CRecoveryWriter::Run()
 {
+    YieldToForegroundThreads();
     std::unique_lock lock(m_mutex);
     for (;;) {
         const auto hasWork = [this] { return !m_tasks.empty() || m_nFlushWanted != m_nFlushDone; };

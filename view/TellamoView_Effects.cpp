@@ -35,11 +35,10 @@ void CTellamoView::ChangeSelectedPhrases(const std::function<void(QString&)>& ch
         return;
     // In the rows' order, which decides the order of the random draws.
     m_pDocument->ReplaceTexts(changed, change);
-    // The rows are shown anew once at the end, not once per phrase.
-    m_wndList.SetRedraw(false);
-    for (const int nItem : rows)
-        UpdateBackwards(nItem);
-    m_wndList.SetRedraw(true);
+    // The rows are shown anew once, those between the first and the last changed in one go: a
+    // paint of what is on view, not one per phrase.
+    const auto [nFirst, nLast] = std::minmax_element(rows.begin(), rows.end());
+    m_wndList.RedrawItems(*nFirst, *nLast);
 }
 
 void CTellamoView::OnEffectsRandomize()
