@@ -261,6 +261,9 @@ void CListCtrl::RedrawItems(int nFirst, int nLast)
     nFirst = std::max(nFirst, 0);
     nLast = std::min(nLast, d->m_model.GetCount() - 1);
     d->m_model.TextsChanged(nFirst, nLast);
+    // The rows on view are painted from their uniform height: QTableView's own update of changed
+    // cells asks a row header that knows no rows.
+    d->UpdateRows(nFirst, nLast);
 }
 
 void CListCtrl::SetRedraw(bool bRedraw)

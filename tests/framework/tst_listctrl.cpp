@@ -180,6 +180,7 @@ private slots:
     void bulkSelectionTellsEachRowFromInside_data();
     void bulkSelectionTellsEachRowFromInside();
     void bulkSelectionRepaintsTheShownRows();
+    void redrawPaintsTheShownRowsOnly();
     void mouseSelection();
     void keyboardSelection();
     void hitTestAndEnsureVisible();
@@ -600,6 +601,29 @@ void TestListCtrl::bulkSelectionRepaintsTheShownRows()
     QApplication::processEvents();
     for (int i = nTop; i <= nBottom; ++i)
         QVERIFY2(recorder.m_painted.contains(rowRect(i)), qPrintable(QString::number(i)));
+}
+
+// The owner's texts of some rows changed: those of them on view are painted again, and a change of
+// rows off view paints nothing.
+void TestListCtrl::redrawPaintsTheShownRowsOnly()
+{
+    CFixture f(1000);
+    QVERIFY(f.m_list.EnsureVisible(500, false));
+    QApplication::processEvents();
+    const int nTop = f.m_list.HitTest(QPoint(50, 0));
+    QVERIFY(nTop > 10);
+    QRect rowRect = f.m_list.visualRect(f.m_list.model()->index(nTop + 1, 0));
+    rowRect.setLeft(0);
+    rowRect.setRight(f.m_list.viewport()->width() - 1);
+    CPaintRecorder recorder(f.m_list.viewport());
+
+    f.m_list.RedrawItems(nTop - 5, nTop - 1);
+    QApplication::processEvents();
+    QVERIFY(recorder.m_painted.isEmpty());
+
+    f.m_list.RedrawItems(nTop + 1, nTop + 1);
+    QApplication::processEvents();
+    QVERIFY(recorder.m_painted.contains(rowRect));
 }
 
 void TestListCtrl::mouseSelection()
