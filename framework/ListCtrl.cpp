@@ -124,7 +124,7 @@ int CListCtrl::InsertItem(int nItem)
         ++d->m_nAnchor;
     if (d->m_nEditItem >= nItem)
         ++d->m_nEditItem;
-    d->RowsChanged();
+    d->ShiftRows(nItem, 1);
     return nItem;
 }
 
@@ -143,7 +143,7 @@ bool CListCtrl::DeleteItem(int nItem)
             --*pIndex;
     }
     d->EditRowGone();
-    d->RowsChanged();
+    d->ShiftRows(nItem, -1);
     return true;
 }
 
@@ -171,7 +171,10 @@ void CListCtrl::DeleteItems(std::vector<int> items)
     ++d->m_nGeneration;
     d->m_model.RemoveRows(rows);
     d->EditRowGone();
-    d->RowsChanged();
+    if (items.size() == 1)
+        d->ShiftRows(items.front(), -1);
+    else
+        d->RowsChanged();
 }
 
 bool CListCtrl::DeleteAllItems()
@@ -202,8 +205,9 @@ void CListCtrl::AppendItems(std::span<const ItemKey> keys, std::span<const RowSt
     d->RowsChanged();
 }
 
-void CListCtrl::AppendItems(std::size_t nCount,
-                            const std::function<void(std::span<ItemKey> keys, std::span<std::uint8_t> checked)>& fill)
+void CListCtrl::AppendItems(
+    std::size_t nCount,
+    const std::function<void(std::span<ItemKey> keys, std::span<std::uint8_t> checked)>& fill)
 {
     nCount = std::min(nCount, std::size_t(std::numeric_limits<int>::max() - d->m_model.GetCount()));
     ++d->m_nGeneration;

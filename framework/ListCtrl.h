@@ -75,8 +75,9 @@ public:
     // Adds nCount rows at the end at once, unselected: fill(keys, checked) gives row i its key, and
     // its box a check when checked[i] is not zero, written where the list keeps them, so that a
     // million rows are shown without a copy. No one is told of the boxes, as no box changed.
-    void AppendItems(std::size_t nCount,
-                     const std::function<void(std::span<ItemKey> keys, std::span<std::uint8_t> checked)>& fill);
+    void
+    AppendItems(std::size_t nCount,
+                const std::function<void(std::span<ItemKey> keys, std::span<std::uint8_t> checked)>& fill);
     ItemKey GetItemKey(int nItem) const;
     bool SetItemKey(int nItem, ItemKey key);
     // Hands every row's key, top to bottom, to remap, which may change them in place: for an owner
@@ -177,6 +178,7 @@ protected:
     void changeEvent(QEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void updateGeometries() override;
+    void doItemsLayout() override;
     void scrollContentsBy(int dx, int dy) override;
     int verticalOffset() const override;
 

@@ -69,8 +69,8 @@ void CListCtrlModel::AppendRows(const CListCtrl::ItemKey* pKeys, const std::uint
         endInsertRows();
 }
 
-void CListCtrlModel::AppendRows(std::size_t nCount,
-                                const std::function<void(CListCtrl::ItemKey* pKeys, std::uint8_t* pStates)>& fill)
+void CListCtrlModel::AppendRows(
+    std::size_t nCount, const std::function<void(CListCtrl::ItemKey* pKeys, std::uint8_t* pStates)>& fill)
 {
     if (nCount == 0)
         return;

@@ -98,12 +98,19 @@ public:
             CloseEditor();
     }
 
-    // The scroll range follows the row count; QTableView would learn it from its row header.
-    void RowsChanged()
+    // The scroll range follows the row count; QTableView would learn it from its row header. The
+    // layout repaints every row on view, unless the rows changed only by ShiftRows since the last.
+    void RowsChanged(bool bShifted = false)
     {
-        if (!m_model.IsBatching())
-            q->scheduleDelayedItemsLayout();
+        if (m_model.IsBatching())
+            return;
+        m_bLayoutAsked = true;
+        m_bLayoutRepaints = m_bLayoutRepaints || !bShifted;
+        q->scheduleDelayedItemsLayout();
     }
+    // One row was inserted (nDelta 1) or removed (-1) at nItem: the rows on view from there down
+    // move by one row's height as pixels, and only the row that shows anew is painted.
+    void ShiftRows(int nItem, int nDelta);
 
     CListCtrl* q;
     CListCtrlAccessibleEvents m_accessibleEvents{q};
@@ -113,6 +120,9 @@ public:
     int m_nSelected = 0;
     int m_nRowHeight = 20;
     bool m_bRedraw = true;
+    // What the next layout is for: see RowsChanged.
+    bool m_bLayoutAsked = false;
+    bool m_bLayoutRepaints = false;
     bool m_bSorting = false;
     // The two rows being compared during a sort, with their keys, while those keys are current.
     const CListSortItem* m_compared[2] = {};

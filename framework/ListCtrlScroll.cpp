@@ -102,6 +102,32 @@ void CListCtrl::updateGeometries()
     d->PlaceEditor();
 }
 
+void CListCtrl::CPrivate::ShiftRows(int nItem, int nDelta)
+{
+    QWidget* const pViewport = q->viewport();
+    const qint64 nTop = qint64(nItem) * m_nRowHeight - Offset();
+    if (!m_bRedraw || m_model.IsBatching() || !pViewport->isVisible() || nTop >= pViewport->height()) {
+        RowsChanged(m_bRedraw && !m_model.IsBatching());
+        return;
+    }
+    // The row gone goes out of the area moved, the row new comes into the room it leaves.
+    const int y = int(std::max<qint64>(nTop, 0));
+    pViewport->scroll(0, nDelta * m_nRowHeight, QRect(0, y, pViewport->width(), pViewport->height() - y));
+    RowsChanged(true);
+}
+
+void CListCtrl::doItemsLayout()
+{
+    const bool bRepaint = !d->m_bLayoutAsked || d->m_bLayoutRepaints;
+    d->m_bLayoutAsked = false;
+    d->m_bLayoutRepaints = false;
+    if (bRepaint) {
+        QTableView::doItemsLayout();
+        return;
+    }
+    updateGeometries();
+}
+
 void CListCtrl::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);

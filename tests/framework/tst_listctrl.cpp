@@ -4,9 +4,12 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QRegion>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -181,6 +184,8 @@ private slots:
     void bulkSelectionTellsEachRowFromInside();
     void bulkSelectionRepaintsTheShownRows();
     void redrawPaintsTheShownRowsOnly();
+    void rowsMovedOnViewShowAsIfPainted_data();
+    void rowsMovedOnViewShowAsIfPainted();
     void mouseSelection();
     void keyboardSelection();
     void hitTestAndEnsureVisible();
@@ -624,6 +629,59 @@ void TestListCtrl::redrawPaintsTheShownRowsOnly()
     f.m_list.RedrawItems(nTop + 1, nTop + 1);
     QApplication::processEvents();
     QVERIFY(recorder.m_painted.contains(rowRect));
+}
+
+void TestListCtrl::rowsMovedOnViewShowAsIfPainted_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("nScrolledTo"); // the row made visible first
+
+    QTest::newRow("insert at the top") << "insert 0" << 0;
+    QTest::newRow("insert on view") << "insert 4" << 0;
+    QTest::newRow("insert above the view") << "insert 0" << 150;
+    QTest::newRow("delete on view") << "delete 3" << 0;
+    QTest::newRow("delete the focused row") << "delete 2" << 0;
+    QTest::newRow("delete above the view") << "delete 1" << 150;
+    QTest::newRow("delete below the view") << "delete 199" << 0;
+    QTest::newRow("delete at the end, scrolled there") << "delete 198" << 199;
+    QTest::newRow("delete several") << "delete 2 5" << 0;
+}
+
+// A row inserted or deleted on view moves the rows after it as pixels and paints only the row that
+// shows anew: what the window shows is what a paint of every row would show.
+void TestListCtrl::rowsMovedOnViewShowAsIfPainted()
+{
+    QFETCH(QString, change);
+    QFETCH(int, nScrolledTo);
+
+    CFixture f(200);
+    f.m_list.SetSelected(1);
+    f.m_list.SetSelected(5);
+    f.m_list.SetCheck(3);
+    f.m_list.SetItemState(2, CListCtrl::RowState::Focused, CListCtrl::RowState::Focused);
+    f.m_list.setFocus();
+    f.m_list.EnsureVisible(nScrolledTo, false);
+    const auto shown = [&f] {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        return QGuiApplication::primaryScreen()->grabWindow(f.m_list.winId()).toImage();
+    };
+    shown();
+
+    const QStringList words = change.split(QLatin1Char(' '));
+    if (words.front() == QLatin1String("insert")) {
+        f.m_list.SetItemKey(f.m_list.InsertItem(words[1].toInt()), Key(1000));
+    } else {
+        std::vector<int> items;
+        for (qsizetype i = 1; i < words.size(); ++i)
+            items.push_back(words[i].toInt());
+        f.m_list.DeleteItems(items);
+    }
+    const QImage moved = shown();
+    f.m_list.viewport()->update();
+    const QImage painted = shown();
+    QVERIFY(!moved.isNull());
+    QCOMPARE(moved, painted);
 }
 
 void TestListCtrl::mouseSelection()
