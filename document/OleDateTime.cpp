@@ -8,7 +8,7 @@
 namespace {
 
 // Half a second in days: the tolerance of equality and the edge of the continuous line.
-constexpr double dHalfSecond = 1.0 / (2.0 * 24.0 * 60.0 * 60.0);
+constexpr double dHalfSecond = COleDateTime::dHalfSecond;
 
 constexpr std::int64_t nSecondsPerDay = 24 * 60 * 60;
 
@@ -99,7 +99,7 @@ std::optional<CDateTimeFields> ValidFields(const COleDateTime& value)
 // line, so it is mirrored around the whole day to make later times of a day compare greater.
 double ContinuousValue(double dt)
 {
-    if (dt > -dHalfSecond)
+    if (COleDateTime::RunsStraight(dt))
         return dt;
     const double dCeil = std::ceil(dt);
     return dCeil - (dt - dCeil);
@@ -168,7 +168,7 @@ bool COleDateTime::operator==(const COleDateTime& other) const
         return true;
     if (m_status != valid)
         return false;
-    return other.m_dt < m_dt + dHalfSecond && other.m_dt > m_dt - dHalfSecond;
+    return AreStraightEqual(m_dt, other.m_dt);
 }
 
 bool COleDateTime::operator>(const COleDateTime& other) const

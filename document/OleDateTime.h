@@ -56,6 +56,17 @@ public:
     bool operator==(const COleDateTime& other) const;
     bool operator>(const COleDateTime& other) const;
 
+    // The tolerance of equality, in days.
+    static constexpr double dHalfSecond = 1.0 / (2.0 * 24.0 * 60.0 * 60.0);
+    // Where the day count runs straight, from half a second before day 0 on (false for a NaN): there
+    // == and > of two valid values answer from their day counts alone, as these do, for a sort that
+    // keeps only the day counts.
+    static bool RunsStraight(double dt) { return dt > -dHalfSecond; }
+    static bool AreStraightEqual(double d1, double d2)
+    {
+        return d2 < d1 + dHalfSecond && d2 > d1 - dHalfSecond;
+    }
+
     double m_dt = 0.0;
     std::int32_t m_status = valid;
 };

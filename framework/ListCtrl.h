@@ -120,7 +120,21 @@ public:
     // its key and state whatever the comparison returns. False, with the rows left as they were,
     // for no comparison, during a sort, or when the comparison inserted or deleted rows.
     using RowCompare = std::function<int(int nItem1, int nItem2)>;
-    bool SortItems(const RowCompare& compare);
+    // touch (if any) is given each row's key a few comparisons before the sort compares that row,
+    // for the owner to fetch what the key links to ahead: the sort then waits less on memory.
+    using KeyTouch = std::function<void(ItemKey key)>;
+    // For a comparison that most rows can be compared by from one number each: value gives a row's
+    // key its number, and compareValues compares two numbers as compare would compare their rows,
+    // or answers nValuesTellNothing when only compare can tell. The sort then keeps the numbers
+    // with the rows, and most comparisons read nothing of the owner's.
+    static constexpr int nValuesTellNothing = -0x7FFFFFFF - 1;
+    struct CSortValues
+    {
+        std::function<std::uint64_t(ItemKey key)> value;
+        int (*compareValues)(std::uint64_t n1, std::uint64_t n2) = nullptr;
+    };
+    bool SortItems(const RowCompare& compare, const KeyTouch& touch, const CSortValues& values);
+    bool SortItems(const RowCompare& compare, const KeyTouch& touch = {});
 
     // Sets storage aside for nItems rows at once, as before filling a list row by row.
     void SetItemCount(int nItems);

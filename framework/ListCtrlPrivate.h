@@ -17,9 +17,10 @@
 #include <algorithm>
 #include <cstdint>
 
-// A row during a sort: its key, and its index as the sort began.
+// A row during a sort: the owner's number for it, its key, and its index as the sort began.
 struct CListSortItem
 {
+    std::uint64_t nValue = 0;
     CListCtrl::ItemKey key = CListCtrl::ItemKey::None;
     std::uint32_t nIndex = std::uint32_t(-1);
 };

@@ -9,7 +9,12 @@
 #include <algorithm>
 #include <vector>
 
-bool CListCtrl::SortItems(const RowCompare& compare)
+bool CListCtrl::SortItems(const RowCompare& compare, const KeyTouch& touch)
+{
+    return SortItems(compare, touch, CSortValues());
+}
+
+bool CListCtrl::SortItems(const RowCompare& compare, const KeyTouch& touch, const CSortValues& values)
 {
     if (!compare || d->m_bSorting)
         return false;
@@ -21,21 +26,37 @@ bool CListCtrl::SortItems(const RowCompare& compare)
     // two items being compared instead of from rows all over the list.
     std::vector<CListSortItem> items(static_cast<std::size_t>(nCount));
     for (int i = 0; i < nCount; ++i)
-        items[std::size_t(i)] = {d->m_model.GetKey(i), std::uint32_t(i)};
+        items[std::size_t(i)] = {0, d->m_model.GetKey(i), std::uint32_t(i)};
+    const bool bValued = values.value && values.compareValues;
+    if (bValued) {
+        // What each number is made of is fetched some rows ahead.
+        constexpr std::size_t nAhead = 16;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (touch && i + nAhead < items.size())
+                touch(items[i + nAhead].key);
+            items[i].nValue = values.value(items[i].key);
+        }
+    }
     const std::uint64_t nGeneration = d->m_nGeneration;
     d->m_bSorting = true;
     d->m_bAnswerFromCompared = true;
     SafeStableSort(
         items,
-        [this, &compare](const CListSortItem& a, const CListSortItem& b) {
+        [this, &compare, pfnValues = bValued ? values.compareValues : nullptr](const CListSortItem& a,
+                                                                               const CListSortItem& b) {
+            if (pfnValues) {
+                const int nOrder = pfnValues(a.nValue, b.nValue);
+                if (nOrder != nValuesTellNothing)
+                    return nOrder < 0;
+            }
             d->m_compared[0] = &a;
             d->m_compared[1] = &b;
             return compare(int(a.nIndex), int(b.nIndex)) < 0;
         },
-        // A key is mostly a pointer to the owner's record: fetching it early costs nothing when it
-        // is not one, as a prefetch never faults.
-        [](const CListSortItem& item) {
-            __builtin_prefetch(reinterpret_cast<const void*>(quintptr(item.key)));
+        // With numbers, a comparison reads the owner's records too seldom to fetch them ahead.
+        [&touch, bValued](const CListSortItem& item) {
+            if (touch && !bValued)
+                touch(item.key);
         });
     d->m_bSorting = false;
     d->m_bAnswerFromCompared = false;

@@ -11,11 +11,14 @@ struct CComparisons
 {
     CSortCycle::PhraseCompare pfnAscending;
     CSortCycle::PhraseCompare pfnDescending;
+    CPhraseValues (*pfnValues)(bool bAscending);
 };
 constexpr CComparisons kComparisons[ColumnCount] = {
-    {&CompareQuestionAsc, &CompareQuestionDesc},   {&CompareTimeAsc, &CompareTimeDesc},
-    {&CompareDateAsc, &CompareDateDesc},           {&ComparePhraseAsc, &ComparePhraseDesc},
-    {&CompareBackwardsAsc, &CompareBackwardsDesc},
+    {&CompareQuestionAsc, &CompareQuestionDesc, &QuestionValues},
+    {&CompareTimeAsc, &CompareTimeDesc, &TimeValues},
+    {&CompareDateAsc, &CompareDateDesc, &DateValues},
+    {&ComparePhraseAsc, &ComparePhraseDesc, &PhraseValues},
+    {&CompareBackwardsAsc, &CompareBackwardsDesc, &BackwardsValues},
 };
 
 } // namespace
@@ -70,4 +73,11 @@ CSortCycle::PhraseCompare CSortCycle::Comparison(int nColumn, bool bAscending)
     if (nColumn < 0 || nColumn >= ColumnCount)
         return nullptr;
     return bAscending ? kComparisons[nColumn].pfnAscending : kComparisons[nColumn].pfnDescending;
+}
+
+CPhraseValues CSortCycle::Values(int nColumn, bool bAscending)
+{
+    if (nColumn < 0 || nColumn >= ColumnCount)
+        return {};
+    return kComparisons[nColumn].pfnValues(bAscending);
 }

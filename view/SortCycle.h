@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "PhraseCompare.h"
+
 struct CPhrase;
 
 // The header sort cycle, with no widgets. The first click on any header shows the rows in document
@@ -33,6 +35,8 @@ public:
     // columns, whose clicks sort nothing.
     using PhraseCompare = int (*)(const CPhrase& p1, const CPhrase& p2);
     static PhraseCompare Comparison(int nColumn, bool bAscending);
+    // The numbers that go with the comparison (see CPhraseValues); none beyond the five columns.
+    static CPhraseValues Values(int nColumn, bool bAscending);
 
 private:
     State m_state = None;

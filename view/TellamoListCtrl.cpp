@@ -5,6 +5,10 @@
 #include "PhrasePositions.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -98,15 +102,45 @@ void CTellamoListCtrl::SetPhraseTextCallback(PhraseTextCallback callback)
     });
 }
 
-bool CTellamoListCtrl::SortByPhrase(PhraseCompare pfnCompare)
+bool CTellamoListCtrl::SortByPhrase(PhraseCompare pfnCompare, CPhraseValues values)
 {
-    return SortItems([this, pfnCompare](int nItem1, int nItem2) {
-        const CPhrase* const p1 = PhraseAt(nItem1);
-        const CPhrase* const p2 = PhraseAt(nItem2);
-        if (!p1 || !p2)
-            return int(!p1) - int(!p2);
-        return pfnCompare(*p1, *p2);
-    });
+    const CPhrase* const pPhrases = m_pPhrases ? m_pPhrases->data() : nullptr;
+    const std::size_t nPhrases = m_pPhrases ? m_pPhrases->size() : 0;
+    // Rows lie all over the phrases: each phrase is fetched some rows ahead of its use, and its text,
+    // which a number may be made of, a few touches later, once the phrase that points to it is in.
+    std::array<const CPhrase*, 4> fetched{};
+    std::size_t nFetched = 0;
+    const auto touch = [&](ItemKey key) {
+        const std::size_t nAt = PositionOf(key);
+        if (nAt >= nPhrases)
+            return;
+        const CPhrase* const pPhrase = pPhrases + nAt;
+        __builtin_prefetch(pPhrase);
+        if (!values.pfnValue)
+            return;
+        if (const CPhrase* const pEarlier = std::exchange(fetched[nFetched++ % fetched.size()], pPhrase))
+            __builtin_prefetch(pEarlier->m_strPhrase.data());
+    };
+    static_assert(nValuesTellNothing == CListCtrl::nValuesTellNothing);
+    CSortValues sortValues;
+    if (values.pfnValue && values.pfnCompare) {
+        // A row not linked has a number that goes with no other, so that the comparison, which puts
+        // it last, is asked about it: a NaN, which tells nothing to any of the comparisons.
+        sortValues.value = [&](ItemKey key) {
+            const CPhrase* const pPhrase = PhraseOf(key);
+            return pPhrase ? values.pfnValue(*pPhrase) : std::bit_cast<std::uint64_t>(std::nan(""));
+        };
+        sortValues.compareValues = values.pfnCompare;
+    }
+    return SortItems(
+        [this, pfnCompare](int nItem1, int nItem2) {
+            const CPhrase* const p1 = PhraseAt(nItem1);
+            const CPhrase* const p2 = PhraseAt(nItem2);
+            if (!p1 || !p2)
+                return int(!p1) - int(!p2);
+            return pfnCompare(*p1, *p2);
+        },
+        touch, sortValues);
 }
 
 void CTellamoListCtrl::SetResizeRule(std::function<bool(int nColumn)> canResize)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ListCtrl.h"
+#include "PhraseCompare.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,9 +51,10 @@ public:
     void SetPhraseTextCallback(PhraseTextCallback callback);
 
     // Sorts the rows stably by their phrases, pfnCompare returning negative when p1 goes first; rows
-    // not linked go last, so that no row is ever lost to a missing link. False as SortItems.
+    // not linked go last, so that no row is ever lost to a missing link. values (if given) are
+    // the numbers that make the same comparison for most phrases (see SortItems). False as SortItems.
     using PhraseCompare = int (*)(const CPhrase& p1, const CPhrase& p2);
-    bool SortByPhrase(PhraseCompare pfnCompare);
+    bool SortByPhrase(PhraseCompare pfnCompare, CPhraseValues values = {});
 
     // Decides whether the user may drag the divider of a column, by its own index; without a rule
     // every divider may be dragged.

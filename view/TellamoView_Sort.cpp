@@ -22,7 +22,7 @@ void CTellamoView::SortByColumn(int nColumn)
     case CSortCycle::Ascending:
     case CSortCycle::Descending:
         if (const auto pfnCompare = CSortCycle::Comparison(nColumn, state == CSortCycle::Ascending)) {
-            m_wndList.SortByPhrase(pfnCompare);
+            m_wndList.SortByPhrase(pfnCompare, CSortCycle::Values(nColumn, state == CSortCycle::Ascending));
             // The hidden rows take their places too, for when they show again; both sorts are
             // stable, so the shown rows keep one order in both.
             if (m_rowFilter.IsActive())

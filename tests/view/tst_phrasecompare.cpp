@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 Q_DECLARE_METATYPE(CPhrase)
 
 namespace {
@@ -22,6 +24,15 @@ const CComparisonPair columnComparisons[] = {
     {&CompareDateAsc, &CompareDateDesc},           {&ComparePhraseAsc, &ComparePhraseDesc},
     {&CompareBackwardsAsc, &CompareBackwardsDesc},
 };
+
+// The numbers a sort compares the same columns by.
+CPhraseValues (*const columnValues[])(bool bAscending) = {&QuestionValues, &TimeValues, &DateValues,
+                                                          &PhraseValues, &BackwardsValues};
+
+int Sign(int n)
+{
+    return (n > 0) - (n < 0);
+}
 
 constexpr double dSecond = 1.0 / 86400.0;
 constexpr double dDay = 46370.5; // Monday, December 14, 2026, noon
@@ -73,6 +84,8 @@ class TestPhraseCompare : public QObject
 private slots:
     void comparisons_data();
     void comparisons();
+    void valuesTellTheCommonCases_data();
+    void valuesTellTheCommonCases();
 };
 
 void TestPhraseCompare::comparisons_data()
@@ -100,6 +113,10 @@ void TestPhraseCompare::comparisons_data()
     QTest::newRow("time: invalid never equal")
         << 1 << Time(dDay, COleDateTime::invalid) << Time(dDay, COleDateTime::invalid) << 1 << -1;
     QTest::newRow("time: status 7 never equal") << 1 << Time(dDay, 7) << Time(dDay, 7) << 1 << -1;
+    QTest::newRow("time: a valid NaN is never equal")
+        << 1 << Time(std::nan("")) << Time(std::nan("")) << 1 << -1;
+    QTest::newRow("time: just before day 0") << 1 << Time(-0.2 * dSecond) << Time(0.2 * dSecond) << 0 << 0;
+    QTest::newRow("time: on both sides of day 0") << 1 << Time(-0.25) << Time(0.25) << 1 << -1;
 
     QTest::newRow("date: 0.4 s apart are equal") << 2 << Date(dDay) << Date(dDay - 0.4 * dSecond) << 0 << 0;
     QTest::newRow("date: the time of day it carries counts")
@@ -120,6 +137,11 @@ void TestPhraseCompare::comparisons_data()
     QTest::newRow("phrase: an embedded zero ends the text")
         << 3 << Text(WithZero("ab", "c")) << Text(WithZero("ab", "d")) << 0 << 0;
     QTest::newRow("phrase: zero against the end") << 3 << Text("ab") << Text(WithZero("ab", "c")) << 0 << 0;
+    QTest::newRow("phrase: the fourth unit differs") << 3 << Text("abcd") << Text("abce") << -1 << 1;
+    QTest::newRow("phrase: alike in four units") << 3 << Text("abcdX") << Text("abcdY") << -1 << 1;
+    QTest::newRow("phrase: empty against a zero unit") << 3 << Text("") << Text(WithZero("", "a")) << 0 << 0;
+    QTest::newRow("phrase: a surrogate pair")
+        << 3 << Text(QStringLiteral("\U0001F600")) << Text("z") << 0xD83D - 0x7A << 0x7A - 0xD83D;
 
     QTest::newRow("backwards: last units first") << 4 << Text("xa") << Text("xB") << 31 << -31;
     QTest::newRow("backwards: a suffix goes first") << 4 << Text("ple") << Text("apple") << -112 << 112;
@@ -143,6 +165,39 @@ void TestPhraseCompare::comparisons()
 
     QCOMPARE(columnComparisons[column].pfnAscending(p1, p2), ascending);
     QCOMPARE(columnComparisons[column].pfnDescending(p1, p2), descending);
+
+    // The numbers, where they tell anything, tell what the comparison does.
+    for (const bool bAscending : {true, false}) {
+        const CPhraseValues values = columnValues[column](bAscending);
+        const int nByValues = values.pfnCompare(values.pfnValue(p1), values.pfnValue(p2));
+        if (nByValues != nValuesTellNothing)
+            QCOMPARE(Sign(nByValues), Sign(bAscending ? ascending : descending));
+    }
+}
+
+// The numbers decide the common cases themselves, so that a sort reads no phrase for them.
+void TestPhraseCompare::valuesTellTheCommonCases_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<CPhrase>("p1");
+    QTest::addColumn<CPhrase>("p2");
+
+    QTest::newRow("question") << 0 << Question(true) << Question(false);
+    QTest::newRow("valid times") << 1 << Time(dDay) << Time(dDay + 5 * dSecond);
+    QTest::newRow("valid times alike") << 1 << Time(dDay) << Time(dDay + 0.1 * dSecond);
+    QTest::newRow("valid dates") << 2 << Date(dDay) << Date(dDay - 3);
+    QTest::newRow("texts differing early") << 3 << Text("apple") << Text("apricot");
+    QTest::newRow("texts differing late") << 4 << Text("xyz1") << Text("xyz2");
+}
+
+void TestPhraseCompare::valuesTellTheCommonCases()
+{
+    QFETCH(int, column);
+    QFETCH(CPhrase, p1);
+    QFETCH(CPhrase, p2);
+
+    const CPhraseValues values = columnValues[column](true);
+    QVERIFY(values.pfnCompare(values.pfnValue(p1), values.pfnValue(p2)) != nValuesTellNothing);
 }
 
 QTEST_APPLESS_MAIN(TestPhraseCompare)
