@@ -110,6 +110,12 @@ void CListCtrl::CPrivate::ShiftRows(int nItem, int nDelta)
         RowsChanged(m_bRedraw && !m_model.IsBatching());
         return;
     }
+    // Rows changed again before the last change was laid out: one paint of them all costs less
+    // than moving the pixels again and again.
+    if (m_bLayoutAsked) {
+        RowsChanged(false);
+        return;
+    }
     // The row gone goes out of the area moved, the row new comes into the room it leaves.
     const int y = int(std::max<qint64>(nTop, 0));
     pViewport->scroll(0, nDelta * m_nRowHeight, QRect(0, y, pViewport->width(), pViewport->height() - y));
