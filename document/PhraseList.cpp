@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PhraseList.h"
 
+#include "TextBlocks.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -28,10 +30,41 @@ void AdviseHugePages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t nByt
 #endif
 }
 
-// Phrases are moved as bytes: nothing in one points into it.
+// Phrases are moved as bytes: nothing in one points into it. A few, as a removal of every other
+// phrase leaves between two gaps, are copied in place rather than through a call.
 void Relocate(CPhrase* pTo, const CPhrase* pFrom, std::size_t nCount)
 {
+    if (nCount <= 4) {
+        // Eight bytes at a time, from the end when moving up, so that no byte is overwritten unread:
+        // phrases move by whole phrases, farther than eight bytes.
+        char* const pToBytes = reinterpret_cast<char*>(pTo);
+        const char* const pFromBytes = reinterpret_cast<const char*>(pFrom);
+        const std::size_t nBytes = nCount * sizeof(CPhrase);
+        std::uint64_t nWord;
+        if (pTo < pFrom) {
+            for (std::size_t i = 0; i < nBytes; i += 8) {
+                std::memcpy(&nWord, pFromBytes + i, 8);
+                std::memcpy(pToBytes + i, &nWord, 8);
+            }
+        } else {
+            for (std::size_t i = nBytes; i > 0; i -= 8) {
+                std::memcpy(&nWord, pFromBytes + i - 8, 8);
+                std::memcpy(pToBytes + i - 8, &nWord, 8);
+            }
+        }
+        return;
+    }
     std::memmove(static_cast<void*>(pTo), static_cast<const void*>(pFrom), nCount * sizeof(CPhrase));
+}
+
+// Ends phrases, their texts' blocks let go of together.
+void Destroy(CPhrase* pFirst, CPhrase* pLast)
+{
+    CTextBlockReleaser releaser;
+    for (CPhrase* p = pFirst; p != pLast; ++p) {
+        p->m_strPhrase.Release(releaser);
+        std::destroy_at(p);
+    }
 }
 
 } // namespace
@@ -65,7 +98,7 @@ CPhraseList& CPhraseList::operator=(CPhraseList&& other) noexcept
 
 void CPhraseList::Free()
 {
-    std::destroy_n(m_pPhrases, m_nSize);
+    Destroy(m_pPhrases, m_pPhrases + m_nSize);
     if (m_bMapped)
         ::munmap(Base(), MappedBytes(m_nFront + m_nCapacity));
     else
@@ -169,7 +202,7 @@ void CPhraseList::Append(CPhraseList&& other)
 void CPhraseList::resize(std::size_t nCount)
 {
     if (nCount < m_nSize) {
-        std::destroy(m_pPhrases + nCount, m_pPhrases + m_nSize);
+        Destroy(m_pPhrases + nCount, m_pPhrases + m_nSize);
         m_nSize = nCount;
         return;
     }
@@ -200,13 +233,18 @@ void CPhraseList::RemoveAt(const std::vector<std::size_t>& positions)
     if (positions.empty())
         return;
     const std::size_t nRemoved = positions.size();
-    for (const std::size_t nAt : positions)
-        std::destroy_at(m_pPhrases + nAt);
-    // The shorter side moves, each run of kept phrases between two removed ones at once: those
-    // before the last removed one up, or those after the first one down.
+    // One pass over the shorter side: each removed phrase ends as it is passed, and each run of
+    // kept phrases between two removed ones moves at once, those before the last removed one up or
+    // those after the first one down. The texts' blocks are let go of together.
+    CTextBlockReleaser releaser;
+    const auto end = [&releaser](CPhrase& phrase) {
+        phrase.m_strPhrase.Release(releaser);
+        std::destroy_at(&phrase);
+    };
     if (positions.back() + 1 - nRemoved < m_nSize - positions.front() - nRemoved) {
         CPhrase* pTo = m_pPhrases + positions.back() + 1;
         for (std::size_t k = nRemoved; k-- > 0;) {
+            end(m_pPhrases[positions[k]]);
             const std::size_t nRunBegin = k > 0 ? positions[k - 1] + 1 : 0;
             const std::size_t nRun = positions[k] - nRunBegin;
             pTo -= nRun;
@@ -219,6 +257,7 @@ void CPhraseList::RemoveAt(const std::vector<std::size_t>& positions)
     } else {
         CPhrase* pTo = m_pPhrases + positions.front();
         for (std::size_t k = 0; k < nRemoved; ++k) {
+            end(m_pPhrases[positions[k]]);
             const std::size_t nRunEnd = k + 1 < nRemoved ? positions[k + 1] : m_nSize;
             const std::size_t nRun = nRunEnd - positions[k] - 1;
             Relocate(pTo, m_pPhrases + positions[k] + 1, nRun);

@@ -88,6 +88,41 @@ inline std::size_t FollowRemoval(std::span<std::uint32_t> links, const std::vect
             links[i] = follow(CLinks{links[i], nGone, nGone, nGone})[0];
         return nLost;
     }
+    // Links in the list's order either way, as the rows of a list in the document's order are,
+    // follow in one walk beside the removed positions, with no table.
+    const auto isLinked = [](std::uint32_t nLink) { return nLink != nGone; };
+    const auto firstLinked = std::find_if(links.begin(), links.end(), isLinked);
+    bool bDescending = true;
+    bool bAscending = true;
+    for (auto it = firstLinked, last = firstLinked; it != links.end() && (bDescending || bAscending); ++it) {
+        if (*it == nGone)
+            continue;
+        bDescending = bDescending && *it <= *last;
+        bAscending = bAscending && *it >= *last;
+        last = it;
+    }
+    if (bAscending || bDescending) {
+        const auto follow = [&](auto first, auto last) {
+            std::size_t nBefore = 0;
+            for (auto it = first; it != last; ++it) {
+                if (*it == nGone)
+                    continue;
+                while (nBefore < removed.size() && removed[nBefore] < *it)
+                    ++nBefore;
+                if (nBefore < removed.size() && removed[nBefore] == *it) {
+                    *it = nGone;
+                    ++nLost;
+                } else {
+                    *it -= std::uint32_t(nBefore);
+                }
+            }
+        };
+        if (bAscending)
+            follow(links.begin(), links.end());
+        else
+            follow(links.rbegin(), links.rend());
+        return nLost;
+    }
     const CRemovedPositions moved(removed, nCountBefore);
     for (std::uint32_t& nLink : links) {
         if (nLink == nGone)
@@ -104,10 +139,13 @@ inline std::vector<std::size_t> AscendingPositions(std::vector<std::size_t> posi
 {
     const auto outside = [nCount](std::size_t nAt) { return nAt >= nCount; };
     positions.erase(std::remove_if(positions.begin(), positions.end(), outside), positions.end());
+    // Rows in the document's order, either way, give their positions in order already.
     if (std::is_sorted(positions.begin(), positions.end(), std::greater<>()))
         std::reverse(positions.begin(), positions.end());
-    if (positions.size() < nCount / 32 || std::is_sorted(positions.begin(), positions.end())) {
-        std::sort(positions.begin(), positions.end());
+    const bool bSorted = std::is_sorted(positions.begin(), positions.end());
+    if (bSorted || positions.size() < nCount / 32) {
+        if (!bSorted)
+            std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
         return positions;
     }

@@ -159,6 +159,17 @@ void CPhraseText::Release()
     m_nSize = 0;
 }
 
+void CPhraseText::Release(CTextBlockReleaser& releaser)
+{
+    if (m_nTagged && !(m_nTagged & nOwned)) {
+        releaser.Add(Units());
+        m_nTagged = 0;
+        m_nSize = 0;
+        return;
+    }
+    Release();
+}
+
 void CPhraseText::Retag()
 {
     Tag(HasZero(Units(), m_nSize & nSizeMask));

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class CTextBlockReleaser;
+
 // A phrase's text: its UTF-16 units and their count in 12 bytes. The units live either on the heap,
 // owned, or in a block of texts read from a file, borrowed: the text holds its block, which goes back
 // to the system when its last text ends. A move takes the units along, whatever they are; a copy
@@ -55,6 +57,8 @@ public:
     const char16_t* data() const { return m_nTagged ? Units() : u""; }
     // Whether the units lie in a block of texts read from a file.
     bool IsInBlock() const { return m_nTagged && !(m_nTagged & nOwned); }
+    // Lets go of the units, a block's through releaser, leaving the text empty: for many at once.
+    void Release(CTextBlockReleaser& releaser);
     qsizetype size() const { return m_nSize & nSizeMask; }
     bool isEmpty() const { return size() == 0; }
     QStringView View() const { return {data(), size()}; }

@@ -12,7 +12,7 @@ namespace {
 // size is that of a huge page, which the system may then use for a large document. First touches
 // of fresh memory are most of the cost of reading a large file, so a large document's blocks are
 // mapped whole at once.
-constexpr std::size_t nBlockSize = std::size_t{2} << 20;
+constexpr std::size_t nBlockSize = CTextBlockReleaser::nBlockBytes;
 
 struct CBlockHeader
 {
@@ -109,7 +109,7 @@ char16_t* CTextBlockWriter::NewRoom(std::uint32_t nUnits)
     return reinterpret_cast<char16_t*>(m_pNext);
 }
 
-void ReleaseTextBlock(const char16_t* pUnits)
+void ReleaseTextBlock(const char16_t* pUnits, std::uint32_t nTexts)
 {
-    Release(HeaderOf(pUnits));
+    Release(HeaderOf(pUnits), nTexts);
 }

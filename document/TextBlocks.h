@@ -69,4 +69,37 @@ private:
 };
 
 // A borrowed text lets go of the block its units lie in.
-void ReleaseTextBlock(const char16_t* pUnits);
+void ReleaseTextBlock(const char16_t* pUnits, std::uint32_t nTexts = 1);
+
+// Lets go of many borrowed texts' blocks at once: texts of one block in a row cost one release of
+// it, as a list that removes or drops many phrases read from one file has them.
+class CTextBlockReleaser
+{
+public:
+    CTextBlockReleaser() = default;
+    ~CTextBlockReleaser() { Flush(); }
+    CTextBlockReleaser(const CTextBlockReleaser&) = delete;
+    CTextBlockReleaser& operator=(const CTextBlockReleaser&) = delete;
+
+    void Add(const char16_t* pUnits)
+    {
+        const std::uintptr_t nBlock = reinterpret_cast<std::uintptr_t>(pUnits) & ~(nBlockBytes - 1);
+        if (nBlock != m_nBlock) {
+            Flush();
+            m_nBlock = nBlock;
+        }
+        ++m_nTexts;
+    }
+    void Flush()
+    {
+        if (m_nTexts != 0)
+            ReleaseTextBlock(reinterpret_cast<const char16_t*>(m_nBlock), m_nTexts);
+        m_nTexts = 0;
+    }
+
+    static constexpr std::uintptr_t nBlockBytes = std::uintptr_t{2} << 20;
+
+private:
+    std::uintptr_t m_nBlock = 0;
+    std::uint32_t m_nTexts = 0;
+};

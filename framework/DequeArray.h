@@ -111,9 +111,12 @@ public:
         --m_nSize;
     }
 
+    // Drops the last nCount elements.
+    void erase_back(std::size_t nCount) { m_nSize -= std::min(nCount, m_nSize); }
+
     // Erases the elements at the given positions, ascending and distinct, in one pass over the
     // shorter side: the elements before the last position move up, or those after the first down.
-    void erase_sorted(const std::vector<std::size_t>& positions)
+    template <typename Positions> void erase_sorted(const Positions& positions)
     {
         if (positions.empty())
             return;
@@ -126,7 +129,7 @@ public:
                 const std::size_t nRunBegin = k > 0 ? positions[k - 1] + 1 : 0;
                 const std::size_t nRun = positions[k] - nRunBegin;
                 pTo -= nRun;
-                std::memmove(pTo, pData + nRunBegin, nRun * sizeof(T));
+                Move(pTo, pData + nRunBegin, nRun);
             }
             m_nBegin += nRemoved;
         } else {
@@ -134,7 +137,7 @@ public:
             for (std::size_t k = 0; k < nRemoved; ++k) {
                 const std::size_t nRunEnd = k + 1 < nRemoved ? positions[k + 1] : m_nSize;
                 const std::size_t nRun = nRunEnd - positions[k] - 1;
-                std::memmove(pTo, pData + positions[k] + 1, nRun * sizeof(T));
+                Move(pTo, pData + positions[k] + 1, nRun);
                 pTo += nRun;
             }
         }
@@ -197,6 +200,20 @@ private:
         void operator()(T* p) const { std::free(p); }
     };
     using CBuffer = std::unique_ptr<T[], CFree>;
+
+    // The runs between erased elements are often one or two long: those are moved one by one.
+    static void Move(T* pTo, const T* pFrom, std::size_t nCount)
+    {
+        if (nCount > 4) {
+            std::memmove(pTo, pFrom, nCount * sizeof(T));
+        } else if (pTo < pFrom) {
+            for (std::size_t i = 0; i < nCount; ++i)
+                pTo[i] = pFrom[i];
+        } else {
+            for (std::size_t i = nCount; i-- > 0;)
+                pTo[i] = pFrom[i];
+        }
+    }
 
     static CBuffer Allocate(std::size_t nCount)
     {

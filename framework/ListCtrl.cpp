@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -150,14 +151,17 @@ bool CListCtrl::DeleteItem(int nItem)
 void CListCtrl::DeleteItems(std::vector<int> items)
 {
     const int nCount = d->m_model.GetCount();
-    std::sort(items.begin(), items.end());
+    // The selected-row walk gives them from the last up: no sort is needed for those.
+    if (std::is_sorted(items.begin(), items.end(), std::greater<>()))
+        std::reverse(items.begin(), items.end());
+    else if (!std::is_sorted(items.begin(), items.end()))
+        std::sort(items.begin(), items.end());
     items.erase(std::unique(items.begin(), items.end()), items.end());
     items.erase(items.begin(), std::lower_bound(items.begin(), items.end(), 0));
     items.erase(std::lower_bound(items.begin(), items.end(), nCount), items.end());
     if (items.empty())
         return;
 
-    std::vector<std::size_t> rows(items.begin(), items.end());
     for (const int nItem : items) {
         if (d->IsSelected(nItem))
             --d->m_nSelected;
@@ -169,12 +173,47 @@ void CListCtrl::DeleteItems(std::vector<int> items)
         *pIndex = it != items.end() && *it == *pIndex ? -1 : *pIndex - int(it - items.begin());
     }
     ++d->m_nGeneration;
-    d->m_model.RemoveRows(rows);
+    d->m_model.RemoveRows(items);
     d->EditRowGone();
     if (items.size() == 1)
         d->ShiftRows(items.front(), -1);
     else
         d->RowsChanged();
+}
+
+void CListCtrl::DeleteSelectedItems(const std::function<void(ItemKey key)>& deleted)
+{
+    if (d->m_nSelected == 0)
+        return;
+    const std::span<const std::uint8_t> states = d->m_model.States();
+    const auto isSelected = [](std::uint8_t state) { return (state & CListCtrlModel::stateSelected) != 0; };
+    const int nFirst = int(std::find_if(states.begin(), states.end(), isSelected) - states.begin());
+    const int nLast = int(states.rend() - std::find_if(states.rbegin(), states.rend(), isSelected)) - 1;
+    if (d->m_nSelected == 1) {
+        const int nItem = nFirst;
+        if (deleted)
+            deleted(d->m_model.GetKey(nItem));
+        DeleteItem(nItem);
+        return;
+    }
+    // Each index kept moves up by the selected rows before it.
+    for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor, &d->m_nEditItem}) {
+        if (*pIndex < 0)
+            continue;
+        if (states[std::size_t(*pIndex)] & CListCtrlModel::stateSelected) {
+            *pIndex = -1;
+            continue;
+        }
+        int nBefore = 0;
+        for (int i = nFirst; i < *pIndex; ++i)
+            nBefore += states[std::size_t(i)] & CListCtrlModel::stateSelected ? 1 : 0;
+        *pIndex -= nBefore;
+    }
+    ++d->m_nGeneration;
+    d->m_model.RemoveSelectedRows(nFirst, nLast, std::size_t(d->m_nSelected), deleted);
+    d->m_nSelected = 0;
+    d->EditRowGone();
+    d->RowsChanged();
 }
 
 bool CListCtrl::DeleteAllItems()

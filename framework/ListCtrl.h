@@ -114,6 +114,9 @@ public:
     // Deletes the rows at the given indexes (any order) in one pass; same result as deleting them
     // one by one from the bottom up.
     void DeleteItems(std::vector<int> items);
+    // Deletes every selected row in one pass, telling deleted (if any) each one's key first, from the
+    // top down: the same as DeleteItems of them, without a list of a million indexes.
+    void DeleteSelectedItems(const std::function<void(ItemKey key)>& deleted = {});
 
     // compare(nItem1, nItem2) gets the rows' indexes as they stood when the sort began (GetItemKey
     // answers for those indexes meanwhile) and returns <0, 0 or >0. Stable; every row is kept with

@@ -93,11 +93,11 @@ void CListCtrlModel::RemoveRow(int nRow)
         endRemoveRows();
 }
 
-void CListCtrlModel::RemoveRows(const std::vector<std::size_t>& rows)
+void CListCtrlModel::RemoveRows(std::span<const int> rows)
 {
     if (rows.empty())
         return;
-    const bool bOneRun = rows.back() - rows.front() + 1 == rows.size();
+    const bool bOneRun = std::size_t(rows.back() - rows.front() + 1) == rows.size();
     const bool bBatched = Batched();
     if (!bBatched) {
         // Several runs would each move the rows below them: one reset is cheaper than that.
@@ -114,6 +114,43 @@ void CListCtrlModel::RemoveRows(const std::vector<std::size_t>& rows)
         else
             endResetModel();
     }
+}
+
+std::size_t CListCtrlModel::RemoveSelectedRows(int nFirst, int nLast, std::size_t nCount,
+                                               const std::function<void(CListCtrl::ItemKey key)>& deleted)
+{
+    const bool bOneRun = std::size_t(nLast - nFirst + 1) == nCount;
+    const bool bBatched = Batched();
+    if (!bBatched) {
+        if (bOneRun)
+            beginRemoveRows({}, nFirst, nLast);
+        else
+            beginResetModel();
+    }
+    CListCtrl::ItemKey* const pKeys = m_keys.data();
+    std::uint8_t* const pStates = m_states.data();
+    std::size_t nKept = std::size_t(nFirst);
+    const std::size_t nRows = m_keys.size();
+    for (std::size_t i = std::size_t(nFirst); i < nRows; ++i) {
+        if (pStates[i] & stateSelected) {
+            if (deleted)
+                deleted(pKeys[i]);
+            continue;
+        }
+        pKeys[nKept] = pKeys[i];
+        pStates[nKept] = pStates[i];
+        ++nKept;
+    }
+    const std::size_t nRemoved = nRows - nKept;
+    m_keys.erase_back(nRemoved);
+    m_states.erase_back(nRemoved);
+    if (!bBatched) {
+        if (bOneRun)
+            endRemoveRows();
+        else
+            endResetModel();
+    }
+    return nRemoved;
 }
 
 void CListCtrlModel::RemoveAll()

@@ -83,7 +83,12 @@ public:
                     const std::function<void(CListCtrl::ItemKey* pKeys, std::uint8_t* pStates)>& fill);
     void RemoveRow(int nRow);
     // Rows ascending and distinct.
-    void RemoveRows(const std::vector<std::size_t>& rows);
+    void RemoveRows(std::span<const int> rows);
+    // Removes the rows whose state has stateSelected, in one pass, telling deleted (if any) each
+    // one's key from the top down; returns how many went. nFirst and nLast: the first and the last
+    // of them, which the caller knows.
+    std::size_t RemoveSelectedRows(int nFirst, int nLast, std::size_t nCount,
+                                   const std::function<void(CListCtrl::ItemKey key)>& deleted);
     void RemoveAll();
     // Row i becomes the row that stood at order[i]; persistent indexes follow their rows.
     void Permute(const std::vector<std::uint32_t>& order);

@@ -73,6 +73,18 @@ void CTellamoListCtrl::AppendAllPhrases(bool bOldestFirst)
     });
 }
 
+std::vector<std::size_t> CTellamoListCtrl::DeleteSelectedPhrases()
+{
+    std::vector<std::size_t> positions;
+    positions.reserve(std::size_t(GetSelectedCount()));
+    const std::size_t nPhrases = m_pPhrases ? m_pPhrases->size() : 0;
+    DeleteSelectedItems([&positions, nPhrases](ItemKey key) {
+        if (const std::size_t nAt = PositionOf(key); nAt < nPhrases)
+            positions.push_back(nAt);
+    });
+    return positions;
+}
+
 void CTellamoListCtrl::FollowRemoval(const std::vector<std::size_t>& removed)
 {
     if (removed.empty())

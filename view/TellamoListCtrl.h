@@ -41,6 +41,8 @@ public:
     // Rows for every phrase, oldest first or newest first, added at the end at once, each with its
     // phrase's check mark.
     void AppendAllPhrases(bool bOldestFirst);
+    // Deletes the selected rows; the positions of the phrases they were linked to, in their order.
+    std::vector<std::size_t> DeleteSelectedPhrases();
     // The phrases at removed (ascending) left the list of phrases: every row's link follows its
     // phrase down, and the rows still linked to a removed phrase are deleted.
     void FollowRemoval(const std::vector<std::size_t>& removed);

@@ -7,7 +7,6 @@
 #include "PhraseEntry.h"
 #include "PhrasePositions.h"
 #include "Resource.h"
-#include "SelectedRows.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -55,21 +54,9 @@ void CTellamoView::OnUpdatePhraseAdd(CCmdUI& cmdUI) const
 void CTellamoView::OnPhraseDelete()
 {
     FinishFind();
-    std::vector<int> rows;
-    std::vector<std::size_t> positions;
-    rows.reserve(std::size_t(m_wndList.GetSelectedCount()));
-    positions.reserve(std::size_t(m_wndList.GetSelectedCount()));
-    WalkSelectedRows(m_wndList, [&](int nItem, const CPhrase* pPhrase) {
-        rows.push_back(nItem);
-        if (pPhrase)
-            positions.push_back(m_wndList.PositionAt(nItem));
-    });
-    if (rows.empty())
-        return;
-
-    // The same as deleting row by row along the walk, in two passes: the rows, then the phrases,
-    // after which the rows left follow their phrases to their new places.
-    m_wndList.DeleteItems(std::move(rows));
+    // The same as deleting row by row along the selected-row walk, in two passes: the rows, then the
+    // phrases, after which the rows left follow their phrases to their new places.
+    std::vector<std::size_t> positions = m_wndList.DeleteSelectedPhrases();
     if (m_pDocument && !positions.empty())
         m_pDocument->Remove(AscendingPositions(std::move(positions), m_pDocument->GetCount()));
 }

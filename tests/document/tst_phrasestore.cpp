@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <random>
+
 namespace {
 
 const QString strZeroInside = QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd");
@@ -249,18 +251,19 @@ void TestPhraseStore::linksFollowTheirPhrases_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QList<int>>("removed");
+    QTest::addColumn<bool>("bShuffled"); // the links in no order, as after a sort
 
-    QTest::newRow("none") << 10 << QList<int>{};
-    QTest::newRow("one, as a Delete of a row") << 11 << QList<int>{4};
-    QTest::newRow("the first and the last") << 13 << QList<int>{0, 12};
-    QTest::newRow("eight") << 30 << QList<int>{1, 3, 5, 7, 9, 11, 13, 29};
-    QTest::newRow("nine") << 30 << QList<int>{0, 1, 3, 5, 7, 9, 11, 13, 29};
-    QTest::newRow("many") << 1000 << [] {
-        QList<int> every;
-        for (int i = 0; i < 1000; i += 3)
-            every.append(i);
-        return every;
-    }();
+    QTest::newRow("none") << 10 << QList<int>{} << false;
+    QTest::newRow("one, as a Delete of a row") << 11 << QList<int>{4} << false;
+    QTest::newRow("the first and the last") << 13 << QList<int>{0, 12} << false;
+    QTest::newRow("eight") << 30 << QList<int>{1, 3, 5, 7, 9, 11, 13, 29} << false;
+    QTest::newRow("nine") << 30 << QList<int>{0, 1, 3, 5, 7, 9, 11, 13, 29} << false;
+    QList<int> every;
+    for (int i = 0; i < 1000; i += 3)
+        every.append(i);
+    QTest::newRow("many") << 1000 << every << false;
+    QTest::newRow("many, shuffled") << 1000 << every << true;
+    QTest::newRow("nine, shuffled") << 30 << QList<int>{0, 1, 3, 5, 7, 9, 11, 13, 29} << true;
 }
 
 // Every link, in any order and with some that link nowhere, follows its phrase to its new place
@@ -269,11 +272,14 @@ void TestPhraseStore::linksFollowTheirPhrases()
 {
     QFETCH(int, count);
     QFETCH(QList<int>, removed);
+    QFETCH(bool, bShuffled);
 
     constexpr std::uint32_t nGone = CRemovedPositions::nGone;
     std::vector<std::uint32_t> links;
     for (int i = count; i-- > 0;)
         links.push_back(std::uint32_t(i));
+    if (bShuffled)
+        std::shuffle(links.begin(), links.end(), std::mt19937(7));
     links.insert(links.begin() + links.size() / 2, nGone);
     links.push_back(nGone);
     const std::vector<std::size_t> positions(removed.begin(), removed.end());

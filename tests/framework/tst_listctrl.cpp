@@ -173,6 +173,8 @@ private slots:
     void insertAndDeleteMoveTheRows();
     void deleteItems_data();
     void deleteItems();
+    void deleteSelectedItems_data();
+    void deleteSelectedItems();
     void selectedItemsAreFoundWherever_data();
     void selectedItemsAreFoundWherever();
     void redrawOffBatchesChangesIntoOneReset();
@@ -282,6 +284,46 @@ void TestListCtrl::deleteItems()
     remaining.insert(remaining.begin(), 100);
     remaining.push_back(200);
     QCOMPARE(f.Keys(), remaining);
+}
+
+void TestListCtrl::deleteSelectedItems_data()
+{
+    QTest::addColumn<std::vector<int>>("selected");
+    QTest::addColumn<std::vector<quintptr>>("remaining");
+    QTest::addColumn<int>("nFocusAfter");
+
+    // Rows 1 to 8 (indexes 0 to 7), the focus on the row of key 6 (index 5).
+    QTest::newRow("none") << std::vector<int>{} << std::vector<quintptr>{1, 2, 3, 4, 5, 6, 7, 8} << 5;
+    QTest::newRow("one") << std::vector<int>{2} << std::vector<quintptr>{1, 2, 4, 5, 6, 7, 8} << 4;
+    QTest::newRow("every other") << std::vector<int>{0, 2, 4, 6} << std::vector<quintptr>{2, 4, 6, 8} << 2;
+    QTest::newRow("a run") << std::vector<int>{1, 2, 3} << std::vector<quintptr>{1, 5, 6, 7, 8} << 2;
+    QTest::newRow("the focused one among others")
+        << std::vector<int>{5, 7} << std::vector<quintptr>{1, 2, 3, 4, 5, 7} << -1;
+    QTest::newRow("all") << std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7} << std::vector<quintptr>{} << -1;
+}
+
+// The selected rows go, in one pass, as DeleteItems of them would delete them; their keys are told
+// from the top down.
+void TestListCtrl::deleteSelectedItems()
+{
+    QFETCH(std::vector<int>, selected);
+    QFETCH(std::vector<quintptr>, remaining);
+    QFETCH(int, nFocusAfter);
+
+    CFixture f(8);
+    f.m_list.SetItemState(5, CListCtrl::RowState::Focused, CListCtrl::RowState::Focused);
+    for (const int i : selected)
+        f.m_list.SetSelected(i);
+    std::vector<quintptr> told;
+    f.m_list.DeleteSelectedItems([&told](CListCtrl::ItemKey key) { told.push_back(quintptr(key)); });
+    std::vector<quintptr> expectedTold;
+    for (const int i : selected)
+        expectedTold.push_back(quintptr(i + 1));
+    QCOMPARE(told, expectedTold);
+    QCOMPARE(f.Keys(), remaining);
+    QCOMPARE(f.m_list.GetSelectedCount(), 0);
+    QVERIFY(SelectedRows(f.m_list).empty());
+    QCOMPARE(f.m_list.GetFocusedItem(), nFocusAfter);
 }
 
 void TestListCtrl::selectedItemsAreFoundWherever_data()
