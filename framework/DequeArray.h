@@ -164,7 +164,9 @@ public:
         const std::size_t nRoom = nTotal - m_nSize + nTotal / 8;
         if (m_nBegin >= nRoom && m_nCapacity - m_nBegin - m_nSize >= nRoom)
             return;
-        Reallocate(m_nSize + 2 * nRoom, nRoom);
+        // The elements start on a huge page when the buffer has them, so that they fill whole ones.
+        const std::size_t nBegin = nRoom * sizeof(T) >= nHugePage ? RoundToHugePages(nRoom) : nRoom;
+        Reallocate(nBegin + m_nSize + nRoom, nBegin);
     }
 
 private:
@@ -215,9 +217,31 @@ private:
         }
     }
 
+    static constexpr std::size_t nHugePage = std::size_t{2} << 20;
+
+    // Whole huge pages' worth of elements, at least nCount.
+    static std::size_t RoundToHugePages(std::size_t nCount)
+    {
+        constexpr std::size_t nPerPage = nHugePage / sizeof(T);
+        return (nCount + nPerPage - 1) / nPerPage * nPerPage;
+    }
+
+    // A buffer of several huge pages starts on one and may be backed by them: a million rows then
+    // take a few faults of fresh memory, not thousands. Pages never touched take no memory.
     static CBuffer Allocate(std::size_t nCount)
     {
-        void* const p = std::malloc(std::max<std::size_t>(1, nCount) * sizeof(T));
+        const std::size_t nBytes = std::max<std::size_t>(1, nCount) * sizeof(T);
+        void* p = nullptr;
+        if (nBytes >= 2 * nHugePage) {
+            const std::size_t nRounded = (nBytes + nHugePage - 1) & ~(nHugePage - 1);
+            p = std::aligned_alloc(nHugePage, nRounded);
+#ifdef MADV_HUGEPAGE
+            if (p)
+                ::madvise(p, nRounded, MADV_HUGEPAGE);
+#endif
+        } else {
+            p = std::malloc(nBytes);
+        }
         if (!p)
             throw std::bad_alloc();
         return CBuffer(static_cast<T*>(p));
