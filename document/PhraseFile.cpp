@@ -266,7 +266,8 @@ public:
 class CBlockDestination
 {
 public:
-    CBlockDestination(CTextBlockWriter& blocks, CPhraseList& phrases) : m_blocks(blocks), m_phrases(phrases)
+    CBlockDestination(CTextBlockWriter& blocks, CPhraseList& phrases, std::vector<std::uint8_t>* pChecks)
+        : m_blocks(blocks), m_phrases(phrases), m_pChecks(pChecks)
     {
     }
     char16_t* Room(std::uint32_t nUnits) { return m_blocks.Room(nUnits); }
@@ -280,11 +281,14 @@ public:
                                : hasZero ? m_blocks.Commit(nUnits, *hasZero)
                                          : m_blocks.Commit(nUnits),
                                values.time, values.bQuestion);
+        if (m_pChecks)
+            m_pChecks->push_back(values.bQuestion);
     }
 
 private:
     CTextBlockWriter& m_blocks;
     CPhraseList& m_phrases;
+    std::vector<std::uint8_t>* const m_pChecks;
 };
 
 } // namespace
@@ -307,7 +311,9 @@ void ReadPhrases(CArchive& ar, CPhraseList& phrases)
     ReadPhrases(ar, phrases, blocks);
 }
 
-void ReadPhrases(CArchive& ar, CPhraseList& phrases, CTextBlockWriter& blocks)
+namespace {
+
+void ReadPhrases(CArchive& ar, CPhraseList& phrases, CTextBlockWriter& blocks, std::vector<std::uint8_t>* pChecks)
 {
     const std::int32_t nCount = ReadPhraseCount(ar);
     if (nCount <= 0 || !ar.IsOk())
@@ -315,13 +321,30 @@ void ReadPhrases(CArchive& ar, CPhraseList& phrases, CTextBlockWriter& blocks)
 
     // Room only for what the bytes left could hold, so a count the file cannot back costs nothing.
     const qint64 nRemaining = ar.GetRemaining();
-    if (nRemaining > 0)
-        phrases.reserve(phrases.size() + std::min<std::size_t>(nCount, nRemaining / nMinRecordSize));
-    CBlockDestination dest(blocks, phrases);
+    if (nRemaining > 0) {
+        const std::size_t nBacked = std::min<std::size_t>(nCount, nRemaining / nMinRecordSize);
+        phrases.reserve(phrases.size() + nBacked);
+        if (pChecks)
+            pChecks->reserve(pChecks->size() + nBacked);
+    }
+    CBlockDestination dest(blocks, phrases, pChecks);
     for (std::int32_t i = 0; i < nCount; ++i) {
         if (!DecodeRecord(ar, dest))
             return;
     }
+}
+
+} // namespace
+
+void ReadPhrases(CArchive& ar, CPhraseList& phrases, CTextBlockWriter& blocks)
+{
+    ReadPhrases(ar, phrases, blocks, nullptr);
+}
+
+void ReadPhrases(CArchive& ar, CPhraseList& phrases, std::vector<std::uint8_t>& checks)
+{
+    CTextBlockWriter blocks(ar.GetRemaining());
+    ReadPhrases(ar, phrases, blocks, &checks);
 }
 
 CFileResult ArchiveResult(const CArchive& ar, const QString& strPath)

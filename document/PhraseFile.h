@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CArchive;
 class CPhraseFileImage;
@@ -36,6 +37,9 @@ void ReadPhrases(CArchive& ar, CPhraseList& phrases);
 // As above, laying the texts in blocks that go on being filled from one call to the next: many
 // short lists then share blocks as one long list does.
 void ReadPhrases(CArchive& ar, CPhraseList& phrases, CTextBlockWriter& blocks);
+// As the first, with each appended phrase's check mark also laid in checks (0 or 1), one byte after
+// another: whoever shows the marks of a million phrases then reads one megabyte, not forty.
+void ReadPhrases(CArchive& ar, CPhraseList& phrases, std::vector<std::uint8_t>& checks);
 
 // What an archive's status means for the file strPath: Ok; EndOfArchive for a run past the end; a
 // disk-full file error with the path when the device ran out of room; Failed with the path otherwise.

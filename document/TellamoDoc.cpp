@@ -102,6 +102,7 @@ void CTellamoDoc::TakePhrases(CPhraseList phrases)
 
 CPhraseList CTellamoDoc::ReleasePhrases()
 {
+    m_checksAsRead = {};
     if (!m_phrases.empty()) {
         for (CPhraseChangeListener* pListener : m_listeners)
             pListener->OnPhrasesClearing();
@@ -111,6 +112,7 @@ CPhraseList CTellamoDoc::ReleasePhrases()
 
 void CTellamoDoc::ClearPhrases()
 {
+    m_checksAsRead = {};
     // The listeners go first: they may point at the phrases that are about to be destroyed.
     if (!m_phrases.empty()) {
         for (CPhraseChangeListener* pListener : m_listeners)
@@ -135,7 +137,7 @@ void CTellamoDoc::Serialize(CArchive& ar)
         return;
     }
     ClearPhrases();
-    ReadPhrases(ar, m_phrases);
+    ReadPhrases(ar, m_phrases, m_checksAsRead);
 }
 
 void CTellamoDoc::SetModifiedFlag(bool bModified)

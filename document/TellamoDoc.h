@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CArchive;
@@ -58,6 +60,10 @@ public:
     // The position of the phrase, or the count of phrases when it is not one of the document's.
     std::size_t IndexOf(const CPhrase* pPhrase) const;
 
+    // The phrases' check marks as the last Serialize() read them, one byte each, oldest first, handed
+    // out once; empty when a change came since or none was read.
+    std::vector<std::uint8_t> TakeChecksAsRead() { return std::exchange(m_checksAsRead, {}); }
+
     // Room for nCount phrases, so that appending up to them moves none.
     void Reserve(std::size_t nCount) { m_phrases.reserve(nCount); }
     // The new phrases become the newest, in their order; announced as one change.
@@ -97,6 +103,7 @@ private:
     void ClearPhrases();
     void BeforeChange()
     {
+        m_checksAsRead = {};
         if (!m_bModified && m_beforeChange)
             m_beforeChange();
     }
@@ -105,6 +112,7 @@ private:
     void NotifyChanged(const std::vector<std::size_t>& positions);
 
     CPhraseList m_phrases;
+    std::vector<std::uint8_t> m_checksAsRead;
     std::vector<CPhraseChangeListener*> m_listeners;
     bool m_bModified = false;
     std::function<void()> m_beforeChange;

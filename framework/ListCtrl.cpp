@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -252,7 +253,16 @@ void CListCtrl::AppendItems(
     ++d->m_nGeneration;
     d->m_model.AppendRows(nCount, [&](ItemKey* pKeys, std::uint8_t* pStates) {
         fill({pKeys, nCount}, {pStates, nCount});
-        for (std::size_t i = 0; i < nCount; ++i)
+        // Sixteen marks a step in the processor's vector registers.
+        using CMarks = std::uint8_t __attribute__((vector_size(16)));
+        std::size_t i = 0;
+        for (; i + 16 <= nCount; i += 16) {
+            CMarks marks;
+            std::memcpy(&marks, pStates + i, sizeof(marks));
+            marks = CMarks(marks != 0) & std::uint8_t(CListCtrlModel::stateChecked);
+            std::memcpy(pStates + i, &marks, sizeof(marks));
+        }
+        for (; i < nCount; ++i)
             pStates[i] = pStates[i] ? CListCtrlModel::stateChecked : 0;
     });
     d->RowsChanged();

@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -58,18 +59,47 @@ void CTellamoListCtrl::AppendPositions(std::span<const std::uint32_t> positions,
     AppendItems({reinterpret_cast<const ItemKey*>(positions.data()), positions.size()}, states);
 }
 
-void CTellamoListCtrl::AppendAllPhrases(bool bOldestFirst)
+void CTellamoListCtrl::AppendAllPhrases(bool bOldestFirst, std::span<const std::uint8_t> checks)
 {
     if (!m_pPhrases)
         return;
     const CPhraseList& phrases = *m_pPhrases;
     const std::size_t nCount = phrases.size();
+    const bool bChecksGiven = checks.size() == nCount;
     AppendItems(nCount, [&](std::span<ItemKey> keys, std::span<std::uint8_t> checked) {
-        for (std::size_t nRow = 0; nRow < nCount; ++nRow) {
-            const std::size_t nAt = bOldestFirst ? nRow : nCount - 1 - nRow;
-            keys[nRow] = KeyOf(nAt);
-            checked[nRow] = phrases[nAt].m_bQuestion;
+        // A list holds fewer rows than a key can count, so every position is its own key. Four keys
+        // and sixteen marks a step in the processor's vector registers: a million rows are written
+        // in the time of a few pages.
+        static_assert(sizeof(ItemKey) == sizeof(std::uint32_t));
+        using CKeys = std::uint32_t __attribute__((vector_size(16)));
+        using CMarks = std::uint8_t __attribute__((vector_size(16)));
+        const std::size_t nRows = keys.size();
+        const CKeys step = bOldestFirst ? CKeys{4, 4, 4, 4} : CKeys{} - 4;
+        CKeys next = bOldestFirst ? CKeys{0, 1, 2, 3} : std::uint32_t(nCount - 1) - CKeys{0, 1, 2, 3};
+        std::size_t nRow = 0;
+        for (; nRow + 4 <= nRows; nRow += 4, next += step)
+            std::memcpy(keys.data() + nRow, &next, sizeof(next));
+        for (; nRow < nRows; ++nRow)
+            keys[nRow] = KeyOf(bOldestFirst ? nRow : nCount - 1 - nRow);
+
+        if (!bChecksGiven) {
+            for (nRow = 0; nRow < nRows; ++nRow)
+                checked[nRow] = phrases[bOldestFirst ? nRow : nCount - 1 - nRow].m_bQuestion;
+            return;
         }
+        if (bOldestFirst) {
+            std::copy_n(checks.begin(), nRows, checked.begin());
+            return;
+        }
+        const CMarks reversed = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+        for (nRow = 0; nRow + 16 <= nRows; nRow += 16) {
+            CMarks marks;
+            std::memcpy(&marks, checks.data() + nCount - nRow - 16, sizeof(marks));
+            marks = __builtin_shuffle(marks, reversed);
+            std::memcpy(checked.data() + nRow, &marks, sizeof(marks));
+        }
+        for (; nRow < nRows; ++nRow)
+            checked[nRow] = checks[nCount - 1 - nRow];
     });
 }
 

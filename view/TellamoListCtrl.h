@@ -39,8 +39,9 @@ public:
     // AppendItems).
     void AppendPositions(std::span<const std::uint32_t> positions, std::span<const RowStates> states);
     // Rows for every phrase, oldest first or newest first, added at the end at once, each with its
-    // phrase's check mark.
-    void AppendAllPhrases(bool bOldestFirst);
+    // phrase's check mark: from checks when it holds one byte per phrase, oldest first, else from the
+    // phrases.
+    void AppendAllPhrases(bool bOldestFirst, std::span<const std::uint8_t> checks = {});
     // Deletes the selected rows; the positions of the phrases they were linked to, in their order.
     std::vector<std::size_t> DeleteSelectedPhrases();
     // The phrases at removed (ascending) left the list of phrases: every row's link follows its

@@ -169,7 +169,8 @@ void CTellamoView::FillList(bool bReverse)
     m_wndList.DeleteAllItems();
     if (m_pDocument) {
         m_wndList.SetItemCount(int(m_pDocument->GetCount()));
-        m_wndList.AppendAllPhrases(bReverse);
+        // Right after opening, the marks come as they were read, not from a walk over every phrase.
+        m_wndList.AppendAllPhrases(bReverse, m_pDocument->TakeChecksAsRead());
     }
     m_wndList.SetRedraw(true);
     m_wndList.EnsureVisible(0, false);

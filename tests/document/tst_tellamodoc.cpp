@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TellamoDoc.h"
 
+#include "Archive.h"
+
+#include <QBuffer>
 #include <QTest>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -63,6 +70,8 @@ class TestTellamoDoc : public QObject
 private slots:
     void everyListenerHearsEachChangeOnce();
     void textsChangeInTheOrderGiven();
+    void checksAsReadHoldUntilAChange_data();
+    void checksAsReadHoldUntilAChange();
 };
 
 void TestTellamoDoc::everyListenerHearsEachChangeOnce()
@@ -115,6 +124,61 @@ void TestTellamoDoc::textsChangeInTheOrderGiven()
     doc.ReplaceTexts({2, 7, 0, 2}, [&nCalls](QString& strText) { strText += QString::number(++nCalls); });
     QCOMPARE(listener.m_heard, QStringList{QStringLiteral("changed 0,2: a2 b c1")});
     doc.RemoveListener(&listener);
+}
+
+using DocChange = std::function<void(CTellamoDoc&)>;
+Q_DECLARE_METATYPE(DocChange)
+
+void TestTellamoDoc::checksAsReadHoldUntilAChange_data()
+{
+    QTest::addColumn<DocChange>("change");
+    QTest::addColumn<bool>("bKept");
+
+    QTest::newRow("none") << DocChange([](CTellamoDoc&) {}) << true;
+    QTest::newRow("taken before") << DocChange([](CTellamoDoc& doc) { doc.TakeChecksAsRead(); }) << false;
+    QTest::newRow("a check mark") << DocChange([](CTellamoDoc& doc) { doc.SetCheck(1, true); }) << false;
+    QTest::newRow("a text") << DocChange([](CTellamoDoc& doc) { doc.SetText(0, QStringLiteral("x")); }) << false;
+    QTest::newRow("texts") << DocChange([](CTellamoDoc& doc) {
+        doc.ReplaceTexts({0}, [](QString& strText) { strText += QLatin1Char('x'); });
+    }) << false;
+    QTest::newRow("an added phrase") << DocChange([](CTellamoDoc& doc) { doc.Append(MakePhrase(QStringLiteral("d"))); })
+                                     << false;
+    QTest::newRow("a removal") << DocChange([](CTellamoDoc& doc) { doc.Remove({2}); }) << false;
+    QTest::newRow("emptied") << DocChange([](CTellamoDoc& doc) { doc.OnNewDocument(); }) << false;
+}
+
+// The check marks as read are handed out for the rows of the file just opened, once, and never after
+// a change, when the phrases alone say what they are.
+void TestTellamoDoc::checksAsReadHoldUntilAChange()
+{
+    QFETCH(DocChange, change);
+    QFETCH(bool, bKept);
+
+    CTellamoDoc written;
+    for (const char* psz : {"a", "b", "c"})
+        written.Append(MakePhrase(QString::fromLatin1(psz)));
+    written.SetCheck(0, true);
+    written.SetCheck(2, true);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        CArchive ar(&buffer, CArchive::store);
+        written.Serialize(ar);
+        ar.Close();
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CArchive ar(&buffer, CArchive::load);
+    CTellamoDoc doc;
+    doc.Serialize(ar);
+    QVERIFY(ar.IsOk());
+    QCOMPARE(doc.GetCount(), std::size_t(3));
+
+    change(doc);
+    const std::vector<std::uint8_t> asRead{1, 0, 1};
+    QCOMPARE(doc.TakeChecksAsRead(), bKept ? asRead : std::vector<std::uint8_t>());
+    QVERIFY(doc.TakeChecksAsRead().empty());
 }
 
 QTEST_GUILESS_MAIN(TestTellamoDoc)
