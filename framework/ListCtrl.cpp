@@ -3,6 +3,7 @@
 // key and state; their texts are asked from the owner when shown.
 
 #include "ListCtrlPrivate.h"
+#include "ListItemDelegate.h"
 
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -21,6 +22,7 @@ CListCtrl::CListCtrl(QWidget* pParent) : QTableView(pParent), d(std::make_unique
     ListCtrlAccessible::Install();
     d->m_model.SetCheckHandler([this](int nRow, bool bCheck) { SetCheck(nRow, bCheck); });
     setModel(&d->m_model);
+    setItemDelegate(new CListItemDelegate(this));
 
     // Selection lives in the rows' state bytes; the selection model stays empty.
     setSelectionMode(NoSelection);

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <algorithm>
@@ -188,6 +189,8 @@ private slots:
     void redrawPaintsTheShownRowsOnly();
     void rowsMovedOnViewShowAsIfPainted_data();
     void rowsMovedOnViewShowAsIfPainted();
+    void cellsShowAsTheStylePaintsThem_data();
+    void cellsShowAsTheStylePaintsThem();
     void mouseSelection();
     void keyboardSelection();
     void hitTestAndEnsureVisible();
@@ -724,6 +727,58 @@ void TestListCtrl::rowsMovedOnViewShowAsIfPainted()
     const QImage painted = shown();
     QVERIFY(!moved.isNull());
     QCOMPARE(moved, painted);
+}
+
+void TestListCtrl::cellsShowAsTheStylePaintsThem_data()
+{
+    QTest::addColumn<QString>("text"); // of every cell, given the row's key and the column
+    QTest::addColumn<int>("nWidth");   // of the columns of text
+    QTest::addColumn<bool>("bRightToLeft");
+    QTest::addColumn<bool>("bEnabled");
+
+    QTest::newRow("short texts") << "%1/%2" << 100 << false << true;
+    QTest::newRow("texts elided") << "a phrase far too long for its column %1/%2" << 60 << false << true;
+    QTest::newRow("empty texts") << "" << 100 << false << true;
+    QTest::newRow("two lines") << QString(QStringLiteral("%1") + QChar::LineSeparator + QStringLiteral("%2"))
+                               << 100 << false << true;
+    QTest::newRow("right to left") << QString::fromUtf8("\u0645\u0631\u062d\u0628\u0627 %1/%2") << 70 << true
+                                   << true;
+    QTest::newRow("both directions, elided")
+        << QString::fromUtf8("abc \u05e9\u05dc\u05d5\u05dd def %1/%2") << 50 << false << true;
+    QTest::newRow("disabled") << "%1/%2" << 100 << false << false;
+}
+
+// The list lays a cell's text out once, not as the style does: every pixel is still the style's,
+// selected, checked, elided, right to left or disabled.
+void TestListCtrl::cellsShowAsTheStylePaintsThem()
+{
+    QFETCH(QString, text);
+    QFETCH(int, nWidth);
+    QFETCH(bool, bRightToLeft);
+    QFETCH(bool, bEnabled);
+
+    QStyledItemDelegate styled;
+    CFixture f(40);
+    f.m_list.SetTextCallback([text](int, int nSubItem, CListCtrl::ItemKey key) {
+        return text.isEmpty() ? text : text.arg(quintptr(key)).arg(nSubItem);
+    });
+    for (int nColumn = 1; nColumn <= 3; ++nColumn)
+        f.m_list.SetColumnWidth(nColumn, nWidth);
+    f.m_list.SetSelected(1);
+    f.m_list.SetSelected(2);
+    f.m_list.SetCheck(2);
+    f.m_list.SetCheck(4);
+    f.m_list.setLayoutDirection(bRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    f.m_list.setEnabled(bEnabled);
+    const auto shown = [&f] {
+        QApplication::processEvents();
+        return f.m_list.viewport()->grab().toImage();
+    };
+    const QImage painted = shown();
+    f.m_list.setItemDelegate(&styled);
+    const QImage byStyle = shown();
+    QVERIFY(!painted.isNull());
+    QCOMPARE(painted, byStyle);
 }
 
 void TestListCtrl::mouseSelection()
