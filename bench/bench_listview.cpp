@@ -497,16 +497,11 @@ int main(int argc, char* argv[])
                  }),
                  nRun);
         // Rows are reached through the phrases they are linked to.
-        KeepBest(sort, Measure([&] {
-                     list.SortItems([&list](int nItem1, int nItem2) {
-                         return ComparePhrases(*list.PhraseAt(nItem1), *list.PhraseAt(nItem2));
-                     });
-                 }),
-                 nRun);
+        KeepBest(sort, Measure([&] { host.List().SortByPhrase(ComparePhrases); }), nRun);
         for (int i = 0; i < list.GetItemCount(); ++i)
             bSame = bSame && list.PhraseAt(i) == phrases[std::size_t(i)];
     }
-    Print("SortItems, text comparison", sort, "std::stable_sort of the pointers", stableSort, 1.0, "ms",
+    Print("SortByPhrase, text comparison", sort, "std::stable_sort of the pointers", stableSort, 1.0, "ms",
           "<= 1.2");
     if (!bSame) {
         std::printf("the two sorts put the rows in different orders\n");

@@ -158,8 +158,6 @@ bool CTellamoListCtrl::SortByPhrase(PhraseCompare pfnCompare, CPhraseValues valu
             return;
         const CPhrase* const pPhrase = pPhrases + nAt;
         __builtin_prefetch(pPhrase);
-        if (!values.pfnValue)
-            return;
         if (const CPhrase* const pEarlier = std::exchange(fetched[nFetched++ % fetched.size()], pPhrase))
             __builtin_prefetch(pEarlier->m_strPhrase.data());
     };
