@@ -239,7 +239,7 @@ int main(int argc, char* argv[])
         if (!ReadPhraseFile(strOurs, [&](CArchive& ar) { doc.Serialize(ar); }).IsOk())
             qFatal("reading failed");
         const qint64 nAfter = ResidentBytes();
-        bAllMet &= Report("memory", double(nAfter - nBefore) / 1e6, double(nFileSize) / 1e6, "MB", 1.3,
+        bAllMet &= Report("memory", double(nAfter - nBefore) / 1e6, double(nFileSize) / 1e6, "MB", 1.2,
                           "the file's size (document's resident memory above the state before loading)");
         std::printf("           for information: the streaming baseline's records take %.1f MB (%.2f of the "
                     "file's size)\n",
