@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of keeping unsaved phrases safe, with a million phrases: an Add with its recovery record
-// beside the same Add without recovery, the first change after an open (which takes the snapshot),
+// beside the same Add without recovery, the first change after an open (which starts the snapshot),
 // and how soon a change is on the disk. Usage: bench_recovery [phrases]. Runs on the offscreen
 // platform unless told otherwise.
 
@@ -8,6 +8,7 @@
 #include "BenchMeasure.h"
 #include "Archive.h"
 #include "PhraseFile.h"
+#include "PhraseFileImage.h"
 #include "PhraseFileGenerator.h"
 #include "RecoveryJournal.h"
 #include "TellamoDoc.h"
@@ -21,6 +22,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,27 +72,51 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     const QString strRecovery = dir.filePath(QStringLiteral("bench.tlr"));
 
-    // The document as an open leaves it: read from a file.
+    // The document as an open leaves it: read from a file, which it keeps open, its rows shown, clean.
     const QString strFile = dir.filePath(QStringLiteral("bench.tlq"));
     if (!GeneratePhraseFile(strFile, std::size_t(nPhrases)).IsOk())
         qFatal("cannot write %s", qPrintable(strFile));
     CBenchHost host;
-    if (!ReadPhraseFile(strFile, [&](CArchive& ar) { host.m_doc.Serialize(ar); }).IsOk())
-        qFatal("cannot read %s", qPrintable(strFile));
-    host.m_view.FillList(false);
+    std::shared_ptr<const CPhraseFileImage> pImage;
+    const auto open = [&] {
+        std::unique_ptr<CPhraseFileImage> pRead;
+        const CFileResult result = ReadPhraseFile(
+            strFile,
+            [&](CArchive& ar) {
+                host.m_doc.Serialize(ar);
+                return host.m_doc.GetCount();
+            },
+            &pRead);
+        if (!result.IsOk())
+            qFatal("cannot read %s", qPrintable(strFile));
+        pImage = std::move(pRead);
+        host.m_doc.SetModifiedFlag(false);
+        host.m_view.FillList(false);
+    };
     std::printf("%d phrases; Add times are the best of %d runs of %d adds, the runs with and without\n"
                 "recovery taking turns on the same document.\n\n",
                 nPhrases, 2 * nRuns, nAdds);
 
-    // The first change after an open encodes the document for the snapshot the writer then writes.
+    // The first change after an open: the writer copies the file the document was read from as the
+    // snapshot, as the window's recovery does. Without the file (another program wrote into it since),
+    // the document is encoded for the writer on this thread.
+    open();
     const CMeasure firstPlain = Measure([&] { host.m_view.AddPhrase(); });
     CRecoveryJournal journal(host.m_doc, strRecovery, [] { return QStringLiteral("/bench/notes.tlq"); });
+    journal.SetCleanImageOf([&] { return std::exchange(pImage, nullptr); });
+    open();
     const CMeasure firstKept = Measure([&] { host.m_view.AddPhrase(); });
     const double dSnapshotMs = Measure([&] { journal.Flush(); }, false).dMs;
+    open();
+    pImage.reset();
+    const CMeasure firstEncoded = Measure([&] { host.m_view.AddPhrase(); });
+    journal.Flush();
     Print("first Add after an open, recovery on", firstKept.dMs, "the same, recovery off", firstPlain.dMs,
-          "ms", "one-off");
-    std::printf("%-40s %10.3f ms on the writer's thread (%.1f MB)\n", "  its snapshot written and synced",
+          "ms", "<= 16 ms");
+    std::printf("%-40s %10.3f ms on the writer's thread (%.1f MB)\n", "  its snapshot copied and synced",
                 dSnapshotMs, double(QFileInfo(strRecovery).size()) / 1e6);
+    std::printf("%-40s %10.3f ms (for information: the file was written into since)\n",
+                "  the same, the document encoded", firstEncoded.dMs);
 
     CMeasure addPlain;
     CMeasure addKept;
