@@ -52,18 +52,35 @@ void CRowsRebuild::EndSlice()
         m_list.EnsureVisible(0, false);
 }
 
+void CRowsRebuild::Add(std::span<const std::uint32_t> positions)
+{
+    if (!m_selected.empty()) {
+        for (const std::uint32_t nAt : positions)
+            Add(nAt);
+        return;
+    }
+    Flush();
+    const int nFocused = m_list.AppendPositions(positions, m_nFocused);
+    if (nFocused >= 0)
+        m_list.SetItemState(nFocused, CListCtrl::RowState::Focused, CListCtrl::RowState::Focused);
+}
+
 void CRowsRebuild::Flush()
 {
     const int nFirst = m_list.GetItemCount();
     m_list.AppendPositions(m_positions, m_states);
-    // The focused row keeps the focus, so the keyboard goes on from where it was.
-    if (m_nFocused != CTellamoListCtrl::npos) {
-        for (std::size_t i = 0; i < m_positions.size(); ++i) {
-            if (m_positions[i] == m_nFocused)
-                m_list.SetItemState(nFirst + int(i), CListCtrl::RowState::Focused,
-                                    CListCtrl::RowState::Focused);
-        }
-    }
+    KeepFocus(nFirst, m_positions);
     m_positions.clear();
     m_states.clear();
+}
+
+void CRowsRebuild::KeepFocus(int nFirst, std::span<const std::uint32_t> positions)
+{
+    // The focused row keeps the focus, so the keyboard goes on from where it was.
+    if (m_nFocused == CTellamoListCtrl::npos)
+        return;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (positions[i] == m_nFocused)
+            m_list.SetItemState(nFirst + int(i), CListCtrl::RowState::Focused, CListCtrl::RowState::Focused);
+    }
 }

@@ -4,6 +4,7 @@
 #include "TellamoListCtrl.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // Puts new rows in place of a list's rows, in one go or a slice at a time: the first slice empties
@@ -21,10 +22,14 @@ public:
 
     void BeginSlice(bool bFirst);
     void Add(std::uint32_t nAt);
+    // The rows of positions, in that order: at once, when no selection is to be shown again.
+    void Add(std::span<const std::uint32_t> positions);
     void EndSlice();
 
 private:
     void Flush();
+    // Gives the focus back to its phrase's row among those of positions, the first at nFirst.
+    void KeepFocus(int nFirst, std::span<const std::uint32_t> positions);
 
     CTellamoListCtrl& m_list;
     const CPhraseList& m_phrases;

@@ -59,6 +59,28 @@ void CTellamoListCtrl::AppendPositions(std::span<const std::uint32_t> positions,
     AppendItems({reinterpret_cast<const ItemKey*>(positions.data()), positions.size()}, states);
 }
 
+int CTellamoListCtrl::AppendPositions(std::span<const std::uint32_t> positions, std::size_t nFind)
+{
+    const CPhraseList* const pPhrases = m_pPhrases;
+    const int nFirst = GetItemCount();
+    int nFound = -1;
+    AppendItems(positions.size(), [&](std::span<ItemKey> keys, std::span<std::uint8_t> checked) {
+        // One pass over the positions: each becomes its row's key and finds its phrase's mark.
+        const std::size_t nPhrases = pPhrases ? pPhrases->size() : 0;
+        constexpr std::size_t nAhead = 32;
+        for (std::size_t nRow = 0; nRow < keys.size(); ++nRow) {
+            if (nRow + nAhead < keys.size() && positions[nRow + nAhead] < nPhrases)
+                __builtin_prefetch(&(*pPhrases)[positions[nRow + nAhead]].m_bQuestion);
+            const std::size_t nAt = positions[nRow];
+            keys[nRow] = ItemKey(positions[nRow]);
+            checked[nRow] = nAt < nPhrases && (*pPhrases)[nAt].m_bQuestion;
+            if (nAt == nFind)
+                nFound = nFirst + int(nRow);
+        }
+    });
+    return nFound;
+}
+
 void CTellamoListCtrl::AppendAllPhrases(bool bOldestFirst, std::span<const std::uint8_t> checks)
 {
     if (!m_pPhrases)

@@ -38,6 +38,9 @@ public:
     // Rows for the phrases at the positions, added at the end at once with their states (see
     // AppendItems).
     void AppendPositions(std::span<const std::uint32_t> positions, std::span<const RowStates> states);
+    // Rows for the phrases at positions, in that order, added at the end at once, each with its
+    // phrase's check mark and no other state; the row of the phrase at nFind, -1 when none is.
+    int AppendPositions(std::span<const std::uint32_t> positions, std::size_t nFind);
     // Rows for every phrase, oldest first or newest first, added at the end at once, each with its
     // phrase's check mark: from checks when it holds one byte per phrase, oldest first, else from the
     // phrases.

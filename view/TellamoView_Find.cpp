@@ -36,8 +36,7 @@ void CTellamoView::EndFind()
     const std::vector<std::uint32_t> order = m_rowFilter.End();
     CRowsRebuild& rows = RowsRebuild(true);
     rows.BeginSlice(true);
-    for (const std::uint32_t nAt : order)
-        rows.Add(nAt);
+    rows.Add(order);
     rows.EndSlice();
     m_rowsRebuild.reset();
     emit RowsCountChanged();
