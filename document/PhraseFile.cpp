@@ -261,6 +261,19 @@ public:
     void Take(const CRecordValues&, QStringView, bool, std::optional<bool>) {}
 };
 
+class CScanDestination : public CStackRoom
+{
+public:
+    explicit CScanDestination(const std::function<void(const CPhraseRecordView&)>& look) : m_look(look) {}
+    void Take(const CRecordValues& values, QStringView text, bool, std::optional<bool>)
+    {
+        m_look({values.date, values.time, text, values.bQuestion});
+    }
+
+private:
+    const std::function<void(const CPhraseRecordView&)>& m_look;
+};
+
 // Each phrase is laid straight into its place at the end of the list, its text behind the one
 // before it in a block; a text too long for a block gets units of its own.
 class CBlockDestination
@@ -303,6 +316,12 @@ void SkipPhrase(CArchive& ar)
 {
     CSkipDestination dest;
     DecodeRecord(ar, dest);
+}
+
+bool ScanPhrase(CArchive& ar, const std::function<void(const CPhraseRecordView&)>& look)
+{
+    CScanDestination dest(look);
+    return DecodeRecord(ar, dest);
 }
 
 void ReadPhrases(CArchive& ar, CPhraseList& phrases)

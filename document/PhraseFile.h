@@ -30,6 +30,18 @@ void ReadPhrase(CArchive& ar, CPhrase& phrase);
 // Reads past the next record as ReadPhrase() reads it, keeping nothing: for a scan of the file.
 void SkipPhrase(CArchive& ar);
 
+// A record as a scan of the file sees it, its text in the reader's own room until the call returns.
+struct CPhraseRecordView
+{
+    COleDateTime date;
+    COleDateTime time;
+    QStringView text;
+    bool bQuestion = false;
+};
+// Reads the next record as ReadPhrase() reads it and shows it to look, keeping nothing: no text is
+// allocated for it. False, with nothing shown, on a failure, which the archive's status then holds.
+bool ScanPhrase(CArchive& ar, const std::function<void(const CPhraseRecordView&)>& look);
+
 // Reads the count and the records from ar, appending each phrase at the tail of phrases in file
 // order. Stops at the first failure, which the archive's status then holds; the phrase being read
 // at that moment is never appended. Never allocates for a claimed length the data cannot hold.

@@ -38,12 +38,11 @@ struct CIdentity
     std::uint32_t m_nCheck;
 };
 
-CIdentity Identify(const CPhrase& phrase)
+CIdentity Identify(const COleDateTime& date, const COleDateTime& time, QStringView text)
 {
     static const std::uint64_t nSeed = QHashSeed::globalSeed();
     // Two lanes over the text's bytes, eight at a time, mixed with the values at the end: one read
     // of the text for both hashes.
-    const QStringView text = phrase.m_strPhrase.View();
     const auto* const pBytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t nBytes = std::size_t(text.size()) * 2;
     std::uint64_t nFirst = nSeed ^ (nBytes * 0x9E3779B97F4A7C15ull);
@@ -59,14 +58,17 @@ CIdentity Identify(const CPhrase& phrase)
     std::memcpy(&nTail, pBytes + i, nBytes - i);
     nFirst ^= nTail;
     nSecond += nTail;
-    const std::uint64_t nDate =
-        std::bit_cast<std::uint64_t>(phrase.m_date.m_dt) + std::uint32_t(phrase.m_date.m_status);
-    const std::uint64_t nTime =
-        std::bit_cast<std::uint64_t>(phrase.m_time.m_dt) + std::uint32_t(phrase.m_time.m_status);
+    const std::uint64_t nDate = std::bit_cast<std::uint64_t>(date.m_dt) + std::uint32_t(date.m_status);
+    const std::uint64_t nTime = std::bit_cast<std::uint64_t>(time.m_dt) + std::uint32_t(time.m_status);
     const std::uint64_t nKey = Mix(Mix(nFirst ^ nDate) ^ nTime);
     const std::uint64_t nCheck = Mix(Mix(nSecond + nTime) + nDate);
     // The lowest bit carries the check mark in a digest.
     return {nKey & ~std::uint64_t{1}, std::uint32_t(nCheck)};
+}
+
+CIdentity Identify(const CPhrase& phrase)
+{
+    return Identify(phrase.m_date, phrase.m_time, phrase.m_strPhrase.View());
 }
 
 // One phrase of a side, as the merge sorts it: its identity, and its place in its file with its
@@ -351,12 +353,13 @@ CPhraseDigests DigestPhraseRecords(CArchive& ar)
         return digests;
     // Reserved only as far as the bytes left could hold records: a damaged count eats no memory.
     digests.reserve(std::min<std::size_t>(std::size_t(nCount), std::size_t(ar.GetRemaining() / 8)));
-    CPhrase phrase;
-    for (std::int32_t i = 0; i < nCount && ar.IsOk(); ++i) {
-        ReadPhrase(ar, phrase);
-        if (ar.IsOk())
-            digests.push_back(Identify(phrase).m_nKey | std::uint64_t(phrase.m_bQuestion));
-    }
+    // Each record is seen where the reader holds it: no text is made for it.
+    const auto digest = [&digests](const CPhraseRecordView& record) {
+        digests.push_back(Identify(record.date, record.time, record.text).m_nKey | std::uint64_t(record.bQuestion));
+    };
+    std::int32_t nRead = 0;
+    while (nRead < nCount && ScanPhrase(ar, digest))
+        ++nRead;
     return digests;
 }
 
