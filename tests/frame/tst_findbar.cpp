@@ -254,6 +254,8 @@ void TestFindBar::escapeAndTheButtonRestoreRowsAndFocus()
         View().SortByColumn(ColumnPhrase);
     const QStringList order = RowTexts(List());
     QCOMPARE(order, (QStringList{"two", "three", "one", "four"}));
+    // The focus on a row that finding shows, nothing selected.
+    List().SetItemState(3, CListCtrl::RowState::Focused, CListCtrl::RowState::Focused);
 
     Type(QStringLiteral("o"));
     QCOMPARE(RowTexts(List()), (QStringList{"two", "one", "four"}));
@@ -265,6 +267,11 @@ void TestFindBar::escapeAndTheButtonRestoreRowsAndFocus()
     QVERIFY(Bar().isHidden());
     QCOMPARE(RowTexts(List()), order);
     QCOMPARE(QApplication::focusWidget(), &List());
+    QCOMPARE(List().GetFocusedItem(), 3);
+    // The fixture checks every third phrase: "three".
+    for (int nItem = 0; nItem < List().GetItemCount(); ++nItem)
+        QCOMPARE(List().GetCheck(nItem), nItem == 1);
+    QCOMPARE(List().GetSelectedCount(), 0);
     QCOMPARE(Bar().GetField().text(), QStringLiteral("o"));
 
     // Find again finds the kept text, selected so that typing replaces it.
