@@ -58,8 +58,11 @@ CIdentity Identify(const COleDateTime& date, const COleDateTime& time, QStringVi
     std::memcpy(&nTail, pBytes + i, nBytes - i);
     nFirst ^= nTail;
     nSecond += nTail;
-    const std::uint64_t nDate = std::bit_cast<std::uint64_t>(date.m_dt) + std::uint32_t(date.m_status);
-    const std::uint64_t nTime = std::bit_cast<std::uint64_t>(time.m_dt) + std::uint32_t(time.m_status);
+    // Copied out first: a date-time is packed to 4 bytes, and its value may lie off an 8-byte boundary.
+    const double dDate = date.m_dt;
+    const double dTime = time.m_dt;
+    const std::uint64_t nDate = std::bit_cast<std::uint64_t>(dDate) + std::uint32_t(date.m_status);
+    const std::uint64_t nTime = std::bit_cast<std::uint64_t>(dTime) + std::uint32_t(time.m_status);
     const std::uint64_t nKey = Mix(Mix(nFirst ^ nDate) ^ nTime);
     const std::uint64_t nCheck = Mix(Mix(nSecond + nTime) + nDate);
     // The lowest bit carries the check mark in a digest.
