@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTest>
 
@@ -735,17 +736,21 @@ void TestListCtrl::cellsShowAsTheStylePaintsThem_data()
     QTest::addColumn<int>("nWidth");   // of the columns of text
     QTest::addColumn<bool>("bRightToLeft");
     QTest::addColumn<bool>("bEnabled");
+    QTest::addColumn<QString>("style"); // the application's when empty
 
-    QTest::newRow("short texts") << "%1/%2" << 100 << false << true;
-    QTest::newRow("texts elided") << "a phrase far too long for its column %1/%2" << 60 << false << true;
-    QTest::newRow("empty texts") << "" << 100 << false << true;
+    QTest::newRow("short texts") << "%1/%2" << 100 << false << true << "";
+    QTest::newRow("texts elided") << "a phrase far too long for its column %1/%2" << 60 << false << true << "";
+    QTest::newRow("empty texts") << "" << 100 << false << true << "";
     QTest::newRow("two lines") << QString(QStringLiteral("%1") + QChar::LineSeparator + QStringLiteral("%2"))
-                               << 100 << false << true;
+                               << 100 << false << true << "";
     QTest::newRow("right to left") << QString::fromUtf8("\u0645\u0631\u062d\u0628\u0627 %1/%2") << 70 << true
-                                   << true;
+                                   << true << "";
     QTest::newRow("both directions, elided")
-        << QString::fromUtf8("abc \u05e9\u05dc\u05d5\u05dd def %1/%2") << 50 << false << true;
-    QTest::newRow("disabled") << "%1/%2" << 100 << false << false;
+        << QString::fromUtf8("abc \u05e9\u05dc\u05d5\u05dd def %1/%2") << 50 << false << true << "";
+    QTest::newRow("disabled") << "%1/%2" << 100 << false << false << "";
+    QTest::newRow("Windows style, elided") << "a phrase far too long for its column %1/%2" << 60 << false << true
+                                           << "Windows";
+    QTest::newRow("Fusion style") << "%1/%2" << 100 << false << true << "Fusion";
 }
 
 // The list lays a cell's text out once, not as the style does: every pixel is still the style's,
@@ -756,9 +761,13 @@ void TestListCtrl::cellsShowAsTheStylePaintsThem()
     QFETCH(int, nWidth);
     QFETCH(bool, bRightToLeft);
     QFETCH(bool, bEnabled);
+    QFETCH(QString, style);
 
     QStyledItemDelegate styled;
+    const std::unique_ptr<QStyle> pStyle(style.isEmpty() ? nullptr : QStyleFactory::create(style));
     CFixture f(40);
+    if (pStyle)
+        f.m_list.setStyle(pStyle.get());
     f.m_list.SetTextCallback([text](int, int nSubItem, CListCtrl::ItemKey key) {
         return text.isEmpty() ? text : text.arg(quintptr(key)).arg(nSubItem);
     });
