@@ -15,6 +15,16 @@ CPhraseFileImage::CStamp CPhraseFileImage::StampOf(const struct stat& st)
 
 namespace {
 
+// pread, again when a signal broke it off.
+ssize_t ReadAt(int fd, char* pData, qint64 nBytes, qint64 nAt)
+{
+    for (;;) {
+        const ssize_t nRead = ::pread(fd, pData, std::size_t(nBytes), off_t(nAt));
+        if (nRead >= 0 || errno != EINTR)
+            return nRead;
+    }
+}
+
 // Reads at its own position, so that readers on other threads, each with a device, never meet.
 class CImageDevice final : public QIODevice
 {
@@ -32,12 +42,7 @@ protected:
         const qint64 nWant = std::min(nMax, m_nSize - nAt);
         if (nWant <= 0)
             return nWant == 0 ? 0 : -1;
-        for (;;) {
-            const ssize_t nRead = ::pread(m_fd, pData, std::size_t(nWant), off_t(nAt));
-            if (nRead < 0 && errno == EINTR)
-                continue;
-            return nRead;
-        }
+        return ReadAt(m_fd, pData, nWant, nAt);
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
@@ -92,9 +97,7 @@ bool CPhraseFileImage::Read(qint64 nPiece, const std::function<bool(const QByteA
     QByteArray piece(std::min(nPiece, m_nBytes), Qt::Uninitialized);
     for (qint64 nAt = 0; nAt < m_nBytes;) {
         const qint64 nWant = std::min<qint64>(piece.size(), m_nBytes - nAt);
-        const ssize_t nRead = ::pread(m_fd, piece.data(), std::size_t(nWant), off_t(nAt));
-        if (nRead < 0 && errno == EINTR)
-            continue;
+        const ssize_t nRead = ReadAt(m_fd, piece.data(), nWant, nAt);
         if (nRead <= 0)
             return false;
         nAt += nRead;

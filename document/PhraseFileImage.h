@@ -22,7 +22,7 @@ class CPhraseFileImage
 public:
     // Holds on to the file open at fd (duplicated; the caller keeps its own), whose first nBytes
     // bytes are a count and nPhrases records; null when the file cannot be held, or was written
-    // since pStampBefore (when given) was taken of it.
+    // since pBefore (when given) was taken of it.
     static std::unique_ptr<CPhraseFileImage> Hold(int fd, qint64 nBytes, std::size_t nPhrases,
                                                   const struct stat* pBefore = nullptr);
     ~CPhraseFileImage();

@@ -57,14 +57,19 @@ void Relocate(CPhrase* pTo, const CPhrase* pFrom, std::size_t nCount)
     std::memmove(static_cast<void*>(pTo), static_cast<const void*>(pFrom), nCount * sizeof(CPhrase));
 }
 
+// Ends a phrase, its text's block let go of through releaser with others.
+void End(CPhrase& phrase, CTextBlockReleaser& releaser)
+{
+    phrase.m_strPhrase.Release(releaser);
+    std::destroy_at(&phrase);
+}
+
 // Ends phrases, their texts' blocks let go of together.
 void Destroy(CPhrase* pFirst, CPhrase* pLast)
 {
     CTextBlockReleaser releaser;
-    for (CPhrase* p = pFirst; p != pLast; ++p) {
-        p->m_strPhrase.Release(releaser);
-        std::destroy_at(p);
-    }
+    for (CPhrase* p = pFirst; p != pLast; ++p)
+        End(*p, releaser);
 }
 
 } // namespace
@@ -237,14 +242,10 @@ void CPhraseList::RemoveAt(const std::vector<std::size_t>& positions)
     // kept phrases between two removed ones moves at once, those before the last removed one up or
     // those after the first one down. The texts' blocks are let go of together.
     CTextBlockReleaser releaser;
-    const auto end = [&releaser](CPhrase& phrase) {
-        phrase.m_strPhrase.Release(releaser);
-        std::destroy_at(&phrase);
-    };
     if (positions.back() + 1 - nRemoved < m_nSize - positions.front() - nRemoved) {
         CPhrase* pTo = m_pPhrases + positions.back() + 1;
         for (std::size_t k = nRemoved; k-- > 0;) {
-            end(m_pPhrases[positions[k]]);
+            End(m_pPhrases[positions[k]], releaser);
             const std::size_t nRunBegin = k > 0 ? positions[k - 1] + 1 : 0;
             const std::size_t nRun = positions[k] - nRunBegin;
             pTo -= nRun;
@@ -257,7 +258,7 @@ void CPhraseList::RemoveAt(const std::vector<std::size_t>& positions)
     } else {
         CPhrase* pTo = m_pPhrases + positions.front();
         for (std::size_t k = 0; k < nRemoved; ++k) {
-            end(m_pPhrases[positions[k]]);
+            End(m_pPhrases[positions[k]], releaser);
             const std::size_t nRunEnd = k + 1 < nRemoved ? positions[k + 1] : m_nSize;
             const std::size_t nRun = nRunEnd - positions[k] - 1;
             Relocate(pTo, m_pPhrases + positions[k] + 1, nRun);

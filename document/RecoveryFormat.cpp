@@ -330,6 +330,11 @@ QByteArrayView CRecordEncoder::Put(const CPhraseList& phrases, const std::vector
 
 namespace {
 
+void WriteBaseHead(CArchive& ar, const QString& strPath)
+{
+    ar << std::uint8_t(recordBase) << strPath;
+}
+
 void WriteFileState(CArchive& ar, const CRecordedFileState& fileState)
 {
     if (!fileState.bKnown)
@@ -337,6 +342,15 @@ void WriteFileState(CArchive& ar, const CRecordedFileState& fileState)
     ar << nFileStateTag << std::uint8_t(fileState.bExists) << std::uint64_t(fileState.nSize)
        << std::uint64_t(fileState.nModifiedNs) << std::uint64_t(fileState.nChangedNs) << fileState.nDevice
        << fileState.nInode;
+}
+
+// A base record: its head, the phrases as a phrase file holds them, then the file's state.
+void WriteBase(CArchive& ar, const QString& strPath, const CPhraseList& phrases,
+               const CRecordedFileState& fileState)
+{
+    WriteBaseHead(ar, strPath);
+    WritePhrases(ar, phrases, 0);
+    WriteFileState(ar, fileState);
 }
 
 QByteArray Encode(const std::function<void(CArchive&)>& write)
@@ -391,16 +405,14 @@ QByteArray EncodeBaseRecord(const QString& strPath, const CPhraseList& phrases, 
     buffer.open(QIODevice::WriteOnly);
     {
         CArchive ar(&buffer, CArchive::store);
-        ar << std::uint8_t(recordBase) << strPath;
-        WritePhrases(ar, phrases, 0);
-        WriteFileState(ar, fileState);
+        WriteBase(ar, strPath, phrases, fileState);
     }
     return bytes;
 }
 
 QByteArray EncodeBaseRecordHead(const QString& strPath)
 {
-    return Encode([&](CArchive& ar) { ar << std::uint8_t(recordBase) << strPath; });
+    return Encode([&](CArchive& ar) { WriteBaseHead(ar, strPath); });
 }
 
 QByteArray EncodeBaseRecordTail(const CRecordedFileState& fileState)
@@ -454,9 +466,7 @@ bool WriteBaseRecord(QIODevice& device, const QString& strPath, const CPhraseLis
         [&](const CRecordPut& put) {
             CPieceDevice pieces(put);
             CArchive ar(&pieces, CArchive::store);
-            ar << std::uint8_t(recordBase) << strPath;
-            WritePhrases(ar, phrases, 0);
-            WriteFileState(ar, fileState);
+            WriteBase(ar, strPath, phrases, fileState);
             ar.Close();
             return ar.IsOk();
         },

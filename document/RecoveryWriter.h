@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
+class CPhraseFileImage;
+
 // Writes one recovery file on a thread of its own, so that the user interface never waits for the
 // disk: whole snapshots, records appended after them, and the file's removal, in the order given.
 // Appended records are gathered for a moment and then written and synced together.
-class CPhraseFileImage;
-
 class CRecoveryWriter
 {
 public:

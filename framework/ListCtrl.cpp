@@ -191,14 +191,13 @@ void CListCtrl::DeleteSelectedItems(const std::function<void(ItemKey key)>& dele
     const std::span<const std::uint8_t> states = d->m_model.States();
     const auto isSelected = [](std::uint8_t state) { return (state & CListCtrlModel::stateSelected) != 0; };
     const int nFirst = int(std::find_if(states.begin(), states.end(), isSelected) - states.begin());
-    const int nLast = int(states.rend() - std::find_if(states.rbegin(), states.rend(), isSelected)) - 1;
     if (d->m_nSelected == 1) {
-        const int nItem = nFirst;
         if (deleted)
-            deleted(d->m_model.GetKey(nItem));
-        DeleteItem(nItem);
+            deleted(d->m_model.GetKey(nFirst));
+        DeleteItem(nFirst);
         return;
     }
+    const int nLast = int(states.rend() - std::find_if(states.rbegin(), states.rend(), isSelected)) - 1;
     // Each index kept moves up by the selected rows before it.
     for (int* pIndex : {&d->m_nFocus, &d->m_nAnchor, &d->m_nEditItem}) {
         if (*pIndex < 0)

@@ -67,10 +67,7 @@ int CTellamoListCtrl::AppendPositions(std::span<const std::uint32_t> positions, 
     AppendItems(positions.size(), [&](std::span<ItemKey> keys, std::span<std::uint8_t> checked) {
         // One pass over the positions: each becomes its row's key and finds its phrase's mark.
         const std::size_t nPhrases = pPhrases ? pPhrases->size() : 0;
-        constexpr std::size_t nAhead = 32;
         for (std::size_t nRow = 0; nRow < keys.size(); ++nRow) {
-            if (nRow + nAhead < keys.size() && positions[nRow + nAhead] < nPhrases)
-                __builtin_prefetch(&(*pPhrases)[positions[nRow + nAhead]].m_bQuestion);
             const std::size_t nAt = positions[nRow];
             keys[nRow] = ItemKey(positions[nRow]);
             checked[nRow] = nAt < nPhrases && (*pPhrases)[nAt].m_bQuestion;
@@ -171,7 +168,7 @@ bool CTellamoListCtrl::SortByPhrase(PhraseCompare pfnCompare, CPhraseValues valu
     const CPhrase* const pPhrases = m_pPhrases ? m_pPhrases->data() : nullptr;
     const std::size_t nPhrases = m_pPhrases ? m_pPhrases->size() : 0;
     // Rows lie all over the phrases: each phrase is fetched some rows ahead of its use, and its text,
-    // which a number may be made of, a few touches later, once the phrase that points to it is in.
+    // which a number or a comparison reads, a few touches later, once the phrase that points to it is in.
     std::array<const CPhrase*, 4> fetched{};
     std::size_t nFetched = 0;
     const auto touch = [&](ItemKey key) {
