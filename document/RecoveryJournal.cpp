@@ -4,6 +4,9 @@
 #include "PhraseFileImage.h"
 #include "RecoveryFormat.h"
 
+#include <QFileInfo>
+#include <QStorageInfo>
+
 #include <algorithm>
 #include <utility>
 
@@ -51,8 +54,14 @@ void CRecoveryJournal::OnDocumentChanged()
 
 void CRecoveryJournal::Retry()
 {
-    if (m_bHasBase && m_writer.NeedsSnapshot())
-        TakeSnapshot();
+    if (!m_bHasBase || !m_writer.NeedsSnapshot())
+        return;
+    // On a disk still too full for the last snapshot, a new one would only fail again, after the
+    // window waited for the whole document to be encoded.
+    const QStorageInfo storage(QFileInfo(GetFile()).absolutePath());
+    if (storage.isValid() && storage.bytesAvailable() < m_nBaseBytes + m_nRecordBytes)
+        return;
+    TakeSnapshot();
 }
 
 void CRecoveryJournal::OnDocumentClean()
@@ -66,10 +75,10 @@ void CRecoveryJournal::OnDocumentClean()
 
 void CRecoveryJournal::Record(QByteArrayView record)
 {
-    if (m_writer.NeedsSnapshot()) {
-        TakeSnapshot();
+    // The writer could not write the file: the next Retry() writes the whole document, this change
+    // with it. Encoding it at every change would hold the window up all the while the disk is full.
+    if (m_writer.NeedsSnapshot())
         return;
-    }
     m_writer.Append(record);
     m_nRecordBytes += record.size();
     ++m_nRecords;

@@ -64,7 +64,8 @@ public:
 
     // Returns once every change so far is on the disk.
     void Flush() { m_writer.Flush(); }
-    // After a failed write, writes the whole document again.
+    // After a failed write, writes the whole document again, when the disk has room for it: changes
+    // made since the failure reach the file only this way.
     void Retry();
     // After Flush(): the file holds every change so far.
     bool IsWritten() const { return !m_writer.NeedsSnapshot(); }
